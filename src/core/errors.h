@@ -1,0 +1,50 @@
+#pragma once
+// The error types of the calculation layer.
+
+#include <stdexcept>
+#include <string>
+
+namespace kelvaris::core {
+
+// An invalid value: the family of everything a request can get wrong, so one handler catches
+// both the program's own calculation errors and the property library's refusals.
+class ValueError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The calculation layer's one error type. `code` is a message key of the display vocabulary,
+// `detail` further information; the text is "code: detail", or the code alone.
+class FluidError : public ValueError {
+public:
+    explicit FluidError(std::string code_, std::string detail_ = {})
+        : ValueError(detail_.empty() ? code_ : code_ + ": " + detail_), code(std::move(code_)),
+          detail(std::move(detail_)) {}
+    std::string code;
+    std::string detail;
+};
+
+// The property library refused a request (its invalid-value error). The text is the library's.
+class LibraryError : public ValueError {
+public:
+    using ValueError::ValueError;
+};
+
+// Any other failure inside the property library (a broken installation, a type error): never a
+// refusal, so it reaches the error handler instead of turning into NaN.
+class LibraryFault : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A file could not be read or written; carries the path and the operating system's text.
+class FileError : public std::runtime_error {
+public:
+    FileError(std::string path_, std::string reason_)
+        : std::runtime_error(path_ + ": " + reason_), path(std::move(path_)),
+          reason(std::move(reason_)) {}
+    std::string path;
+    std::string reason;
+};
+
+} // namespace kelvaris::core
