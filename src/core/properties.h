@@ -1,0 +1,147 @@
+#pragma once
+// The property engine: the property vocabulary, the vectorised evaluation with its detours
+// around unreliable flash routines, the saturation-temperature solver and the single state.
+// Property keys are texts ("T", "P", "D", "v", ...); a key outside the vocabulary is a caller's
+// error (std::out_of_range or std::invalid_argument), never a FluidError.
+
+#include "core/errors.h"
+#include "core/fluids.h"
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kelvaris::core {
+
+// --- vocabulary --------------------------------------------------------------------------------
+
+struct PropertyDef {
+    std::string_view key;
+    std::string_view library_name; // empty for the derived keys v, K, NU, A
+    std::string_view quantity;     // unit quantity key
+};
+
+inline constexpr std::array<PropertyDef, 20> PROPERTIES = {{
+    {"T", "T", "temperature"},
+    {"P", "P", "pressure"},
+    {"D", "Dmass", "density"},
+    {"v", "", "specific_volume"},
+    {"H", "Hmass", "specific_energy"},
+    {"S", "Smass", "specific_entropy"},
+    {"U", "Umass", "specific_energy"},
+    {"CP", "Cpmass", "specific_entropy"},
+    {"CV", "Cvmass", "specific_entropy"},
+    {"K", "", "dimensionless"},
+    {"W", "speed_of_sound", "speed"},
+    {"MU", "viscosity", "dyn_viscosity"},
+    {"NU", "", "kin_viscosity"},
+    {"L", "conductivity", "conductivity"},
+    {"A", "", "diffusivity"},
+    {"PR", "Prandtl", "dimensionless"},
+    {"BETA", "isobaric_expansion_coefficient", "expansion"},
+    {"Z", "Z", "dimensionless"},
+    {"Q", "Q", "dimensionless"},
+    {"SIGMA", "surface_tension", "surface_tension"},
+}};
+
+// The 20 property keys in their order.
+const std::vector<std::string>& property_keys();
+
+// Index of a property key in PROPERTIES; throws std::out_of_range for any other key.
+std::size_t property_index(std::string_view key);
+
+// The unit quantity of a property key, or of the extra key "R" (latent heat). Throws
+// std::out_of_range for any other key ("PHASE" included).
+std::string quantity_of(std::string_view key);
+
+struct InputPair {
+    std::string_view code;
+    std::string_view first;
+    std::string_view second;
+};
+
+inline constexpr std::array<InputPair, 9> INPUT_PAIRS = {{
+    {"PT", "P", "T"}, {"PH", "P", "H"}, {"PS", "P", "S"},
+    {"PQ", "P", "Q"}, {"TQ", "T", "Q"}, {"TD", "T", "D"},
+    {"PD", "P", "D"}, {"HS", "H", "S"}, {"TS", "T", "S"},
+}};
+
+// Phase keys, in the order the display vocabulary lists them.
+inline constexpr std::array<std::string_view, 10> PHASE_KEYS = {
+    "liquid", "supercritical", "supercritical_gas", "supercritical_liquid", "critical_point",
+    "gas", "twophase", "saturated_liquid", "saturated_vapor", "unknown"};
+
+// ["PT"] for incompressible fluids, else the nine pair codes in order.
+std::vector<std::string> pairs_for(const FluidDescriptor& fluid);
+
+// The phase key of a state from the library's phase number and the vapour quality.
+std::string phase_key(const FluidDescriptor& fluid, std::optional<double> phase_index,
+                      std::optional<double> quality = std::nullopt);
+
+// --- vectorised evaluation ---------------------------------------------------------------------
+
+// One array per requested key, in the order requested; element i belongs to input point i.
+class PropertyArrays {
+public:
+    std::vector<std::pair<std::string, std::vector<double>>> entries;
+
+    // The array of `key`; throws std::out_of_range when it was not requested.
+    const std::vector<double>& operator[](std::string_view key) const;
+    bool contains(std::string_view key) const;
+};
+
+// Evaluates properties of `fluid` at every point given by the inputs `in1`/`in2` (each one of
+// "T", "P", "H", "S", "D", "Q", "U") with SI values `val1`/`val2`; a single value is repeated to
+// the other input's length. `keys`: property keys, optionally with "PHASE"; empty means all 20
+// keys. NaN where a point cannot be computed. Raises no FluidError: an unknown key throws
+// std::out_of_range, unequal lengths std::invalid_argument, both before any library call.
+PropertyArrays evaluate(const FluidDescriptor& fluid, std::string_view in1,
+                        const std::vector<double>& val1, std::string_view in2,
+                        const std::vector<double>& val2,
+                        const std::vector<std::string>& keys = {});
+
+// Saturation temperature [K] of a Helmholtz-energy fluid at pressures `p` [Pa] and vapour
+// qualities `q` [–] (a single value is repeated); NaN where it cannot be solved.
+std::vector<double> saturation_temperature(const FluidDescriptor& fluid,
+                                           const std::vector<double>& p,
+                                           const std::vector<double>& q, int iterations = 50,
+                                           double tol = 1e-10);
+
+// --- single state ------------------------------------------------------------------------------
+
+// The 20 properties of one state, in PROPERTIES order; none where not finite.
+struct PropertySet {
+    std::array<std::optional<double>, 20> values;
+    // The value of a property key; throws std::out_of_range for an unknown key.
+    std::optional<double> operator[](std::string_view key) const;
+};
+
+struct Saturation {
+    PropertySet liquid; // boiling liquid at the state's pressure
+    PropertySet vapor;  // dew vapour at the state's pressure
+};
+
+struct StateRequest {
+    FluidDescriptor fluid;
+    std::string pair;                     // an input-pair code such as "PT"
+    std::map<std::string, double> values; // the two SI inputs by input key
+};
+
+struct StateResult {
+    PropertySet props;
+    std::string phase;                    // a phase key
+    std::optional<Saturation> saturation;
+    std::vector<std::string> warnings;    // "T_below_min", "T_above_max", "P_above_max", ...
+};
+
+// Raises FluidError ("pair_not_supported", "invalid_input", "out_of_range", "coolprop", ...).
+StateResult state(const StateRequest& request);
+
+// Validity warnings of a state at T [K] and P [Pa].
+std::vector<std::string> range_warnings(const FluidInfo& info, double T, double P);
+
+} // namespace kelvaris::core

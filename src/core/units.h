@@ -1,0 +1,76 @@
+#pragma once
+// Display units and SI conversion, the one number-to-text rule, and round value series.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kelvaris::core {
+
+struct UnitDef {
+    std::string label; // as shown, stored and looked up ("°C", "bar", "kJ/kg", ...)
+    double factor;     // display units per SI unit
+    double offset;     // added after multiplying (only "°C")
+};
+
+struct QuantityUnits {
+    std::string quantity;       // quantity key ("temperature", ...)
+    std::vector<UnitDef> units; // in offer order; the first is the SI unit
+    std::string default_unit;
+};
+
+// The 21 quantities in table order.
+const std::vector<QuantityUnits>& UNITS();
+
+// A unit choice: quantity key -> unit label, kept in table order.
+class UnitChoice {
+public:
+    UnitChoice() = default;
+    explicit UnitChoice(std::vector<std::pair<std::string, std::string>> entries)
+        : entries_(std::move(entries)) {}
+    // The label of `quantity`; throws std::out_of_range when the choice has none.
+    const std::string& operator[](std::string_view quantity) const;
+    bool contains(std::string_view quantity) const;
+    void set(std::string_view quantity, std::string label);
+    const std::vector<std::pair<std::string, std::string>>& entries() const { return entries_; }
+    bool operator==(const UnitChoice&) const = default;
+
+private:
+    std::vector<std::pair<std::string, std::string>> entries_;
+};
+
+// The default unit of every quantity.
+const UnitChoice& DEFAULT_UNITS();
+
+// The unit labels of a quantity in table order; throws std::out_of_range for an unknown key.
+std::vector<std::string> unit_choices(std::string_view quantity);
+
+// All 21 quantities: the user's valid choices over the defaults.
+UnitChoice resolve_units(const std::optional<UnitChoice>& units);
+
+// SI -> display (value × factor + offset) and back ((value − offset) ÷ factor). An unknown
+// quantity or label throws std::out_of_range.
+double from_si(double value, std::string_view quantity, std::string_view unit);
+std::vector<double> from_si(std::span<const double> values, std::string_view quantity,
+                            std::string_view unit);
+double to_si(double value, std::string_view quantity, std::string_view unit);
+std::vector<double> to_si(std::span<const double> values, std::string_view quantity,
+                          std::string_view unit);
+// A step or difference in display units -> SI (value ÷ factor, no offset).
+double delta_to_si(double value, std::string_view quantity, std::string_view unit);
+
+// The program's one number rule. None or non-finite: "–"; |value| < 1e-12: "0"; exponent form
+// below 1e-4 or from 1e9 ("1,23·10⁻⁵", or "1,23E-05" with `excel`); else fixed form with
+// min(max(sig − 1 − e, 0), max_decimals) decimals, trailing zeros kept.
+std::string format_number(std::optional<double> value, int sig = 6, std::string_view decimal = ",",
+                          int max_decimals = 8, bool excel = false);
+
+// About n round, evenly spaced values inside [lo, hi]; empty for an invalid interval.
+std::vector<double> nice_linear(double lo, double hi, double n = 10);
+// About n values of a 1-2-5 (or sparser) series inside [lo, hi], lo > 0.
+std::vector<double> nice_log(double lo, double hi, double n = 10);
+
+} // namespace kelvaris::core
