@@ -1,0 +1,15 @@
+// Entry of the interface tests: one QApplication on the offscreen platform for the whole run.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <clocale>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // QApplication sets LC_ALL from the environment; numbers must not depend on it.
+    std::setlocale(LC_NUMERIC, "C");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
