@@ -70,6 +70,18 @@ inline constexpr std::array<InputPair, 9> INPUT_PAIRS = {{
     {"PD", "P", "D"}, {"HS", "H", "S"}, {"TS", "T", "S"},
 }};
 
+// The library's input name of each input key ("U" has one although no pair uses it).
+inline constexpr std::array<std::pair<std::string_view, std::string_view>, 7> INPUT_NAMES = {{
+    {"T", "T"}, {"P", "P"}, {"H", "Hmass"}, {"S", "Smass"},
+    {"D", "Dmass"}, {"Q", "Q"}, {"U", "Umass"},
+}};
+
+// The library's input name of an input key; throws std::out_of_range naming any other key.
+std::string_view input_name(std::string_view key);
+
+// The pair with this code; throws std::out_of_range for an unknown code.
+const InputPair& input_pair(std::string_view code);
+
 // Phase keys, in the order the display vocabulary lists them.
 inline constexpr std::array<std::string_view, 10> PHASE_KEYS = {
     "liquid", "supercritical", "supercritical_gas", "supercritical_liquid", "critical_point",
