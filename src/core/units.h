@@ -67,6 +67,14 @@ double delta_to_si(double value, std::string_view quantity, std::string_view uni
 // min(max(sig − 1 − e, 0), max_decimals) decimals, trailing zeros kept.
 std::string format_number(std::optional<double> value, int sig = 6, std::string_view decimal = ",",
                           int max_decimals = 8, bool excel = false);
+// The same for a plain number (also an integer or a boolean: true is 1, false 0), so that a call
+// with an integer literal is not ambiguous.
+std::string format_number(double value, int sig = 6, std::string_view decimal = ",",
+                          int max_decimals = 8, bool excel = false);
+// A text that reads as a decimal number (blanks around it and a leading "+" allowed; "nan" and
+// "inf" give "–") is formatted as that number; any other text comes back unchanged.
+std::string format_number(std::string_view text, int sig = 6, std::string_view decimal = ",",
+                          int max_decimals = 8, bool excel = false);
 
 // About n round, evenly spaced values inside [lo, hi]; empty for an invalid interval.
 std::vector<double> nice_linear(double lo, double hi, double n = 10);
