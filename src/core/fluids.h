@@ -2,6 +2,7 @@
 // Fluids: the descriptor that names a fluid, the library fluid string, the thin wrappers over
 // the property library, the basic data of a fluid and the fluid catalogue.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,11 +27,27 @@ std::string fluid_string(const FluidDescriptor& fluid);
 bool is_incompressible(const FluidDescriptor& fluid); // backend == "INCOMP"
 bool is_solution(const FluidDescriptor& fluid);       // incompressible and a fraction given
 
-// Allowed fraction range [–] of the solution `name`; (0.0, 1.0) where the library gives none.
+// Allowed fraction range [–] of the solution `name` (the bare library name); (0.0, 1.0) where
+// the library gives none. Two library calls.
 std::pair<double, double> fraction_limits(const std::string& name);
+std::pair<double, double> fraction_limits(PropertyLibrary& library, const std::string& name);
 
 // The property library's version text, unchanged.
 std::string coolprop_version();
+std::string coolprop_version(PropertyLibrary& library);
+
+namespace detail {
+
+// A fluid constant such as "Tcrit" of the fluid string `fluid_str`; none when the library
+// refuses the request or gives a value that is not finite. Other library failures pass on.
+std::optional<double> props1(PropertyLibrary& library, const std::string& key,
+                             const std::string& fluid_str);
+
+// A text parameter such as "aliases" of the fluid `name` (the bare library name, not a fluid
+// string); "" when the library refuses the request. Other library failures pass on.
+std::string param(PropertyLibrary& library, const std::string& name, const std::string& key);
+
+} // namespace detail
 
 // --- basic data --------------------------------------------------------------------------------
 
