@@ -1,7 +1,16 @@
 #include "core/properties.h"
 
+#include "core/coolprop.h"
+
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <list>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace kelvaris::core {
 
@@ -71,6 +80,36 @@ const InputPair& input_pair(std::string_view code) {
     throw std::out_of_range("unknown input pair: " + std::string(code));
 }
 
+std::vector<std::string> pairs_for(const FluidDescriptor& fluid) {
+    if (is_incompressible(fluid))
+        return {"PT"};
+    std::vector<std::string> codes;
+    for (const auto& pair : INPUT_PAIRS)
+        codes.emplace_back(pair.code);
+    return codes;
+}
+
+std::string phase_key(const FluidDescriptor& fluid, std::optional<double> phase_index,
+                      std::optional<double> quality) {
+    if (is_incompressible(fluid))
+        return "liquid";
+    if (quality && std::isfinite(*quality)) {
+        if (*quality <= 0.0)
+            return "saturated_liquid";
+        if (*quality >= 1.0)
+            return "saturated_vapor";
+        return "twophase";
+    }
+    if (!phase_index || !std::isfinite(*phase_index))
+        return "unknown";
+    // Halves go to the even neighbour; the range is checked in double, since casting NaN or a
+    // huge value to an integer is undefined.
+    double r = std::nearbyint(*phase_index);
+    if (!(r >= 0.0 && r <= static_cast<double>(PHASES.size() - 1)))
+        return "unknown";
+    return std::string(PHASES[static_cast<std::size_t>(r)]);
+}
+
 // --- lookups of the result records -------------------------------------------------------------
 
 const std::vector<double>& PropertyArrays::operator[](std::string_view key) const {
@@ -89,6 +128,553 @@ bool PropertyArrays::contains(std::string_view key) const {
 
 std::optional<double> PropertySet::operator[](std::string_view key) const {
     return values[property_index(key)];
+}
+
+// --- the vectorised library call ---------------------------------------------------------------
+
+namespace detail {
+
+namespace {
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+template <class Result> auto& column_of(Result& r, std::string_view output) {
+    for (std::size_t j = 0; j < r.outputs.size(); ++j)
+        if (r.outputs[j] == output)
+            return r.columns[j];
+    throw std::out_of_range("output not computed: " + std::string(output));
+}
+} // namespace
+
+const std::vector<double>& RawResult::operator[](std::string_view output) const {
+    return column_of(*this, output);
+}
+
+std::vector<double>& RawResult::operator[](std::string_view output) {
+    return column_of(*this, output);
+}
+
+bool RawResult::contains(std::string_view output) const {
+    return std::find(outputs.begin(), outputs.end(), output) != outputs.end();
+}
+
+RawResult raw(PropertyLibrary& library, const FluidDescriptor& fluid, std::string_view in1,
+              std::span<const double> a1, std::string_view in2, std::span<const double> a2,
+              const std::vector<std::string>& outputs) {
+    const std::size_t n = a1.size();
+    const std::size_t m = outputs.size();
+    if (a2.size() != n)
+        throw std::invalid_argument("input arrays of different lengths");
+    RawResult result{outputs, std::vector<std::vector<double>>(m, std::vector<double>(n))};
+    if (n == 0 || m == 0)
+        return result;
+    const std::string name1(input_name(in1)), name2(input_name(in2));
+    std::vector<double> values;
+    try {
+        values = library.props_si(outputs, name1, a1, name2, a2, fluid_string(fluid));
+    } catch (const LibraryError&) {
+        values.assign(n * m, kNaN); // refused as a whole: no point of the batch has a value
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < m; ++j) {
+            double v = values[i * m + j];
+            result.columns[j][i] = std::isfinite(v) ? v : kNaN;
+        }
+    return result;
+}
+
+std::vector<std::pair<std::string, std::optional<double>>> to_scalars(const PropertyArrays& arrays,
+                                                                      std::size_t i) {
+    std::vector<std::pair<std::string, std::optional<double>>> out;
+    out.reserve(arrays.entries.size());
+    for (const auto& [key, values] : arrays.entries) {
+        double v = values.at(i);
+        out.emplace_back(key, std::isfinite(v) ? std::optional<double>(v) : std::nullopt);
+    }
+    return out;
+}
+
+} // namespace detail
+
+
+// --- the engine's caches -----------------------------------------------------------------------
+
+namespace {
+
+using detail::kNaN;
+using detail::raw;
+using detail::RawResult;
+
+// A solved request: the fluid string (not the bare name, so that "incomp::Water" from a file
+// cannot hand its NaNs to later "HEOS::Water" requests) and the exact bits of every pressure
+// and quality. Iterations and tolerance take no part.
+struct SatKey {
+    std::string fluid;
+    std::vector<std::uint64_t> p_bits;
+    std::vector<std::uint64_t> q_bits;
+    auto operator<=>(const SatKey&) const = default;
+};
+
+std::vector<std::uint64_t> bits_of(const std::vector<double>& values) {
+    std::vector<std::uint64_t> bits(values.size());
+    std::transform(values.begin(), values.end(), bits.begin(),
+                   [](double v) { return std::bit_cast<std::uint64_t>(v); });
+    return bits;
+}
+
+} // namespace
+
+struct Engine::Caches {
+    std::size_t result_capacity;
+    std::size_t limits_capacity;
+    // First in, first out: a hit does not reorder.
+    std::map<SatKey, std::vector<double>> results;
+    std::deque<SatKey> insertion_order;
+    // Least recently used first out: the list holds the most recent name in front.
+    std::list<std::pair<std::string, SatLimits>> limits;
+    std::unordered_map<std::string, std::list<std::pair<std::string, SatLimits>>::iterator>
+        limits_index;
+};
+
+Engine::Engine(PropertyLibrary& library, std::size_t result_cache_size,
+               std::size_t limits_memo_size)
+    : library_(library), caches_(std::make_unique<Caches>()) {
+    caches_->result_capacity = result_cache_size;
+    caches_->limits_capacity = limits_memo_size;
+}
+
+Engine::~Engine() = default;
+
+Engine& default_engine() {
+    static Engine engine(property_library());
+    return engine;
+}
+
+SatLimits Engine::sat_limits(const std::string& name) {
+    Caches& c = *caches_;
+    if (auto it = c.limits_index.find(name); it != c.limits_index.end()) {
+        c.limits.splice(c.limits.begin(), c.limits, it->second);
+        return it->second->second;
+    }
+    // Always the Helmholtz-energy equation, whatever backend the caller's descriptor names.
+    const std::string fs = "HEOS::" + name;
+    const double t_triple = library_.props1("Ttriple", fs);
+    const double t_min = library_.props1("Tmin", fs);
+    SatLimits limits;
+    limits.t_lo = t_min > t_triple ? t_min : t_triple;
+    limits.pure = library_.fluid_param_string(name, "pure") == "true";
+    limits.t_c = library_.props1("Tcrit", fs);
+    if (c.limits.size() >= c.limits_capacity && !c.limits.empty()) {
+        c.limits_index.erase(c.limits.back().first);
+        c.limits.pop_back();
+    }
+    c.limits.emplace_front(name, limits);
+    c.limits_index[name] = c.limits.begin();
+    return limits;
+}
+
+// --- saturation-temperature solver -------------------------------------------------------------
+
+namespace {
+
+// Brings two arrays to a common length: a one-element array is repeated to the other's length.
+std::pair<std::vector<double>, std::vector<double>> broadcast(const std::vector<double>& a,
+                                                              const std::vector<double>& b) {
+    if (a.size() == b.size())
+        return {a, b};
+    if (a.size() == 1)
+        return {std::vector<double>(b.size(), a[0]), b};
+    if (b.size() == 1)
+        return {a, std::vector<double>(a.size(), b[0])};
+    throw std::invalid_argument("input arrays of lengths " + std::to_string(a.size()) + " and " +
+                                std::to_string(b.size()) + " cannot be paired");
+}
+
+template <class T> std::vector<T> gather(const std::vector<T>& values,
+                                         const std::vector<std::size_t>& index) {
+    std::vector<T> out(index.size());
+    for (std::size_t k = 0; k < index.size(); ++k)
+        out[k] = values[index[k]];
+    return out;
+}
+
+// The solve of one request, over arrays of equal length. The residual of point i at x = 1/T is
+// ln p_s(T, q_i) - ln p_i: in 1/T and ln p the vapour-pressure curve is nearly straight, so the
+// false-position steps converge in a few iterations. The Illinois modification halves the
+// stale end's residual when the same end is replaced twice in a row, which stops one end from
+// sticking. All points are refined together, one library call per residual evaluation.
+class SaturationSolve {
+public:
+    SaturationSolve(PropertyLibrary& library, const FluidDescriptor& fluid,
+                    const std::vector<double>& p, const std::vector<double>& q)
+        : library_(library), fluid_(fluid), q_(q), ln_p_(p.size()) {
+        for (std::size_t i = 0; i < p.size(); ++i)
+            ln_p_[i] = p[i] > 0 ? std::log(p[i]) : kNaN; // zero, negative and NaN have none
+    }
+
+    std::vector<double> run(const SatLimits& limits, int iterations, double tol) {
+        const std::size_t n = q_.size();
+        std::vector<std::size_t> all(n);
+        for (std::size_t i = 0; i < n; ++i)
+            all[i] = i;
+        // Just inside the fluid's range: the library fails exactly at the critical point and
+        // at the lower limit for some fluids.
+        x_a_.assign(n, 1.0 / (0.999999999 * limits.t_c));
+        x_b_.assign(n, 1.0 / (1.000000001 * limits.t_lo));
+        f_a_ = residual(all, x_a_);
+        f_b_ = residual(all, x_b_);
+        side_.assign(n, 0);
+        result_.assign(n, kNaN);
+
+        std::vector<bool> valid(n);
+        for (std::size_t i = 0; i < n; ++i)
+            valid[i] = std::isfinite(f_a_[i]) && std::isfinite(f_b_[i]) && f_a_[i] >= 0 &&
+                       f_b_[i] <= 0;
+        // A pressure exactly on an end's saturation pressure; the cold end wins a tie.
+        for (std::size_t i = 0; i < n; ++i)
+            if (valid[i] && f_a_[i] == 0)
+                result_[i] = 1.0 / x_a_[i];
+        for (std::size_t i = 0; i < n; ++i)
+            if (valid[i] && f_b_[i] == 0)
+                result_[i] = 1.0 / x_b_[i];
+        std::vector<std::size_t> act;
+        for (std::size_t i = 0; i < n; ++i)
+            if (valid[i] && std::isnan(result_[i]))
+                act.push_back(i);
+
+        for (int it = 0; it < iterations && !act.empty(); ++it)
+            act = step(act, tol);
+        // Not converged: the bracket's midpoint in 1/T.
+        for (std::size_t i : act)
+            result_[i] = 2.0 / (x_a_[i] + x_b_[i]);
+        return result_;
+    }
+
+private:
+    // f at abscissas x (one per point of `index`), in one library call.
+    std::vector<double> residual(const std::vector<std::size_t>& index,
+                                 const std::vector<double>& x) {
+        std::vector<double> T(index.size());
+        for (std::size_t k = 0; k < index.size(); ++k)
+            T[k] = 1.0 / x[k];
+        const std::vector<double> q = gather(q_, index);
+        const std::vector<double> ps = raw(library_, fluid_, "T", T, "Q", q, {"P"}).columns[0];
+        std::vector<double> f(index.size());
+        for (std::size_t k = 0; k < index.size(); ++k)
+            f[k] = std::log(ps[k]) - ln_p_[index[k]]; // log of NaN or a negative is NaN
+        return f;
+    }
+
+    std::vector<std::size_t> step(const std::vector<std::size_t>& act, double tol) {
+        const std::size_t m = act.size();
+        std::vector<double> xa = gather(x_a_, act), xb = gather(x_b_, act);
+        std::vector<double> fa = gather(f_a_, act), fb = gather(f_b_, act);
+
+        std::vector<double> xc(m);
+        for (std::size_t k = 0; k < m; ++k) {
+            xc[k] = xb[k] - fb[k] * (xb[k] - xa[k]) / (fb[k] - fa[k]);
+            // Every step stays strictly inside its bracket.
+            if (!std::isfinite(xc[k]) || xc[k] <= std::min(xa[k], xb[k]) ||
+                xc[k] >= std::max(xa[k], xb[k]))
+                xc[k] = 0.5 * (xa[k] + xb[k]);
+        }
+        std::vector<double> fc = residual(act, xc);
+
+        // A point the library cannot evaluate there gets one retry at the bisection point.
+        std::vector<std::size_t> retry_pos, retry_idx;
+        std::vector<double> retry_x;
+        for (std::size_t k = 0; k < m; ++k)
+            if (!std::isfinite(fc[k])) {
+                xc[k] = 0.5 * (xa[k] + xb[k]);
+                retry_pos.push_back(k);
+                retry_idx.push_back(act[k]);
+                retry_x.push_back(xc[k]);
+            }
+        if (!retry_pos.empty()) {
+            std::vector<double> fr = residual(retry_idx, retry_x);
+            for (std::size_t r = 0; r < retry_pos.size(); ++r)
+                fc[retry_pos[r]] = fr[r];
+        }
+
+        std::vector<std::size_t> next;
+        for (std::size_t k = 0; k < m; ++k) {
+            const std::size_t i = act[k];
+            // Relative pressure error, or bracket width relative to the new point in 1/T; both
+            // against the bracket from before this step.
+            const bool done = std::fabs(fc[k]) < tol || std::fabs(xb[k] - xa[k]) < tol * xc[k];
+            if (done)
+                result_[i] = 1.0 / xc[k];
+            const bool pos = fc[k] > 0; // the root lies at larger x: the hot end moves
+            if (pos && side_[i] == +1)
+                fb[k] *= 0.5;
+            if (!pos && side_[i] == -1)
+                fa[k] *= 0.5;
+            if (pos) {
+                x_a_[i] = xc[k], f_a_[i] = fc[k], x_b_[i] = xb[k], f_b_[i] = fb[k];
+            } else {
+                x_a_[i] = xa[k], f_a_[i] = fa[k], x_b_[i] = xc[k], f_b_[i] = fc[k];
+            }
+            side_[i] = pos ? +1 : -1;
+            if (!done && std::isfinite(fc[k]))
+                next.push_back(i);
+        }
+        return next;
+    }
+
+    PropertyLibrary& library_;
+    const FluidDescriptor& fluid_;
+    std::vector<double> q_;
+    std::vector<double> ln_p_;
+    std::vector<double> x_a_, x_b_, f_a_, f_b_, result_;
+    std::vector<int> side_;
+};
+
+} // namespace
+
+std::vector<double> Engine::saturation_temperature(const FluidDescriptor& fluid,
+                                                   const std::vector<double>& p,
+                                                   const std::vector<double>& q, int iterations,
+                                                   double tol) {
+    auto [pp, qq] = broadcast(p, q);
+    SatKey key{fluid_string(fluid), bits_of(pp), bits_of(qq)};
+    Caches& c = *caches_;
+    if (auto it = c.results.find(key); it != c.results.end())
+        return it->second;
+    const SatLimits limits = sat_limits(fluid.name);
+    std::vector<double> result = SaturationSolve(library_, fluid, pp, qq).run(limits, iterations,
+                                                                               tol);
+    if (c.results.size() >= c.result_capacity && !c.insertion_order.empty()) {
+        c.results.erase(c.insertion_order.front());
+        c.insertion_order.pop_front();
+    }
+    c.insertion_order.push_back(key);
+    c.results.emplace(std::move(key), result);
+    return result;
+}
+
+std::vector<double> saturation_temperature(const FluidDescriptor& fluid,
+                                           const std::vector<double>& p,
+                                           const std::vector<double>& q, int iterations,
+                                           double tol) {
+    return default_engine().saturation_temperature(fluid, p, q, iterations, tol);
+}
+
+
+// --- flash detours -----------------------------------------------------------------------------
+
+namespace {
+
+// One batch through the library, routed around its unreliable flash routines. Helmholtz-energy
+// fluids take (p, Q) through the program's own saturation solver and a (T, Q) evaluation; pure
+// ones take (p, h) and (p, s) inside the two-phase dome through a (T_s, x) evaluation. Every
+// other pair, and every incompressible fluid, goes to the library unchanged.
+class Flash {
+public:
+    Flash(Engine& engine, const FluidDescriptor& fluid, const std::vector<std::string>& outputs)
+        : engine_(engine), fluid_(fluid), outputs_(outputs) {}
+
+    RawResult run(std::string_view in1, std::vector<double> a1, std::string_view in2,
+                  std::vector<double> a2) {
+        // Pressure first, for every fluid; no other pair is reordered.
+        if (in2 == "P" && (in1 == "Q" || in1 == "H" || in1 == "S")) {
+            std::swap(in1, in2);
+            std::swap(a1, a2);
+        }
+        if (is_incompressible(fluid_) || in1 != "P" || (in2 != "Q" && in2 != "H" && in2 != "S"))
+            return call(in1, a1, in2, a2);
+        const bool pure = engine_.sat_limits(fluid_.name).pure;
+        if (in2 == "Q")
+            return quality_route(pure, a1, a2);
+        return enthalpy_entropy_route(pure, in2, a1, a2);
+    }
+
+private:
+    RawResult call(std::string_view in1, std::span<const double> a1, std::string_view in2,
+                   std::span<const double> a2, const std::vector<std::string>* outputs = nullptr) {
+        return raw(engine_.library(), fluid_, in1, a1, in2, a2, outputs ? *outputs : outputs_);
+    }
+
+    RawResult quality_route(bool pure, const std::vector<double>& p,
+                            const std::vector<double>& q) {
+        // A mixture's bubble and dew points stay on the detour; inside its dome the library's
+        // own (p, Q) flash is the only way. A NaN quality is neither 0 nor 1.
+        const bool ends_only =
+            std::all_of(q.begin(), q.end(), [](double v) { return v == 0.0 || v == 1.0; });
+        if (!pure && !ends_only)
+            return call("P", p, "Q", q);
+        const std::vector<double> T = engine_.saturation_temperature(fluid_, p, q);
+        RawResult r = call("T", T, "Q", q);
+        if (r.contains("P")) {
+            std::vector<double>& P = r["P"];
+            for (std::size_t i = 0; i < P.size(); ++i)
+                P[i] = std::isfinite(P[i]) ? p[i] : kNaN;
+        }
+        return r;
+    }
+
+    RawResult enthalpy_entropy_route(bool pure, std::string_view in2, const std::vector<double>& p,
+                                     const std::vector<double>& y) {
+        RawResult plain = call("P", p, in2, y);
+        if (!pure)
+            return plain;
+        // The answer outside the dome stands; candidates are the points with a saturation
+        // temperature, in batch order.
+        const std::vector<double> Ts = engine_.saturation_temperature(fluid_, p, {0.0});
+        std::vector<std::size_t> cand;
+        for (std::size_t i = 0; i < Ts.size(); ++i)
+            if (std::isfinite(Ts[i]))
+                cand.push_back(i);
+        if (cand.empty())
+            return plain;
+
+        const std::vector<std::string> y_name{std::string(input_name(in2))};
+        const std::vector<double> Tc = gather(Ts, cand);
+        const std::vector<double> y_liq =
+            call("T", Tc, "Q", std::vector<double>(cand.size(), 0.0), &y_name).columns[0];
+        const std::vector<double> y_vap =
+            call("T", Tc, "Q", std::vector<double>(cand.size(), 1.0), &y_name).columns[0];
+
+        std::vector<std::size_t> two_phase;
+        std::vector<double> T2, x2;
+        for (std::size_t k = 0; k < cand.size(); ++k) {
+            const double x = (y[cand[k]] - y_liq[k]) / (y_vap[k] - y_liq[k]);
+            if (std::isfinite(x) && x >= 0.0 && x <= 1.0) {
+                two_phase.push_back(cand[k]);
+                T2.push_back(Tc[k]);
+                x2.push_back(x);
+            }
+        }
+        if (two_phase.empty())
+            return plain;
+
+        // Overwritten NaN included: a failed recomputation must not leave the plain value.
+        const RawResult inside = call("T", T2, "Q", x2);
+        for (std::size_t j = 0; j < outputs_.size(); ++j)
+            for (std::size_t k = 0; k < two_phase.size(); ++k)
+                plain.columns[j][two_phase[k]] = inside.columns[j][k];
+        if (plain.contains("P")) {
+            std::vector<double>& P = plain["P"];
+            for (std::size_t i : two_phase)
+                P[i] = p[i];
+        }
+        return plain;
+    }
+
+    Engine& engine_;
+    const FluidDescriptor& fluid_;
+    const std::vector<std::string>& outputs_;
+};
+
+} // namespace
+
+// --- vectorised evaluation ---------------------------------------------------------------------
+
+namespace {
+
+// Keys that mean nothing inside the two-phase region (masked only when Q is requested).
+constexpr std::array<std::string_view, 10> TWO_PHASE_MASKED = {"CP",   "CV", "K",  "W",  "A",
+                                                               "PR", "BETA", "MU", "NU", "L"};
+
+// The library outputs that a key needs.
+std::vector<std::string_view> outputs_of(std::string_view key) {
+    if (key == "PHASE")
+        return {"Phase"};
+    if (key == "v")
+        return {"Dmass"};
+    if (key == "K")
+        return {"Cpmass", "Cvmass"};
+    if (key == "NU")
+        return {"Dmass", "viscosity"};
+    if (key == "A")
+        return {"Dmass", "Cpmass", "conductivity"};
+    return {PROPERTIES[property_index(key)].library_name};
+}
+
+// The key's values from the library's columns; the derived keys divide silently (a zero
+// divisor gives an infinity, 0/0 NaN), as the caller expects of whole-array arithmetic.
+std::vector<double> values_of(std::string_view key, const RawResult& r) {
+    auto ratio = [](const std::vector<double>& num, const std::vector<double>& den) {
+        std::vector<double> out(num.size());
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = num[i] / den[i];
+        return out;
+    };
+    if (key == "v")
+        return ratio(std::vector<double>(r["Dmass"].size(), 1.0), r["Dmass"]);
+    if (key == "K")
+        return ratio(r["Cpmass"], r["Cvmass"]);
+    if (key == "NU")
+        return ratio(r["viscosity"], r["Dmass"]);
+    if (key == "A") {
+        const auto& D = r["Dmass"];
+        const auto& cp = r["Cpmass"];
+        std::vector<double> rho_cp(D.size());
+        for (std::size_t i = 0; i < D.size(); ++i)
+            rho_cp[i] = D[i] * cp[i];
+        return ratio(r["conductivity"], rho_cp);
+    }
+    return r[outputs_of(key).front()];
+}
+
+// Outside [0, 1] a quality is meaningless: NaN. Inside the dome the transport and caloric
+// keys that depend on a single phase are NaN too.
+void apply_quality_rules(PropertyArrays& result) {
+    auto& q = std::find_if(result.entries.begin(), result.entries.end(),
+                           [](const auto& e) { return e.first == "Q"; })
+                  ->second;
+    std::vector<bool> two_phase(q.size());
+    for (std::size_t i = 0; i < q.size(); ++i) {
+        if (q[i] < 0.0 || q[i] > 1.0)
+            q[i] = kNaN;
+        two_phase[i] = std::isfinite(q[i]) && q[i] > 0.0 && q[i] < 1.0;
+    }
+    for (auto& [key, values] : result.entries) {
+        if (std::find(TWO_PHASE_MASKED.begin(), TWO_PHASE_MASKED.end(), key) ==
+            TWO_PHASE_MASKED.end())
+            continue;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (two_phase[i])
+                values[i] = kNaN;
+    }
+}
+
+} // namespace
+
+PropertyArrays Engine::evaluate(const FluidDescriptor& fluid, std::string_view in1,
+                                const std::vector<double>& val1, std::string_view in2,
+                                const std::vector<double>& val2,
+                                const std::vector<std::string>& keys) {
+    // Each key once, at its first place; every check before any library call.
+    std::vector<std::string> key_list;
+    for (const std::string& key : keys.empty() ? property_keys() : keys) {
+        if (key != "PHASE")
+            property_index(key); // throws for a key outside the vocabulary, "R" included
+        if (std::find(key_list.begin(), key_list.end(), key) == key_list.end())
+            key_list.push_back(key);
+    }
+    auto [a1, a2] = broadcast(val1, val2);
+
+    // Outputs shared by several keys are computed once, sorted by code point.
+    std::vector<std::string> outputs;
+    for (const std::string& key : key_list)
+        for (std::string_view out : outputs_of(key))
+            if (std::find(outputs.begin(), outputs.end(), out) == outputs.end())
+                outputs.emplace_back(out);
+    std::sort(outputs.begin(), outputs.end());
+
+    const RawResult r = Flash(*this, fluid, outputs).run(in1, std::move(a1), in2, std::move(a2));
+    PropertyArrays result;
+    result.entries.reserve(key_list.size());
+    for (const std::string& key : key_list)
+        result.entries.emplace_back(key, values_of(key, r));
+    if (result.contains("Q"))
+        apply_quality_rules(result);
+    return result;
+}
+
+PropertyArrays evaluate(const FluidDescriptor& fluid, std::string_view in1,
+                        const std::vector<double>& val1, std::string_view in2,
+                        const std::vector<double>& val2, const std::vector<std::string>& keys) {
+    return default_engine().evaluate(fluid, in1, val1, in2, val2, keys);
 }
 
 } // namespace kelvaris::core

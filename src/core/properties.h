@@ -9,13 +9,17 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace kelvaris::core {
+
+class PropertyLibrary;
 
 // --- vocabulary --------------------------------------------------------------------------------
 
@@ -122,6 +126,86 @@ std::vector<double> saturation_temperature(const FluidDescriptor& fluid,
                                            const std::vector<double>& p,
                                            const std::vector<double>& q, int iterations = 50,
                                            double tol = 1e-10);
+
+// --- the engine: evaluation, solver and state with their caches --------------------------------
+
+// Saturation limits of a Helmholtz-energy fluid.
+struct SatLimits {
+    double t_lo = 0; // [K] larger of the triple-point and the lowest temperature
+    double t_c = 0;  // [K] critical temperature
+    bool pure = false;
+};
+
+struct PropertySet;
+struct StateRequest;
+struct StateResult;
+
+// Owns the property library it calls and the caches of the saturation solver: the last 64
+// solved requests (first in, first out) and the limits of the 256 most recently used fluids.
+// The free functions of this header use `default_engine()`; tests build their own engine over
+// a CountingLibrary to check how many library calls an operation makes.
+class Engine {
+public:
+    static constexpr std::size_t RESULT_CACHE_SIZE = 64;
+    static constexpr std::size_t LIMITS_MEMO_SIZE = 256;
+
+    explicit Engine(PropertyLibrary& library, std::size_t result_cache_size = RESULT_CACHE_SIZE,
+                    std::size_t limits_memo_size = LIMITS_MEMO_SIZE);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    PropertyLibrary& library() const { return library_; }
+
+    // As the free functions below.
+    PropertyArrays evaluate(const FluidDescriptor& fluid, std::string_view in1,
+                            const std::vector<double>& val1, std::string_view in2,
+                            const std::vector<double>& val2,
+                            const std::vector<std::string>& keys = {});
+    std::vector<double> saturation_temperature(const FluidDescriptor& fluid,
+                                               const std::vector<double>& p,
+                                               const std::vector<double>& q,
+                                               int iterations = 50, double tol = 1e-10);
+    StateResult state(const StateRequest& request);
+
+    // Limits of the fluid `name`, always of its Helmholtz-energy equation ("HEOS::" + name).
+    // A library refusal (an unknown name) passes on as LibraryError and is not memoised.
+    SatLimits sat_limits(const std::string& name);
+
+private:
+    struct Caches;
+    PropertyLibrary& library_;
+    std::unique_ptr<Caches> caches_;
+};
+
+// The engine over the process's property library.
+Engine& default_engine();
+
+namespace detail {
+
+// The values of one vectorised library call: one column per output name, in their order.
+struct RawResult {
+    std::vector<std::string> outputs;
+    std::vector<std::vector<double>> columns;
+
+    // The column of `output`; throws std::out_of_range when it was not asked for.
+    const std::vector<double>& operator[](std::string_view output) const;
+    std::vector<double>& operator[](std::string_view output);
+    bool contains(std::string_view output) const;
+};
+
+// Every output for every point in one library call. Input keys are those of INPUT_NAMES (an
+// unknown one throws std::out_of_range naming it); a1 and a2 have equal lengths. An empty
+// batch makes no call; a batch the library refuses is all NaN, and every non-finite value NaN.
+RawResult raw(PropertyLibrary& library, const FluidDescriptor& fluid, std::string_view in1,
+              std::span<const double> a1, std::string_view in2, std::span<const double> a2,
+              const std::vector<std::string>& outputs);
+
+// Element i of every entry, in order; none where the value is not finite.
+std::vector<std::pair<std::string, std::optional<double>>> to_scalars(const PropertyArrays& arrays,
+                                                                      std::size_t i = 0);
+
+} // namespace detail
 
 // --- single state ------------------------------------------------------------------------------
 

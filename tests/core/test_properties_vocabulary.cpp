@@ -59,6 +59,59 @@ TEST(PropertyVocabulary, InputNamesAndPairs) {
     EXPECT_THROW(input_pair("SH"), std::out_of_range);
 }
 
+TEST(PropertyVocabulary, PairsForEachKindOfFluid) {
+    const std::vector<std::string> all = {"PT", "PH", "PS", "PQ", "TQ", "TD", "PD", "HS", "TS"};
+    EXPECT_EQ(pairs_for(kWater), all);
+    EXPECT_EQ(pairs_for(kMeg), std::vector<std::string>{"PT"});
+    EXPECT_EQ(pairs_for(FluidDescriptor{"DowQ", "INCOMP", std::nullopt}), std::vector<std::string>{"PT"});
+    // Only the exact backend "INCOMP" is incompressible.
+    EXPECT_EQ(pairs_for(FluidDescriptor{"Water", "incomp", std::nullopt}), all);
+    // The caller owns the list it gets.
+    auto mine = pairs_for(kWater);
+    mine.clear();
+    EXPECT_EQ(pairs_for(kWater), all);
+}
+
+TEST(PropertyVocabulary, PhaseKeyRules) {
+    struct Case {
+        std::optional<double> phase;
+        std::optional<double> quality;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {5.0, 0.0, "saturated_liquid"},
+        {5.0, 1.0, "saturated_vapor"},
+        {0.0, 0.5, "twophase"},
+        {0.0, -1.0, "saturated_liquid"},
+        {0.0, 1.5, "saturated_vapor"},
+        {0.0, kNaN, "liquid"},
+        {5.0, std::nullopt, "gas"},
+        {6.0, std::nullopt, "twophase"},
+        {7.0, std::nullopt, "unknown"},
+        {8.0, std::nullopt, "unknown"},
+        {9.0, std::nullopt, "unknown"},
+        {-1.0, std::nullopt, "unknown"},
+        {std::nullopt, std::nullopt, "unknown"},
+        {kNaN, std::nullopt, "unknown"},
+        {std::numeric_limits<double>::infinity(), std::nullopt, "unknown"},
+        {1e300, std::nullopt, "unknown"},
+        {4.4, std::nullopt, "critical_point"},
+        {2.5, std::nullopt, "supercritical_gas"}, // halves go to the even neighbour
+        {3.5, std::nullopt, "critical_point"},
+        {1.0, std::nullopt, "supercritical"},
+        {3.0, std::nullopt, "supercritical_liquid"},
+        {-0.4, std::nullopt, "liquid"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.expected) + " phase " +
+                     (c.phase ? std::to_string(*c.phase) : "none") + " quality " +
+                     (c.quality ? std::to_string(*c.quality) : "none"));
+        EXPECT_EQ(phase_key(kWater, c.phase, c.quality), c.expected);
+    }
+    EXPECT_EQ(phase_key(kMeg, 6.0, 0.5), "liquid");
+    EXPECT_EQ(phase_key(FluidDescriptor{"DowQ", "INCOMP", std::nullopt}, std::nullopt), "liquid");
+}
+
 TEST(PropertyVocabulary, ResultLookups) {
     PropertyArrays arrays;
     arrays.entries = {{"T", {300.0, 310.0}}, {"PHASE", {0.0, 5.0}}};
