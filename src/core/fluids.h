@@ -113,10 +113,57 @@ struct ListFluidsParams {
     std::optional<std::string> search;   // none: no filter
 };
 
-// The catalogue entries in catalogue order, filtered; the catalogue is built once per run.
+// The catalogue of one property library: built from the library on the first request and
+// reused afterwards. A build that fails (the library's error passes on) leaves no catalogue, so
+// the next request builds it again. Hands out copies only.
+class FluidCatalog {
+public:
+    explicit FluidCatalog(PropertyLibrary& library) : library_(library) {}
+
+    // Entries in catalogue order whose category equals `category` (when given and not empty)
+    // and whose lower-case display name or one of whose lower-case aliases contains the
+    // trimmed, lower-case `search` (when not empty).
+    std::vector<CatalogEntry> list(const ListFluidsParams& params = {});
+
+private:
+    PropertyLibrary& library_;
+    std::optional<std::vector<CatalogEntry>> entries_;
+};
+
+// `FluidCatalog::list` of the process library's catalogue, built once per run.
 std::vector<CatalogEntry> list_fluids(const ListFluidsParams& params = {});
 
-// "C2H2F4" -> "C₂H₂F₄".
+// The library's formula notation in display form: "C_{2}F_{4}H_{2}" -> "C₂F₄H₂", a count of
+// exactly "1" left out, text outside the element groups dropped; "" for "" and "N/A".
 std::string pretty_formula(const std::string& formula);
+
+namespace detail {
+
+// The two refrigerant numbers beginning with R7 that still count as refrigerants.
+inline const std::vector<std::string> INORGANIC_REFRIGERANTS = {"R717", "R744"};
+
+// The items of a comma-separated list, exactly as written between the commas; empty items
+// dropped, nothing trimmed.
+std::vector<std::string> split_list(const std::string& text);
+
+// The refrigerant number ("R134a", "R744") of a fluid: its name when the name has that form,
+// else the first alias that has it, else "". Returned as written.
+std::string r_number(const std::string& name, const std::vector<std::string>& aliases);
+
+// The category key of a Helmholtz-energy fluid from its name, library formula and refrigerant
+// number.
+std::string classify(const std::string& name, const std::string& formula,
+                     const std::string& r_number);
+
+// Element symbol -> count (as written) of a formula in the library's notation "C_{2}H_{6}".
+std::map<std::string, std::string> elements(const std::string& formula);
+
+// Lower case without the characters that are not letters, digits or underscores.
+std::string norm(const std::string& text);
+
+// Every fluid of the library, in catalogue order. Library errors pass on.
+std::vector<CatalogEntry> build_catalog(PropertyLibrary& library);
+
+} // namespace detail
 
 } // namespace kelvaris::core
