@@ -1,0 +1,33 @@
+#pragma once
+// The small table that the export tests share: the one every export layout is checked with.
+#include "core/export.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace kelvaris::core::testing {
+
+inline ExportSheet sample_sheet() {
+    ExportSheet t;
+    t.title = "Tabela";
+    t.meta = {{"Fluid", "Water"}};
+    t.headers = {"T", "p"};
+    t.units = std::vector<std::string>{"°C", "bar"};
+    t.rows = {{number_cell(20.0), number_cell(1.01325)}};
+    return t;
+}
+
+inline ExportTable table_of(const ExportSheet& sheet, const std::string& path = {}) {
+    ExportTable t;
+    static_cast<ExportSheet&>(t) = sheet;
+    t.path = path;
+    return t;
+}
+
+inline std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace kelvaris::core::testing
