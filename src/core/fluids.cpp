@@ -87,6 +87,106 @@ std::string coolprop_version(PropertyLibrary& library) { return library.version(
 
 std::string coolprop_version() { return coolprop_version(property_library()); }
 
+// --- basic data --------------------------------------------------------------------------------
+
+namespace {
+
+// Environmental figures below zero are the library's placeholders for "not known".
+std::optional<double> non_negative(std::optional<double> value) {
+    return value && *value < 0 ? std::nullopt : value;
+}
+
+// The text parameters, asked by the bare library name.
+HeosData heos_texts(PropertyLibrary& library, const std::string& name) {
+    HeosData d;
+    d.formula = pretty_formula(detail::param(library, name, "formula")); // "N/A" gives ""
+    d.cas = detail::param(library, name, "CAS");
+    d.aliases = detail::split_list(detail::param(library, name, "aliases"));
+    d.ashrae34 = detail::param(library, name, "ASHRAE34");
+    if (d.ashrae34 == "UNKNOWN")
+        d.ashrae34.clear();
+    d.pure = detail::param(library, name, "pure") == "true";
+    return d;
+}
+
+} // namespace
+
+FluidInfo fluid_info(PropertyLibrary& library, const FluidDescriptor& fluid) {
+    FluidInfo info;
+    info.name = fluid.name;
+    info.fluid_string = fluid_string(fluid);
+    info.incompressible = is_incompressible(fluid);
+    // Constants by the descriptor's own fluid string, so a solution's limits are those at its
+    // fraction.
+    const std::string& fs = info.fluid_string;
+    auto constant = [&](const char* key) { return detail::props1(library, key, fs); };
+
+    if (info.incompressible) {
+        IncompData d;
+        if (is_solution(fluid))
+            d.fraction_limits = fraction_limits(library, fluid.name);
+        info.Tmin = constant("Tmin");
+        info.Tmax = constant("Tmax");
+        d.T_freeze = constant("T_freeze"); // at the solution's own fraction
+        info.data = d;
+        return info;
+    }
+    HeosData d = heos_texts(library, fluid.name);
+    info.Tmin = constant("Tmin");
+    info.Tmax = constant("Tmax");
+    d.M = constant("M");
+    d.Tcrit = constant("Tcrit");
+    d.pcrit = constant("pcrit");
+    d.rhocrit = constant("rhocrit");
+    d.Ttriple = constant("Ttriple");
+    d.ptriple = constant("ptriple");
+    d.pmax = constant("pmax");
+    d.gwp100 = non_negative(constant("GWP100"));
+    d.odp = non_negative(constant("ODP"));
+    info.data = std::move(d);
+    return info;
+}
+
+FluidInfo fluid_info(const FluidDescriptor& fluid) {
+    return fluid_info(property_library(), fluid);
+}
+
+std::vector<std::pair<std::string, FluidInfoValue>> fluid_info_fields(const FluidInfo& info) {
+    std::vector<std::pair<std::string, FluidInfoValue>> f = {
+        {"name", info.name},
+        {"fluid_string", info.fluid_string},
+        {"incompressible", info.incompressible},
+    };
+    if (const IncompData* d = info.incomp()) {
+        if (d->fraction_limits) {
+            f.emplace_back("fraction_min", d->fraction_limits->first);
+            f.emplace_back("fraction_max", d->fraction_limits->second);
+        }
+        f.emplace_back("Tmin", info.Tmin);
+        f.emplace_back("Tmax", info.Tmax);
+        f.emplace_back("T_freeze", d->T_freeze);
+        return f;
+    }
+    const HeosData& d = *info.heos();
+    f.emplace_back("formula", d.formula);
+    f.emplace_back("cas", d.cas);
+    f.emplace_back("aliases", d.aliases);
+    f.emplace_back("ashrae34", d.ashrae34);
+    f.emplace_back("pure", d.pure);
+    f.emplace_back("Tmin", info.Tmin);
+    f.emplace_back("Tmax", info.Tmax);
+    f.emplace_back("M", d.M);
+    f.emplace_back("Tcrit", d.Tcrit);
+    f.emplace_back("pcrit", d.pcrit);
+    f.emplace_back("rhocrit", d.rhocrit);
+    f.emplace_back("Ttriple", d.Ttriple);
+    f.emplace_back("ptriple", d.ptriple);
+    f.emplace_back("pmax", d.pmax);
+    f.emplace_back("gwp100", d.gwp100);
+    f.emplace_back("odp", d.odp);
+    return f;
+}
+
 // --- catalogue ---------------------------------------------------------------------------------
 
 namespace {

@@ -90,7 +90,20 @@ struct FluidInfo {
     const IncompData* incomp() const { return std::get_if<IncompData>(&data); }
 };
 
+// Basic data of `fluid`, straight from the library: 16 library calls for a Helmholtz-energy
+// fluid, 3 for an incompressible liquid, 5 for a solution; nothing cached. A value the library
+// refuses or gives as not finite is none, a refused text "" (so a name the library does not
+// know gives none and empty texts). Other library failures pass on.
 FluidInfo fluid_info(const FluidDescriptor& fluid);
+FluidInfo fluid_info(PropertyLibrary& library, const FluidDescriptor& fluid);
+
+// The record's keys with their values in the order of the basic-data listing: name,
+// fluid_string, incompressible, then for a solution fraction_min, fraction_max, then Tmin,
+// Tmax, T_freeze; for a Helmholtz-energy fluid formula, cas, aliases, ashrae34, pure, Tmin,
+// Tmax, M, Tcrit, pcrit, rhocrit, Ttriple, ptriple, pmax, gwp100, odp.
+using FluidInfoValue =
+    std::variant<std::string, bool, double, std::optional<double>, std::vector<std::string>>;
+std::vector<std::pair<std::string, FluidInfoValue>> fluid_info_fields(const FluidInfo& info);
 
 // --- catalogue ---------------------------------------------------------------------------------
 

@@ -1,11 +1,14 @@
 // The fluid descriptor, its library fluid string and the thin wrappers over the library.
 #include "core/coolprop.h"
+#include "core/errors.h"
 #include "core/fluids.h"
+#include "fluids_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -103,6 +106,20 @@ TEST(FluidLibraryWrappers, RefusalsBecomeNoneOrEmptyText) {
     EXPECT_EQ(detail::param(lib, "Water", "CAS"), "7732-18-5");
     EXPECT_EQ(detail::param(lib, "NoSuchFluid", "CAS"), "");
     EXPECT_EQ(detail::param(lib, "Water", "no_such_key"), "");
+}
+
+TEST(FluidLibraryWrappers, NonFiniteConstantsAreNoneAndFaultsPassOn) {
+    kelvaris::core::testing::ScriptedLibrary lib;
+    const double inf = std::numeric_limits<double>::infinity();
+    lib.constants[{"Tcrit", "HEOS::Water"}] = inf;
+    lib.constants[{"pcrit", "HEOS::Water"}] = -inf;
+    EXPECT_FALSE(detail::props1(lib, "Tcrit", "HEOS::Water").has_value());
+    EXPECT_FALSE(detail::props1(lib, "pcrit", "HEOS::Water").has_value());
+    // Only the library's refusal is absorbed; a broken installation is not a missing value.
+    lib.faulty_key = "fraction_min";
+    EXPECT_THROW(fraction_limits(lib, "MEG"), LibraryFault);
+    lib.faulty_key = "CAS";
+    EXPECT_THROW(detail::param(lib, "Water", "CAS"), LibraryFault);
 }
 
 TEST(FluidLibraryWrappers, VersionIsTheLibrarysOwn) { EXPECT_EQ(coolprop_version(), "8.0.0"); }
