@@ -4,11 +4,10 @@
 #include "core/errors.h"
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <iterator>
 #include <regex>
 #include <set>
 #include <string_view>
