@@ -677,4 +677,107 @@ PropertyArrays evaluate(const FluidDescriptor& fluid, std::string_view in1,
     return default_engine().evaluate(fluid, in1, val1, in2, val2, keys);
 }
 
+
+// --- single state ------------------------------------------------------------------------------
+
+namespace {
+
+// T, P and D have no meaning at or below zero; a quality lies in [0, 1]. H and S may take any
+// finite value (their zero is a convention of the reference state).
+void check_input(std::string_view key, double value) {
+    if ((key == "T" || key == "P" || key == "D") && value <= 0)
+        throw FluidError("invalid_input");
+    if (key == "Q" && (value < 0.0 || value > 1.0))
+        throw FluidError("quality_range");
+}
+
+// The library's own explanation of a failed state: its plain scalar flash at the same inputs,
+// with no detour. "" when that call succeeds.
+std::string diagnose(PropertyLibrary& library, const FluidDescriptor& fluid, std::string_view k1,
+                     double v1, std::string_view k2, double v2) {
+    try {
+        library.props_si_scalar("Dmass", std::string(input_name(k1)), v1,
+                                std::string(input_name(k2)), v2, fluid_string(fluid));
+        return "";
+    } catch (const LibraryError& e) {
+        const std::string text = e.what();
+        return text.substr(0, text.find(" : PropsSI("));
+    }
+}
+
+// The property keys of point i (an entry "PHASE" is left out).
+PropertySet property_set_of(const PropertyArrays& arrays, std::size_t i) {
+    PropertySet set;
+    for (const auto& [key, value] : detail::to_scalars(arrays, i))
+        if (key != "PHASE")
+            set.values[property_index(key)] = value;
+    return set;
+}
+
+// The boiling liquid and the dew vapour at pressure p, or none when either fails.
+std::optional<Saturation> saturation_at(Engine& engine, const FluidDescriptor& fluid, double p) {
+    const PropertyArrays sat =
+        engine.evaluate(fluid, "P", {p, p}, "Q", {0.0, 1.0}, property_keys());
+    Saturation s{property_set_of(sat, 0), property_set_of(sat, 1)};
+    if (!s.liquid["T"] || !s.vapor["T"])
+        return std::nullopt;
+    return s;
+}
+
+} // namespace
+
+StateResult Engine::state(const StateRequest& request) {
+    const FluidDescriptor& fluid = request.fluid;
+    const std::vector<std::string> allowed = pairs_for(fluid);
+    if (std::find(allowed.begin(), allowed.end(), request.pair) == allowed.end())
+        throw FluidError("pair_not_supported", request.pair);
+    const InputPair& pair = input_pair(request.pair);
+    const double v1 = request.values.at(std::string(pair.first));
+    const double v2 = request.values.at(std::string(pair.second));
+    if (!std::isfinite(v1) || !std::isfinite(v2))
+        throw FluidError("invalid_input");
+    check_input(pair.first, v1);
+    check_input(pair.second, v2);
+
+    std::vector<std::string> keys = property_keys();
+    keys.push_back("PHASE");
+    const PropertyArrays point = evaluate(fluid, pair.first, {v1}, pair.second, {v2}, keys);
+    StateResult result;
+    result.props = property_set_of(point, 0);
+    const double phase_number = point["PHASE"][0];
+    PropertySet& props = result.props;
+    if (!props["T"] || !props["P"] || !props["D"])
+        throw FluidError("out_of_range", diagnose(library_, fluid, pair.first, v1, pair.second, v2));
+    // The inputs exactly as given, not as the library returns them.
+    props.values[property_index(pair.first)] = v1;
+    props.values[property_index(pair.second)] = v2;
+    result.phase = phase_key(fluid, phase_number, props["Q"]);
+
+    const FluidInfo info = fluid_info(library_, fluid);
+    const double p = *props["P"];
+    const HeosData* heos = info.heos();
+    if (!is_incompressible(fluid) && heos && heos->pcrit && *heos->pcrit != 0 &&
+        p < *heos->pcrit)
+        result.saturation = saturation_at(*this, fluid, p);
+    result.warnings = range_warnings(info, *props["T"], p);
+    return result;
+}
+
+StateResult state(const StateRequest& request) { return default_engine().state(request); }
+
+std::vector<std::string> range_warnings(const FluidInfo& info, double T, double P) {
+    // A relative tolerance of 1e-9 on the equation's limits: a value on a limit, or beyond it
+    // by rounding only, is no warning. The freezing point is compared exactly.
+    std::vector<std::string> warnings;
+    if (info.Tmin && T < *info.Tmin * 0.999999999)
+        warnings.push_back("T_below_min");
+    if (info.Tmax && T > *info.Tmax * 1.000000001)
+        warnings.push_back("T_above_max");
+    if (const HeosData* heos = info.heos(); heos && heos->pmax && P > *heos->pmax * 1.000000001)
+        warnings.push_back("P_above_max");
+    if (const IncompData* inc = info.incomp(); inc && inc->T_freeze && T < *inc->T_freeze)
+        warnings.push_back("below_freezing");
+    return warnings;
+}
+
 } // namespace kelvaris::core

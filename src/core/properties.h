@@ -121,7 +121,9 @@ PropertyArrays evaluate(const FluidDescriptor& fluid, std::string_view in1,
                         const std::vector<std::string>& keys = {});
 
 // Saturation temperature [K] of a Helmholtz-energy fluid at pressures `p` [Pa] and vapour
-// qualities `q` [–] (a single value is repeated); NaN where it cannot be solved.
+// qualities `q` [–] (a single value is repeated); NaN where it cannot be solved. Results are
+// cached per fluid string and exact input values. Two longer sequences of unequal lengths
+// throw std::invalid_argument; a fluid name the library does not know throws LibraryError.
 std::vector<double> saturation_temperature(const FluidDescriptor& fluid,
                                            const std::vector<double>& p,
                                            const std::vector<double>& q, int iterations = 50,
@@ -234,7 +236,13 @@ struct StateResult {
     std::vector<std::string> warnings;    // "T_below_min", "T_above_max", "P_above_max", ...
 };
 
-// Raises FluidError ("pair_not_supported", "invalid_input", "out_of_range", "coolprop", ...).
+// One full state from two SI inputs: all 20 properties (the two inputs exactly as given), the
+// phase, the saturated liquid and vapour at the state's pressure (below the critical pressure
+// of a Helmholtz-energy fluid) and the validity warnings. Raises FluidError
+// "pair_not_supported" (detail: the pair), "invalid_input" (an input not finite, or T, P or D
+// at or below 0), "quality_range" (Q outside [0, 1]) or "out_of_range" (no T, P or D could be
+// computed; detail: the library's own message, or empty). A missing input value throws
+// std::out_of_range.
 StateResult state(const StateRequest& request);
 
 // Validity warnings of a state at T [K] and P [Pa].
