@@ -1,0 +1,115 @@
+// Diagram data: the default p–h diagram of R134a and the default T–s diagram of water, against
+// one raw vectorised library call over the same number of points.
+//
+// Counters: `library_calls` per diagram, `points` the states the diagram asks for (segments,
+// bisection, dome, corners and saturation values), and `x_raw` the diagram's time divided by
+// the time of one raw call over that many points, measured in the same run.
+#include "core/coolprop.h"
+#include "core/diagrams.h"
+#include "core/fluids.h"
+#include "core/properties.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+using namespace kelvaris::core;
+namespace d = kelvaris::core::detail;
+
+namespace {
+
+std::size_t segment_points(const std::vector<d::IsolineSegment>& segs) {
+    std::size_t n = 2; // the two saturation values that decide the segments
+    for (const auto& s : segs)
+        n += s.var == "PQ" ? 41 * 41 : s.grid.size(); // 40 bisection calls + the evaluation
+    return n;
+}
+
+// The states one diagram asks the library for, rebuilt from its parts.
+std::size_t diagram_points(const DiagramRequest& req) {
+    const auto info = fluid_info(req.fluid);
+    const auto rng = default_range(req.fluid);
+    const auto units = resolve_units(req.units);
+    std::size_t n = 1 + 300 * 2 + 1 + 1; // window, dome (two branches, critical point, t_lo)
+    for (const auto& def : DEFAULT_FAMILIES) {
+        if (def.type != req.type)
+            continue;
+        for (std::size_t k = 0; k < def.count; ++k) {
+            const std::string fam(def.families[k]);
+            if (fam == "H" || fam == "S" || fam == "D")
+                n += 2; // the corners
+            for (double v : auto_values(req.fluid, fam, rng, units, req.n_lines)) {
+                if (fam == "T")
+                    n += segment_points(d::segments_isotherm(req.fluid, v, rng,
+                                                             info.heos()->Tcrit));
+                else if (fam == "P")
+                    n += segment_points(d::segments_isobar(req.fluid, v, rng, info.heos()->pcrit));
+                else if (fam == "Q")
+                    n += d::quality_line_pressures(*info.heos()->pcrit, rng).size();
+                else
+                    n += 240;
+            }
+        }
+    }
+    return n;
+}
+
+// Seconds of one raw vectorised call over n single-phase (P, T) points, best of a few.
+double raw_seconds(const std::string& fluid, std::vector<std::string> outputs, std::size_t n,
+                   double p, double t_lo, double t_hi) {
+    std::vector<double> P(n, p), T(n);
+    for (std::size_t i = 0; i < n; ++i)
+        T[i] = t_lo + (t_hi - t_lo) * static_cast<double>(i) / static_cast<double>(n);
+    double best = 1e300;
+    for (int rep = 0; rep < 5; ++rep) {
+        const auto t0 = std::chrono::steady_clock::now();
+        auto r = property_library().props_si(outputs, "P", P, "T", T, fluid);
+        benchmark::DoNotOptimize(r);
+        const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
+        best = std::min(best, dt.count());
+    }
+    return best;
+}
+
+void run_diagram(benchmark::State& state, const std::string& name, const std::string& type,
+                 std::vector<std::string> raw_outputs, double raw_p, double raw_tlo,
+                 double raw_thi) {
+    DiagramRequest req;
+    req.fluid = {name, "HEOS", std::nullopt};
+    req.type = type;
+    compute_diagram(req); // loads the library and warms its caches
+    const std::size_t points = diagram_points(req);
+
+    std::size_t calls = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto c0 = library_call_count();
+        const auto t0 = std::chrono::steady_clock::now();
+        auto data = compute_diagram(req);
+        benchmark::DoNotOptimize(data);
+        const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
+        seconds += dt.count();
+        calls = library_call_count() - c0;
+    }
+    const double raw = raw_seconds("HEOS::" + name, std::move(raw_outputs), points, raw_p,
+                                   raw_tlo, raw_thi);
+    state.counters["library_calls"] = static_cast<double>(calls);
+    state.counters["points"] = static_cast<double>(points);
+    state.counters["x_raw"] = seconds / static_cast<double>(state.iterations()) / raw;
+}
+
+void BM_DiagramPhR134a(benchmark::State& state) {
+    run_diagram(state, "R134a", "ph", {"Hmass", "P", "T"}, 1e5, 250.0, 450.0);
+}
+
+void BM_DiagramTsWater(benchmark::State& state) {
+    run_diagram(state, "Water", "ts", {"P", "Smass", "T"}, 1e5, 380.0, 960.0);
+}
+
+} // namespace
+
+BENCHMARK(BM_DiagramPhR134a)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DiagramTsWater)->Unit(benchmark::kMillisecond)->Iterations(5);
