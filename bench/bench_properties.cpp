@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -29,15 +29,16 @@ double& baseline_seconds(const std::string& figure) {
     return seconds.back().second;
 }
 
+// Processor time per iteration: on a shared machine the wall clock also counts the others.
 template <class F> double seconds_per_iteration(benchmark::State& st, F&& body) {
     std::size_t n = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     for (auto _ : st) {
         body();
         ++n;
     }
-    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
-    return n ? d.count() / static_cast<double>(n) : 0.0;
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    return n ? seconds / static_cast<double>(n) : 0.0;
 }
 
 void report(benchmark::State& st, const std::string& figure, double seconds, double calls) {
@@ -71,7 +72,7 @@ void BM_Raw_Water_PT_AllOutputs(benchmark::State& st) {
                                               "HEOS::Water"));
     });
 }
-BENCHMARK(BM_Raw_Water_PT_AllOutputs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Raw_Water_PT_AllOutputs)->Unit(benchmark::kMillisecond);
 
 void BM_Evaluate_Water_PT_AllKeys(benchmark::State& st) {
     CountingLibrary lib(property_library());
@@ -81,7 +82,7 @@ void BM_Evaluate_Water_PT_AllKeys(benchmark::State& st) {
     });
     report(st, "evaluate_pt", s, static_cast<double>(lib.count()) / st.iterations());
 }
-BENCHMARK(BM_Evaluate_Water_PT_AllKeys)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Evaluate_Water_PT_AllKeys)->Unit(benchmark::kMillisecond);
 
 // --- PH for 1000 points of R134a: the detour against the library's own PH flash -------------
 
@@ -96,7 +97,7 @@ void BM_Raw_R134a_PH_AllOutputs(benchmark::State& st) {
                                               "HEOS::R134a"));
     });
 }
-BENCHMARK(BM_Raw_R134a_PH_AllOutputs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Raw_R134a_PH_AllOutputs)->Unit(benchmark::kMillisecond);
 
 // A fresh engine per iteration would time the solver each time; one engine over the run
 // reports the steady state in which the saturation temperatures come from the cache, and a
@@ -111,7 +112,7 @@ void BM_Evaluate_R134a_PH_Cached(benchmark::State& st) {
     });
     report(st, "evaluate_ph", s, static_cast<double>(lib.count()) / st.iterations());
 }
-BENCHMARK(BM_Evaluate_R134a_PH_Cached)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Evaluate_R134a_PH_Cached)->Unit(benchmark::kMillisecond);
 
 void BM_Evaluate_R134a_PH_Cold(benchmark::State& st) {
     CountingLibrary lib(property_library());
@@ -124,7 +125,7 @@ void BM_Evaluate_R134a_PH_Cold(benchmark::State& st) {
     });
     report(st, "evaluate_ph", s, static_cast<double>(calls));
 }
-BENCHMARK(BM_Evaluate_R134a_PH_Cold)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Evaluate_R134a_PH_Cold)->Unit(benchmark::kMillisecond);
 
 // --- state of water from PT against one raw call of the same outputs ---------------------------
 
@@ -137,7 +138,7 @@ void BM_Raw_Water_PT_OnePoint(benchmark::State& st) {
         benchmark::DoNotOptimize(lib.props_si(outputs, "P", p, "T", T, "HEOS::Water"));
     });
 }
-BENCHMARK(BM_Raw_Water_PT_OnePoint)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Raw_Water_PT_OnePoint)->Unit(benchmark::kMicrosecond);
 
 void BM_State_Water_PT(benchmark::State& st) {
     CountingLibrary lib(property_library());
@@ -149,6 +150,6 @@ void BM_State_Water_PT(benchmark::State& st) {
         seconds_per_iteration(st, [&] { benchmark::DoNotOptimize(engine.state(request)); });
     report(st, "state_pt", s, static_cast<double>(lib.count()) / st.iterations());
 }
-BENCHMARK(BM_State_Water_PT)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_State_Water_PT)->Unit(benchmark::kMicrosecond);
 
 } // namespace

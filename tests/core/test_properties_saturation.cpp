@@ -195,3 +195,26 @@ TEST_F(SaturationSolver, LimitsAreMemoisedLeastRecentlyUsedFirstOut) {
     EXPECT_EQ(lib.count("props1"), 3u);
     EXPECT_EQ(lib.count("fluid_param_string"), 1u);
 }
+
+// Across the whole saturation curve of very different fluids the solve converges in a few
+// steps (the Illinois halving keeps an end from sticking; without it helium needs twice as
+// many), and the library's saturation pressure at the result is the requested one.
+TEST_F(SaturationSolver, ConvergesInAFewStepsOverTheWholeCurve) {
+    for (const char* f : {"Water", "R134a", "Ammonia", "CO2", "Helium", "D4", "1-Butene"}) {
+        const std::string fs = std::string("HEOS::") + f;
+        const SatLimits lim = engine.sat_limits(f);
+        const double p_lo = property_library().props_si_scalar("P", "T", lim.t_lo * 1.00001, "Q",
+                                                               0, fs);
+        const double p_c = property_library().props1("pcrit", fs);
+        for (double frac : {1e-6, 1e-3, 0.1, 0.5, 0.99, 0.999999}) {
+            SCOPED_TRACE(std::string(f) + " at " + std::to_string(frac));
+            const double p = std::exp(std::log(p_lo) + frac * (std::log(p_c) - std::log(p_lo)));
+            lib.clear();
+            auto T = engine.saturation_temperature(heos(f), {p}, {0.0});
+            EXPECT_LE(props_calls(), 10u);
+            ASSERT_TRUE(std::isfinite(T[0]));
+            EXPECT_TRUE(close(property_library().props_si_scalar("P", "T", T[0], "Q", 0, fs), p,
+                              1e-9));
+        }
+    }
+}
