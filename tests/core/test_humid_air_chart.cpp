@@ -67,6 +67,8 @@ TEST(HumidAirChart, BadWindowsAreRefused) {
         {"zero isotherm step", 263.15, 323.15, 0.02, P0, 0.0},
         {"NaN isotherm step", 263.15, 323.15, 0.02, P0, NaN},
         {"window above boiling", 400, 450, 0.02, P0, 5},
+        // No saturated air at all, and no finite Mollier skew.
+        {"pressure below the vapour pressure", 263.15, 323.15, 0.02, 100.0, 5},
     };
     for (const char* type : {"mollier", "psychro"}) {
         for (const auto& c : cases) {

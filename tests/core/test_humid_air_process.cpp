@@ -26,7 +26,6 @@ using humid_air_testing::P0;
 
 namespace {
 
-
 ha::HumidAirProps air(double T, double RH) {
     return ha::state({P0, "T_RH", {{HaKey::T, T}, {HaKey::RH, RH}}}).props;
 }
@@ -39,7 +38,6 @@ ha::ProcessRequest request(const char* type, const ha::HumidAirProps& in, double
     r.flow = flow;
     return r;
 }
-
 
 // Dry air, water and energy through the control volume: the inlet streams plus the reported
 // heat (for humidifiers: the enthalpy of the water or steam added) leave as outlet air plus the
