@@ -234,3 +234,16 @@ TEST(ToScalars, NonFiniteValuesAreNone) {
     EXPECT_EQ(second[1].second, 0.001);
     EXPECT_FALSE(second[2].second);
 }
+
+// The free functions run on the process's own engine and give the same answers.
+TEST_F(State, FreeFunctionsUseTheDefaultEngine) {
+    const StateRequest request{heos("Water"), "PH", {{"P", 1e5}, {"H", 1.5e6}}};
+    const StateResult mine = engine.state(request);
+    const StateResult shared = state(request);
+    EXPECT_EQ(shared.props.values, mine.props.values);
+    EXPECT_EQ(shared.phase, mine.phase);
+    EXPECT_EQ(shared.warnings, mine.warnings);
+    auto T = saturation_temperature(heos("Water"), {1e5}, {0.0});
+    EXPECT_EQ(T[0], *mine.saturation->liquid["T"]);
+    EXPECT_EQ(evaluate(heos("Water"), "P", {1e5}, "H", {1.5e6}, {"T"})["T"][0], *mine.props["T"]);
+}
