@@ -6,25 +6,26 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 
 using namespace kelvaris::core;
 namespace ha = kelvaris::core::humid_air;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Processor time: on a shared machine the wall clock also counts the others.
+double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 // Seconds of `calls` raw scalar evaluations of one ordinary state.
 double raw_seconds(std::size_t calls) {
     PropertyLibrary& lib = property_library();
-    const auto t0 = Clock::now();
+    const double t0 = cpu_seconds();
     double sink = 0;
     for (std::size_t i = 0; i < calls; ++i)
         sink += lib.ha_props_si_scalar("H", "T", 293.15 + 1e-3 * static_cast<double>(i % 100),
                                        "P", 101325.0, "W", 0.008);
     benchmark::DoNotOptimize(sink);
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+    return cpu_seconds() - t0;
 }
 
 template <class F> void measure(benchmark::State& st, F&& body) {
@@ -34,9 +35,9 @@ template <class F> void measure(benchmark::State& st, F&& body) {
     double seconds = 0;
     for (auto _ : st) {
         const std::size_t before = library_call_count();
-        const auto t0 = Clock::now();
+        const double t0 = cpu_seconds();
         body();
-        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        seconds += cpu_seconds() - t0;
         calls += library_call_count() - before;
         ++runs;
     }
