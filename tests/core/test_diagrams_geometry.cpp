@@ -274,6 +274,26 @@ TEST(DiagramIsoline, DirectionsOfEveryFamily) {
     }
 }
 
+TEST(DiagramIsoline, DensityLineIsOneVectorisedCall) {
+    // A density line (temperature and density, a pair the engine hands to the library
+    // unchanged) is one call for the whole line, never one per point.
+    struct Case {
+        std::string fluid, family;
+        double value;
+    };
+    const std::vector<Case> cases = {
+        {"R134a", "D", 50.0}, {"R407C", "D", 50.0}, {"Water", "D", 0.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fluid + " " + c.family);
+        const auto fluid = heos(c.fluid);
+        const auto info = fluid_info(fluid);
+        const auto rng = default_range(fluid);
+        const auto before = library_call_count();
+        EXPECT_TRUE(d::isoline(fluid, c.family, c.value, "H", "P", rng, info));
+        EXPECT_EQ(library_call_count() - before, 1u);
+    }
+}
+
 TEST(DiagramIsoline, QualityLineEndsBelowTheCriticalPressureOrAtPmax) {
     const auto fluid = heos("R134a");
     const auto info = fluid_info(fluid);

@@ -1,6 +1,7 @@
 // Diagram vocabulary, grids, the default window and the automatic isoline values.
 #include "core/diagrams.h"
 
+#include "core/coolprop.h"
 #include "core/errors.h"
 #include "core/properties.h"
 
@@ -351,5 +352,19 @@ TEST(DiagramAutoValues, AnUncomputableCornerEmptiesOnlyThePropertyFamilies) {
     for (const char* f : {"T", "P", "Q"}) {
         SCOPED_TRACE(f);
         EXPECT_FALSE(auto_values(heos("Water"), f, rng, units).empty());
+    }
+}
+
+TEST(DiagramAutoValues, OnlyThePropertyFamiliesAskTheLibraryOnceForTwoCorners) {
+    const auto fluid = heos("R134a");
+    const auto rng = default_range(fluid);
+    for (const char* f : {"T", "P", "Q", "H", "S", "D"}) {
+        SCOPED_TRACE(f);
+        const auto before = library_call_count();
+        const auto vals = auto_values(fluid, f, rng, DEFAULT_UNITS());
+        EXPECT_FALSE(vals.empty());
+        const bool needs_states = std::string(f) == "H" || std::string(f) == "S" ||
+                                  std::string(f) == "D";
+        EXPECT_EQ(library_call_count() - before, needs_states ? 1u : 0u);
     }
 }
