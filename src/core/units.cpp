@@ -185,6 +185,8 @@ std::string superscript(std::string_view digits) {
 // std::to_chars is locale-free and rounds correctly from the double's exact binary value (ties
 // to even), which printf-style formatting under a comma locale would not give.
 std::string chars(double value, std::chars_format format, int precision) {
+    precision = std::max(precision, 0);
+    // Room for every integer digit of the largest double in the fixed form, sign and point.
     std::string buf(static_cast<std::size_t>(precision) + 400, '\0');
     auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, format, precision);
     assert(res.ec == std::errc());
@@ -231,19 +233,21 @@ std::optional<double> parse_number(std::string_view text) {
     if (text.empty())
         return std::nullopt;
     double value = 0;
-    auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (res.ptr != text.data() + text.size())
+        return std::nullopt;
     if (res.ec == std::errc::result_out_of_range) {
-        // Too large gives an infinity, too small a zero: the text still reads as a number.
-        const bool negative = text[0] == '-';
-        const auto mantissa_end = text.find_first_of("eE");
-        const auto exp_negative = mantissa_end != std::string_view::npos &&
-                                  mantissa_end + 1 < text.size() && text[mantissa_end + 1] == '-';
-        if (res.ptr != text.data() + text.size())
-            return std::nullopt;
-        value = exp_negative ? 0.0 : HUGE_VAL;
-        return negative ? -value : value;
+        // Still a number: too large is an infinity ("–"), too small a zero ("0").
+        const auto e = text.find_first_of("eE");
+        const std::string_view integer_part = text.substr(0, std::min(e, text.find('.')));
+        const bool underflow =
+            e != std::string_view::npos
+                ? text.substr(e + 1).starts_with('-')
+                : integer_part.find_first_not_of("-0") == std::string_view::npos;
+        value = underflow ? 0.0 : HUGE_VAL;
+        return text[0] == '-' ? -value : value;
     }
-    if (res.ec != std::errc() || res.ptr != text.data() + text.size())
+    if (res.ec != std::errc())
         return std::nullopt;
     return value;
 }

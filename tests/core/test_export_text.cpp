@@ -16,7 +16,9 @@
 #include <limits>
 #include <string>
 #include <system_error>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 using namespace kelvaris::core;
 using namespace kelvaris::core::testing;
@@ -195,8 +197,12 @@ TEST_F(CsvExport, UnwritableTargetsRaiseFileErrorWithOsText) {
 }
 
 TEST_F(CsvExport, ReadOnlyTargetAndFolderStayUnchanged) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX permissions";
+#else
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not bind the superuser";
+#endif
     const std::string target = path("locked.csv");
     write_file(target, "keep me");
     QFile::setPermissions(QString::fromStdString(target), QFile::ReadOwner);

@@ -264,6 +264,24 @@ TEST_F(XlsxExport, SeveralSheetsAndSheetNames) {
     }
 }
 
+// The workbook format holds at most 32767 characters per cell; a longer text is cut there,
+// never inside a multi-byte character, and a control character does not break the XML.
+TEST_F(XlsxExport, LongAndUnusualTexts) {
+    ExportSheet s;
+    s.headers = {"text"};
+    std::string long_text;
+    for (int i = 0; i < 40000; ++i)
+        long_text += "Č";
+    s.rows = {{text_cell(long_text)}, {text_cell("a\tb\nc\x01" "d & <e>")}};
+    const auto cells = write_and_read(table_of(s), 2)[0].toObject()["cells"].toObject();
+    EXPECT_EQ(cells["A5"].toObject()["value"].toString(), QString(32767, QChar(0x010C)));
+    // The writer escapes the control character in the workbook's own way (_x0001_), which
+    // this reader leaves as it is; what matters is that the workbook stays readable.
+    const QString odd = cells["A6"].toObject()["value"].toString();
+    EXPECT_TRUE(odd.startsWith("a\tb\nc")) << odd.toStdString();
+    EXPECT_TRUE(odd.endsWith("d & <e>")) << odd.toStdString();
+}
+
 TEST_F(XlsxExport, EmptySheetsListUsesTopLevelAndEmptyRows) {
     ExportTable t = table_of(sample_sheet());
     t.rows.clear();

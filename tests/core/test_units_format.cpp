@@ -11,7 +11,6 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
@@ -105,7 +104,7 @@ bool activate_comma_locale(QTemporaryDir& scratch) {
             return true;
     const QString target = scratch.path() + "/de_DE.UTF-8";
     QProcess::execute("localedef", {"-i", "de_DE", "-f", "UTF-8", target});
-    setenv("LOCPATH", QDir::toNativeSeparators(scratch.path()).toLocal8Bit().constData(), 1);
+    qputenv("LOCPATH", QDir::toNativeSeparators(scratch.path()).toLocal8Bit());
     return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
 }
 
@@ -127,7 +126,7 @@ TEST(FormatNumber, CaseTableUnderCommaLocaleWithQtApplication) {
     expect_number_cases();
     EXPECT_EQ(format_number("1.5"), "1,50000"); // parsing ignores the locale too
     std::setlocale(LC_ALL, "C");
-    unsetenv("LOCPATH");
+    qunsetenv("LOCPATH");
 }
 
 TEST(FormatNumber, BooleansAndIntegers) {
@@ -146,11 +145,15 @@ TEST(FormatNumber, Texts) {
                           Case{"12", "12,0000"}, Case{"  -2.5e-5 ", "-2,50000·10⁻⁵"},
                           Case{"+3", "3,00000"}, Case{"nan", "–"}, Case{"inf", "–"},
                           Case{"-infinity", "–"}, Case{"1e400", "–"}, Case{"1e-400", "0"},
+                          Case{"-1e-400", "0"}, Case{"-1e400", "–"},
                           Case{"1,5", "1,5"}, Case{"1.5x", "1.5x"}, Case{"+-1", "+-1"},
                           Case{"+", "+"}, Case{" ", " "}, Case{"0x10", "0x10"}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(format_number(std::string_view(c.text)), c.expected);
     }
+    // Plain decimals beyond the range of a double, without an exponent.
+    EXPECT_EQ(format_number("0." + std::string(400, '0') + "1"), "0");
+    EXPECT_EQ(format_number("1" + std::string(400, '0')), "–");
 }
 
 // Oracle for the fixed form: the text read back lies within half a unit of its last digit of
