@@ -3,7 +3,7 @@
 //
 // Counters: `library_calls` per diagram, `points` the states the diagram asks for (segments,
 // bisection, dome, corners and saturation values), and `x_raw` the diagram's time divided by
-// the time of one raw call over that many points, measured in the same run.
+// the time of one raw call over that many points, measured in the same run (processor time).
 #include "core/coolprop.h"
 #include "core/diagrams.h"
 #include "core/fluids.h"
@@ -12,7 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -20,6 +20,9 @@ using namespace kelvaris::core;
 namespace d = kelvaris::core::detail;
 
 namespace {
+
+// Processor time: on a shared machine the wall clock also counts the others.
+double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 std::size_t segment_points(const std::vector<d::IsolineSegment>& segs) {
     std::size_t n = 2; // the two saturation values that decide the segments
@@ -65,11 +68,10 @@ double raw_seconds(const std::string& fluid, std::vector<std::string> outputs, s
         T[i] = t_lo + (t_hi - t_lo) * static_cast<double>(i) / static_cast<double>(n);
     double best = 1e300;
     for (int rep = 0; rep < 5; ++rep) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = cpu_seconds();
         auto r = property_library().props_si(outputs, "P", P, "T", T, fluid);
         benchmark::DoNotOptimize(r);
-        const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
-        best = std::min(best, dt.count());
+        best = std::min(best, cpu_seconds() - t0);
     }
     return best;
 }
@@ -87,11 +89,10 @@ void run_diagram(benchmark::State& state, const std::string& name, const std::st
     double seconds = 0;
     for (auto _ : state) {
         const auto c0 = library_call_count();
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = cpu_seconds();
         auto data = compute_diagram(req);
         benchmark::DoNotOptimize(data);
-        const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
-        seconds += dt.count();
+        seconds += cpu_seconds() - t0;
         calls = library_call_count() - c0;
     }
     const double raw = raw_seconds("HEOS::" + name, std::move(raw_outputs), points, raw_p,
