@@ -15,7 +15,8 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <memory>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 namespace kelvaris::core {
