@@ -410,8 +410,8 @@ HumidAirProps _fog_state(double H, double W, double p) {
         throw FluidError("out_of_range");
     double lo = grid[i];
     double hi = grid[i + 1];
-    // A fixed number of halvings narrows the 1 K bracket below double resolution; a NaN
-    // residual moves the lower bound, as the bracket's lower end is known to be below.
+    // 60 halvings narrow the 1 K bracket to double resolution; a residual the model cannot
+    // evaluate counts as below the root and moves the lower bound.
     for (int k = 0; k < 60; ++k) {
         const double mid = 0.5 * (lo + hi);
         if (residual(mid) > 0.0)

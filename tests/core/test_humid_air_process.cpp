@@ -312,6 +312,16 @@ TEST(HumidAirProcess, RequestErrors) {
     EXPECT_THROW(ha::process(request("heat", in)), std::invalid_argument);
     EXPECT_THROW(ha::process(request("mix", in)), std::invalid_argument);
     EXPECT_THROW(ha::process(request("steam", in)), std::invalid_argument);
+    // Steam the library cannot describe: its refusal reaches the caller unchanged.
+    ha::ProcessRequest hot = request("steam", in);
+    hot.RH2 = 0.6;
+    hot.TSTEAM = 700.0;
+    EXPECT_THROW(ha::process(hot), kelvaris::core::LibraryError);
+    // An inlet without enthalpy is outside the model, not a zero.
+    ha::ProcessRequest no_h = request("heat", in);
+    no_h.T2 = 310.0;
+    no_h.in.H.reset();
+    EXPECT_EQ(code_of([&] { ha::process(no_h); }), "out_of_range");
 }
 
 TEST(HumidAirProcess, NegativeFlowReversesTheBalance) {
