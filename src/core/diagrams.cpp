@@ -58,7 +58,7 @@ PropertyArrays evaluate_segment(const FluidDescriptor& fluid, const detail::Isol
                                 const std::vector<std::string>& keys) {
     if (seg.var == "PQ")
         return evaluate(fluid, "P", seg.grid, "Q", seg.grid_q, keys);
-    return evaluate(fluid, seg.var, seg.grid, *seg.fixed, {seg.fval}, keys);
+    return evaluate(fluid, seg.var, seg.grid, seg.fixed.value(), {seg.fval}, keys);
 }
 
 } // namespace
