@@ -1,0 +1,131 @@
+#include "gui/plot_items.h"
+
+#include "gui/plot_widget.h"
+
+#include <cmath>
+
+namespace kelvaris::gui {
+
+QFont plot_font(double pt, bool bold) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(px(pt)))));
+    font.setBold(bold);
+    return font;
+}
+
+QColor with_alpha(const QColor& color, double alpha) {
+    QColor c = color;
+    c.setAlphaF(static_cast<float>(alpha));
+    return c;
+}
+
+// --- RoundedTextItem ----------------------------------------------------------------------
+
+RoundedTextItem::RoundedTextItem(QCustomPlot* plot) : QCPItemText(plot) {
+    setPadding(QMargins());
+    setPen(Qt::NoPen);
+    setBrush(Qt::NoBrush);
+}
+
+void RoundedTextItem::setOffsetPt(double dx_pt, double dy_pt) { offset_ = {px(dx_pt), -px(dy_pt)}; }
+
+void RoundedTextItem::setBox(const QColor& fill, const QPen& edge, double pad_fraction,
+                             double font_pt) {
+    boxed_ = true;
+    fill_ = fill;
+    edge_ = edge;
+    pad_ = px(pad_fraction * font_pt);
+}
+
+void RoundedTextItem::draw(QCPPainter* painter) {
+    const QPointF anchor = position->pixelPosition() + offset_;
+    if (!std::isfinite(anchor.x()) || !std::isfinite(anchor.y()))
+        return;
+    painter->setFont(mFont);
+    const QRectF bounds = painter->fontMetrics().boundingRect(
+        QRect(0, 0, 0, 0), Qt::TextDontClip | mTextAlignment, mText);
+    QRectF text(QPointF(0, 0), bounds.size());
+    if (mPositionAlignment & Qt::AlignRight)
+        text.moveRight(anchor.x());
+    else if (mPositionAlignment & Qt::AlignHCenter)
+        text.moveLeft(anchor.x() - text.width() / 2);
+    else
+        text.moveLeft(anchor.x());
+    if (mPositionAlignment & Qt::AlignBottom)
+        text.moveBottom(anchor.y());
+    else if (mPositionAlignment & Qt::AlignVCenter)
+        text.moveTop(anchor.y() - text.height() / 2);
+    else
+        text.moveTop(anchor.y());
+    lastBox_ = text.adjusted(-pad_, -pad_, pad_, pad_);
+    if (boxed_) {
+        painter->setPen(edge_);
+        painter->setBrush(fill_);
+        painter->drawRoundedRect(lastBox_, pad_, pad_);
+    }
+    painter->setPen(QPen(mColor));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawText(text, Qt::TextDontClip | mTextAlignment, mText);
+}
+
+// --- ShrunkArrowItem ----------------------------------------------------------------------
+
+ShrunkArrowItem::ShrunkArrowItem(QCustomPlot* plot, double shrink_px)
+    : QCPItemLine(plot), shrink_(shrink_px) {}
+
+void ShrunkArrowItem::draw(QCPPainter* painter) {
+    const QCPVector2D a(start->pixelPosition());
+    const QCPVector2D b(end->pixelPosition());
+    const QCPVector2D d = b - a;
+    const double length = d.length();
+    if (!std::isfinite(length) || length <= 2 * shrink_)
+        return; // nothing is left once both ends are pulled in
+    const QCPVector2D unit = d / length;
+    const QCPVector2D from = a + unit * shrink_;
+    const QCPVector2D to = b - unit * shrink_;
+    painter->setPen(mainPen());
+    painter->drawLine(from.toPointF(), to.toPointF());
+    mHead.draw(painter, to, unit);
+}
+
+// --- MessageItem --------------------------------------------------------------------------
+
+MessageItem::MessageItem(QCustomPlot* plot, const QString& text)
+    : QCPAbstractItem(plot), text_(text) {
+    setClipToAxisRect(false);
+}
+
+void MessageItem::draw(QCPPainter* painter) {
+    painter->setFont(plot_font(11));
+    painter->setPen(QColor(QStringLiteral("#6b7785")));
+    painter->drawText(QRectF(mParentPlot->viewport()), Qt::AlignCenter | Qt::TextWordWrap,
+                      text_);
+}
+
+// --- TitleElement -------------------------------------------------------------------------
+
+TitleElement::TitleElement(QCustomPlot* plot, const QString& text, const QFont& font)
+    : QCPTextElement(plot, text, font) {
+    setTextFlags(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void TitleElement::draw(QCPPainter* painter) {
+    QRect row = mRect;
+    if (QCPAxisRect* rect = mParentPlot->axisRect())
+        row.setLeft(rect->left());
+    painter->setFont(mainFont());
+    painter->setPen(QPen(mainTextColor()));
+    painter->drawText(row, Qt::AlignLeft | Qt::AlignVCenter, mText, &mTextBoundingRect);
+}
+
+// --- tickers ------------------------------------------------------------------------------
+
+QString CommaTicker::getTickLabel(double tick, const QLocale&, QChar, int) {
+    return comma_formatter(tick);
+}
+
+QString CommaLogTicker::getTickLabel(double tick, const QLocale&, QChar, int) {
+    return comma_formatter(tick);
+}
+
+} // namespace kelvaris::gui

@@ -1,0 +1,39 @@
+#pragma once
+// Where a text goes along a drawn line: the visible samples, their running arc length on
+// screen and the search for a fraction of it. Shared by the isoline labels and the curve texts
+// of generic charts; private to the diagram widget.
+
+#include <QPointF>
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace kelvaris::gui {
+
+// The axis limits as the axes report them (lower first unless the caller gave them reversed).
+struct Window {
+    double x0, x1, y0, y1;
+};
+
+// Samples with both coordinates finite and strictly inside the window, in sample order.
+std::vector<QPointF> visible_samples(const std::vector<double>& x, const std::vector<double>& y,
+                                     const Window& window);
+
+// Running arc length: 0 at the first point, then the straight distance to each next one.
+std::vector<double> arc_lengths(const std::vector<QPointF>& pixels);
+
+// The first index whose arc is at least `target` (arc.size() when there is none).
+std::size_t first_at_least(const std::vector<double>& arc, double target);
+
+// Isoline label: the visible sample at `fraction` of the arc, or none for fewer than 3 samples
+// or an arc below 40 pixels. Returns the index into `pixels`.
+std::optional<std::size_t> label_sample(const std::vector<QPointF>& pixels, double fraction);
+
+// Curve text: the point at `pos` of the arc (pos not clamped), interpolated in data
+// coordinates between two visible samples; none for fewer than 2 samples or an arc below 30
+// pixels.
+std::optional<QPointF> text_anchor(const std::vector<QPointF>& data,
+                                   const std::vector<QPointF>& pixels, double pos);
+
+} // namespace kelvaris::gui
