@@ -17,3 +17,12 @@ if(KELVARIS_TS_FILES)
     OUTPUT_LOCATION "${KELVARIS_BIN_DIR}/resources/i18n")
   qt_add_lrelease(kelvaris_resources TS_FILES ${KELVARIS_TS_FILES} QM_FILES_OUTPUT_VARIABLE KELVARIS_QM_FILES)
 endif()
+
+# The author and the support address are written into rich text (the about dialog) and into the
+# error box's message; markup characters would break both.
+foreach(setting IN ITEMS KELVARIS_AUTHOR KELVARIS_AUTHOR_EMAIL)
+  if("${${setting}}" MATCHES "[<>&\"]")
+    message(FATAL_ERROR "${setting} must not contain <, >, & or a double quote")
+  endif()
+endforeach()
+configure_file(cmake/error_message.h.in "${CMAKE_BINARY_DIR}/generated/gui/error_message.h" @ONLY)

@@ -1,0 +1,760 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="bs">
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <source>O programu Kelvaris</source>
+        <translation>About Kelvaris</translation>
+    </message>
+    <message>
+        <source>Proračun termodinamičkih i transportnih svojstava fluida, vlažnog vazduha i nosilaca toplote.</source>
+        <translation>Thermodynamic and transport properties of fluids, humid air and heat carriers.</translation>
+    </message>
+    <message>
+        <source>Verzija {0}</source>
+        <translation>Version {0}</translation>
+    </message>
+    <message>
+        <source>{0} · © {1}</source>
+        <translation>{0} · © {1}</translation>
+    </message>
+    <message>
+        <source>Proračun: CoolProp {0} · voda IAPWS-95 · vlažan vazduh ASHRAE RP-1485</source>
+        <translation>Engine: CoolProp {0} · water IAPWS-95 · humid air ASHRAE RP-1485</translation>
+    </message>
+</context>
+<context>
+    <name>ErrorHandler</name>
+    <message>
+        <source>Neočekivana greška</source>
+        <translation>Unexpected error</translation>
+    </message>
+    <message>
+        <source>Otvori folder sa logom</source>
+        <translation>Open log folder</translation>
+    </message>
+    <message>
+        <source>Došlo je do neočekivane greške. Program može nastaviti sa radom, ali rezultat posljednje radnje nije pouzdan.
+
+Detalji su upisani u log fajl:
+{0}
+
+Molim pošaljite taj fajl na podrska@kelvaris.me.</source>
+        <translation>An unexpected error occurred. The program can go on working, but the result of the last action is not reliable.
+
+The details have been written to the log file:
+{0}
+
+Please send that file to podrska@kelvaris.me.</translation>
+    </message>
+</context>
+<context>
+    <name>HelpDialog</name>
+    <message>
+        <source>Uputstvo za upotrebu</source>
+        <translation>User manual</translation>
+    </message>
+</context>
+<context>
+    <name>Labels</name>
+    <message>
+        <source>Temperatura</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>Pritisak</source>
+        <translation>Pressure</translation>
+    </message>
+    <message>
+        <source>Gustina</source>
+        <translation>Density</translation>
+    </message>
+    <message>
+        <source>Specifična zapremina</source>
+        <translation>Specific volume</translation>
+    </message>
+    <message>
+        <source>Specifična entalpija</source>
+        <translation>Specific enthalpy</translation>
+    </message>
+    <message>
+        <source>Specifična entropija</source>
+        <translation>Specific entropy</translation>
+    </message>
+    <message>
+        <source>Specifična unutrašnja energija</source>
+        <translation>Specific internal energy</translation>
+    </message>
+    <message>
+        <source>Specifični toplotni kapacitet (p = const)</source>
+        <translation>Specific heat capacity (p = const)</translation>
+    </message>
+    <message>
+        <source>Specifični toplotni kapacitet (v = const)</source>
+        <translation>Specific heat capacity (v = const)</translation>
+    </message>
+    <message>
+        <source>Odnos specifičnih toplota cp/cv</source>
+        <translation>Heat capacity ratio cp/cv</translation>
+    </message>
+    <message>
+        <source>Brzina zvuka</source>
+        <translation>Speed of sound</translation>
+    </message>
+    <message>
+        <source>Dinamička viskoznost</source>
+        <translation>Dynamic viscosity</translation>
+    </message>
+    <message>
+        <source>Kinematska viskoznost</source>
+        <translation>Kinematic viscosity</translation>
+    </message>
+    <message>
+        <source>Toplotna provodljivost</source>
+        <translation>Thermal conductivity</translation>
+    </message>
+    <message>
+        <source>Temperaturna provodljivost</source>
+        <translation>Thermal diffusivity</translation>
+    </message>
+    <message>
+        <source>Prandtlov broj</source>
+        <translation>Prandtl number</translation>
+    </message>
+    <message>
+        <source>Koeficijent zapreminskog širenja</source>
+        <translation>Volumetric expansion coefficient</translation>
+    </message>
+    <message>
+        <source>Faktor kompresibilnosti</source>
+        <translation>Compressibility factor</translation>
+    </message>
+    <message>
+        <source>Sadržaj pare</source>
+        <translation>Vapour quality</translation>
+    </message>
+    <message>
+        <source>Površinski napon</source>
+        <translation>Surface tension</translation>
+    </message>
+    <message>
+        <source>Toplota isparavanja</source>
+        <translation>Heat of vaporisation</translation>
+    </message>
+    <message>
+        <source>ključala tečnost</source>
+        <translation>boiling liquid</translation>
+    </message>
+    <message>
+        <source>suva para</source>
+        <translation>dry vapour</translation>
+    </message>
+    <message>
+        <source>Tečnost</source>
+        <translation>Liquid</translation>
+    </message>
+    <message>
+        <source>Pregrijana para / gas</source>
+        <translation>Superheated vapour / gas</translation>
+    </message>
+    <message>
+        <source>Vlažna para (dvofazno područje)</source>
+        <translation>Wet vapour (two-phase region)</translation>
+    </message>
+    <message>
+        <source>Ključala tečnost (x = 0)</source>
+        <translation>Boiling liquid (x = 0)</translation>
+    </message>
+    <message>
+        <source>Suva zasićena para (x = 1)</source>
+        <translation>Dry saturated vapour (x = 1)</translation>
+    </message>
+    <message>
+        <source>Natkritično stanje</source>
+        <translation>Supercritical state</translation>
+    </message>
+    <message>
+        <source>Natkritični gas</source>
+        <translation>Supercritical gas</translation>
+    </message>
+    <message>
+        <source>Natkritična tečnost</source>
+        <translation>Supercritical liquid</translation>
+    </message>
+    <message>
+        <source>Kritična tačka</source>
+        <translation>Critical point</translation>
+    </message>
+    <message>
+        <source>Nepoznato</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>tečnost</source>
+        <translation>liquid</translation>
+    </message>
+    <message>
+        <source>para/gas</source>
+        <translation>vapour/gas</translation>
+    </message>
+    <message>
+        <source>vlažna para</source>
+        <translation>wet vapour</translation>
+    </message>
+    <message>
+        <source>x = 0</source>
+        <translation>x = 0</translation>
+    </message>
+    <message>
+        <source>x = 1</source>
+        <translation>x = 1</translation>
+    </message>
+    <message>
+        <source>natkritično</source>
+        <translation>supercritical</translation>
+    </message>
+    <message>
+        <source>natkrit. gas</source>
+        <translation>supercrit. gas</translation>
+    </message>
+    <message>
+        <source>natkrit. tečnost</source>
+        <translation>supercrit. liquid</translation>
+    </message>
+    <message>
+        <source>kritična tačka</source>
+        <translation>critical point</translation>
+    </message>
+    <message>
+        <source>Svi fluidi</source>
+        <translation>All fluids</translation>
+    </message>
+    <message>
+        <source>Voda i vodena para</source>
+        <translation>Water and steam</translation>
+    </message>
+    <message>
+        <source>Rashladni fluidi</source>
+        <translation>Refrigerants</translation>
+    </message>
+    <message>
+        <source>Ugljovodonici</source>
+        <translation>Hydrocarbons</translation>
+    </message>
+    <message>
+        <source>Tehnički gasovi</source>
+        <translation>Technical gases</translation>
+    </message>
+    <message>
+        <source>Ostali čisti fluidi</source>
+        <translation>Other pure fluids</translation>
+    </message>
+    <message>
+        <source>Nestišljive tečnosti (ulja, nosioci toplote)</source>
+        <translation>Incompressible liquids (oils, heat transfer fluids)</translation>
+    </message>
+    <message>
+        <source>Vodeni rastvori (glikoli, rasoline)</source>
+        <translation>Aqueous solutions (glycols, brines)</translation>
+    </message>
+    <message>
+        <source>Pritisak p i temperatura T</source>
+        <translation>Pressure p and temperature T</translation>
+    </message>
+    <message>
+        <source>Pritisak p i entalpija h</source>
+        <translation>Pressure p and enthalpy h</translation>
+    </message>
+    <message>
+        <source>Pritisak p i entropija s</source>
+        <translation>Pressure p and entropy s</translation>
+    </message>
+    <message>
+        <source>Pritisak p i sadržaj pare x</source>
+        <translation>Pressure p and vapour quality x</translation>
+    </message>
+    <message>
+        <source>Temperatura T i sadržaj pare x</source>
+        <translation>Temperature T and vapour quality x</translation>
+    </message>
+    <message>
+        <source>Temperatura T i gustina ρ</source>
+        <translation>Temperature T and density ρ</translation>
+    </message>
+    <message>
+        <source>Pritisak p i gustina ρ</source>
+        <translation>Pressure p and density ρ</translation>
+    </message>
+    <message>
+        <source>Entalpija h i entropija s</source>
+        <translation>Enthalpy h and entropy s</translation>
+    </message>
+    <message>
+        <source>Temperatura T i entropija s</source>
+        <translation>Temperature T and entropy s</translation>
+    </message>
+    <message>
+        <source>Zasićenje — po temperaturi</source>
+        <translation>Saturation — by temperature</translation>
+    </message>
+    <message>
+        <source>Zasićenje — po pritisku</source>
+        <translation>Saturation — by pressure</translation>
+    </message>
+    <message>
+        <source>Izobara (promjenljiva temperatura)</source>
+        <translation>Isobar (varying temperature)</translation>
+    </message>
+    <message>
+        <source>Izoterma (promjenljiv pritisak)</source>
+        <translation>Isotherm (varying pressure)</translation>
+    </message>
+    <message>
+        <source>p–h dijagram (log p)</source>
+        <translation>p–h diagram (log p)</translation>
+    </message>
+    <message>
+        <source>T–s dijagram</source>
+        <translation>T–s diagram</translation>
+    </message>
+    <message>
+        <source>h–s dijagram (Mollier)</source>
+        <translation>h–s diagram (Mollier)</translation>
+    </message>
+    <message>
+        <source>p–v dijagram</source>
+        <translation>p–v diagram</translation>
+    </message>
+    <message>
+        <source>p–T fazni dijagram</source>
+        <translation>p–T phase diagram</translation>
+    </message>
+    <message>
+        <source>Svojstvo u funkciji temperature</source>
+        <translation>Property against temperature</translation>
+    </message>
+    <message>
+        <source>Izoterme</source>
+        <translation>Isotherms</translation>
+    </message>
+    <message>
+        <source>Izobare</source>
+        <translation>Isobars</translation>
+    </message>
+    <message>
+        <source>Izentalpe</source>
+        <translation>Isenthalps</translation>
+    </message>
+    <message>
+        <source>Izentrope</source>
+        <translation>Isentropes</translation>
+    </message>
+    <message>
+        <source>Linije kons. gustine</source>
+        <translation>Lines of const. density</translation>
+    </message>
+    <message>
+        <source>Unesene vrijednosti nisu ispravne (temperatura, pritisak i gustina moraju biti pozitivni).</source>
+        <translation>The entered values are not valid (temperature, pressure and density must be positive).</translation>
+    </message>
+    <message>
+        <source>Sadržaj pare x mora biti između 0 i 1.</source>
+        <translation>The vapour quality x must be between 0 and 1.</translation>
+    </message>
+    <message>
+        <source>Stanje nije moguće izračunati — zadate vrijednosti su van opsega važenja jednačine stanja ili ne opisuju realno stanje fluida.</source>
+        <translation>The state cannot be computed — the given values are outside the validity range of the equation of state or do not describe a real state of the fluid.</translation>
+    </message>
+    <message>
+        <source>Ovaj par ulaznih veličina nije podržan za izabrani fluid.</source>
+        <translation>This pair of inputs is not supported for the selected fluid.</translation>
+    </message>
+    <message>
+        <source>Opseg nije ispravan (provjeri početak, kraj i korak).</source>
+        <translation>The range is not valid (check the start, end and step).</translation>
+    </message>
+    <message>
+        <source>Tabela bi imala previše redova — povećaj korak.</source>
+        <translation>The table would have too many rows — increase the step.</translation>
+    </message>
+    <message>
+        <source>U zadatom opsegu nema stanja zasićenja (provjeri trojnu i kritičnu tačku fluida).</source>
+        <translation>There are no saturation states in the given range (check the triple and critical points of the fluid).</translation>
+    </message>
+    <message>
+        <source>Ova vrsta tabele nije dostupna za izabrani fluid.</source>
+        <translation>This kind of table is not available for the selected fluid.</translation>
+    </message>
+    <message>
+        <source>Ova vrsta dijagrama nije dostupna za izabrani fluid.</source>
+        <translation>This kind of diagram is not available for the selected fluid.</translation>
+    </message>
+    <message>
+        <source>Greška u biblioteci CoolProp.</source>
+        <translation>Error in the CoolProp library.</translation>
+    </message>
+    <message>
+        <source>Relativna vlažnost mora biti između 0 i 100 %.</source>
+        <translation>The relative humidity must be between 0 and 100 %.</translation>
+    </message>
+    <message>
+        <source>Sadržaj vlage je veći od sadržaja pri zasićenju (stanje je u području magle).</source>
+        <translation>The humidity ratio is above the saturation humidity ratio (the state is in the fog region).</translation>
+    </message>
+    <message>
+        <source>Izlazna temperatura je ispod tačke rose — koristi proces „Hlađenje sa odvlaživanjem“.</source>
+        <translation>The outlet temperature is below the dew point — use the process “Cooling with dehumidification”.</translation>
+    </message>
+    <message>
+        <source>Mora važiti: temperatura površine hladnjaka &lt; izlazna temperatura &lt; ulazna temperatura.</source>
+        <translation>Required: coil surface temperature &lt; outlet temperature &lt; inlet temperature.</translation>
+    </message>
+    <message>
+        <source>Fajl nije ispravan Kelvaris projekat.</source>
+        <translation>The file is not a valid Kelvaris project.</translation>
+    </message>
+    <message>
+        <source>Projekat je snimljen novijom verzijom programa — instalirajte noviju verziju Kelvaris-a.</source>
+        <translation>The project was saved by a newer version of the program — install a newer version of Kelvaris.</translation>
+    </message>
+    <message>
+        <source>Temperatura je ispod tačke mržnjenja nosioca toplote — povećaj koncentraciju glikola (vidi desni dio).</source>
+        <translation>The temperature is below the freezing point of the heat carrier — increase the glycol concentration (see the right-hand part).</translation>
+    </message>
+    <message>
+        <source>Temperature polaza i povrata moraju biti različite.</source>
+        <translation>The supply and return temperatures must differ.</translation>
+    </message>
+    <message>
+        <source>Ni najveća koncentracija u modelu (60 %) ne daje traženu zaštitu od smrzavanja.</source>
+        <translation>Not even the highest concentration of the model (60 %) gives the required freeze protection.</translation>
+    </message>
+    <message>
+        <source>Nepoznat nosilac toplote.</source>
+        <translation>Unknown heat carrier.</translation>
+    </message>
+    <message>
+        <source>Izabrano svojstvo nije dostupno u ovom režimu poređenja.</source>
+        <translation>The selected property is not available in this comparison mode.</translation>
+    </message>
+    <message>
+        <source>Izlazna relativna vlažnost mora biti veća od ulazne i najviše 100 %.</source>
+        <translation>The outlet relative humidity must be above the inlet one and at most 100 %.</translation>
+    </message>
+    <message>
+        <source>Temperatura je ispod donje granice važenja jednačine stanja — rezultat je ekstrapolacija.</source>
+        <translation>The temperature is below the lower validity limit of the equation of state — the result is an extrapolation.</translation>
+    </message>
+    <message>
+        <source>Temperatura je iznad gornje granice važenja jednačine stanja — rezultat je ekstrapolacija.</source>
+        <translation>The temperature is above the upper validity limit of the equation of state — the result is an extrapolation.</translation>
+    </message>
+    <message>
+        <source>Pritisak je iznad gornje granice važenja jednačine stanja — rezultat je ekstrapolacija.</source>
+        <translation>The pressure is above the upper validity limit of the equation of state — the result is an extrapolation.</translation>
+    </message>
+    <message>
+        <source>Temperatura je ispod tačke mržnjenja rastvora.</source>
+        <translation>The temperature is below the freezing point of the solution.</translation>
+    </message>
+    <message>
+        <source>Stanje je u području magle (presićen vazduh) — dio vlage je u obliku kapljica.</source>
+        <translation>The state is in the fog region (supersaturated air) — part of the moisture is in the form of droplets.</translation>
+    </message>
+    <message>
+        <source>Voda ključa pri zadatom pritisku i temperaturi — povećaj pritisak u sistemu.</source>
+        <translation>The water boils at the given pressure and temperature — increase the system pressure.</translation>
+    </message>
+    <message>
+        <source>Ispod 0 °C zasićenje se računa u odnosu na led.</source>
+        <translation>Below 0 °C saturation is computed over ice.</translation>
+    </message>
+    <message>
+        <source>t_vt</source>
+        <translation>t_wb</translation>
+    </message>
+    <message>
+        <source>t_r</source>
+        <translation>t_dp</translation>
+    </message>
+    <message>
+        <source>Temperatura vlažnog termometra</source>
+        <translation>Wet-bulb temperature</translation>
+    </message>
+    <message>
+        <source>Temperatura tačke rose</source>
+        <translation>Dew-point temperature</translation>
+    </message>
+    <message>
+        <source>Relativna vlažnost</source>
+        <translation>Relative humidity</translation>
+    </message>
+    <message>
+        <source>Sadržaj vlage</source>
+        <translation>Humidity ratio</translation>
+    </message>
+    <message>
+        <source>Sadržaj vlage pri zasićenju</source>
+        <translation>Saturation humidity ratio</translation>
+    </message>
+    <message>
+        <source>Entalpija h₁₊ₓ</source>
+        <translation>Enthalpy h₁₊ₓ</translation>
+    </message>
+    <message>
+        <source>Specifična zapremina v₁₊ₓ</source>
+        <translation>Specific volume v₁₊ₓ</translation>
+    </message>
+    <message>
+        <source>Parcijalni pritisak pare</source>
+        <translation>Partial pressure of vapour</translation>
+    </message>
+    <message>
+        <source>Temperatura t i relativna vlažnost φ</source>
+        <translation>Temperature t and relative humidity φ</translation>
+    </message>
+    <message>
+        <source>Temperatura t i sadržaj vlage x</source>
+        <translation>Temperature t and humidity ratio x</translation>
+    </message>
+    <message>
+        <source>Temperatura t i vlažni termometar t_vt</source>
+        <translation>Temperature t and wet bulb t_wb</translation>
+    </message>
+    <message>
+        <source>Temperatura t i tačka rose t_r</source>
+        <translation>Temperature t and dew point t_dp</translation>
+    </message>
+    <message>
+        <source>Temperatura t i entalpija h</source>
+        <translation>Temperature t and enthalpy h</translation>
+    </message>
+    <message>
+        <source>Entalpija h i sadržaj vlage x</source>
+        <translation>Enthalpy h and humidity ratio x</translation>
+    </message>
+    <message>
+        <source>Entalpija h i relativna vlažnost φ</source>
+        <translation>Enthalpy h and relative humidity φ</translation>
+    </message>
+    <message>
+        <source>Grijanje / hlađenje (x = const)</source>
+        <translation>Heating / cooling (x = const)</translation>
+    </message>
+    <message>
+        <source>Hlađenje sa odvlaživanjem</source>
+        <translation>Cooling with dehumidification</translation>
+    </message>
+    <message>
+        <source>Miješanje dvije struje</source>
+        <translation>Mixing of two streams</translation>
+    </message>
+    <message>
+        <source>Adijabatsko ovlaživanje (voda)</source>
+        <translation>Adiabatic humidification (water)</translation>
+    </message>
+    <message>
+        <source>Ovlaživanje parom</source>
+        <translation>Steam humidification</translation>
+    </message>
+    <message>
+        <source>Izlazna temperatura t₂:</source>
+        <translation>Outlet temperature t₂:</translation>
+    </message>
+    <message>
+        <source>Temp. površine hladnjaka:</source>
+        <translation>Coil surface temp.:</translation>
+    </message>
+    <message>
+        <source>Izlazna vlažnost φ₂:</source>
+        <translation>Outlet humidity φ₂:</translation>
+    </message>
+    <message>
+        <source>Temperatura vode:</source>
+        <translation>Water temperature:</translation>
+    </message>
+    <message>
+        <source>Temperatura pare:</source>
+        <translation>Steam temperature:</translation>
+    </message>
+    <message>
+        <source>Mollier h–x dijagram</source>
+        <translation>Mollier h–x chart</translation>
+    </message>
+    <message>
+        <source>Psihrometrijski dijagram (ASHRAE)</source>
+        <translation>Psychrometric chart (ASHRAE)</translation>
+    </message>
+    <message>
+        <source>Relativna vlažnost φ</source>
+        <translation>Relative humidity φ</translation>
+    </message>
+    <message>
+        <source>Izoterme t</source>
+        <translation>Isotherms t</translation>
+    </message>
+    <message>
+        <source>Entalpija h</source>
+        <translation>Enthalpy h</translation>
+    </message>
+    <message>
+        <source>Specifična zapremina v</source>
+        <translation>Specific volume v</translation>
+    </message>
+    <message>
+        <source>Vlažni termometar t_vt</source>
+        <translation>Wet bulb t_wb</translation>
+    </message>
+    <message>
+        <source>Voda</source>
+        <translation>Water</translation>
+    </message>
+    <message>
+        <source>Monoetilen glikol (MEG) — vodeni rastvor</source>
+        <translation>Monoethylene glycol (MEG) — aqueous solution</translation>
+    </message>
+    <message>
+        <source>Monopropilen glikol (MPG) — vodeni rastvor</source>
+        <translation>Monopropylene glycol (MPG) — aqueous solution</translation>
+    </message>
+    <message>
+        <source>Srednja temperatura</source>
+        <translation>Mean temperature</translation>
+    </message>
+    <message>
+        <source>Temperaturna razlika Δt</source>
+        <translation>Temperature difference Δt</translation>
+    </message>
+    <message>
+        <source>Gustina ρ</source>
+        <translation>Density ρ</translation>
+    </message>
+    <message>
+        <source>Srednji c_p = Δh/Δt</source>
+        <translation>Mean c_p = Δh/Δt</translation>
+    </message>
+    <message>
+        <source>Dinamička viskoznost μ</source>
+        <translation>Dynamic viscosity μ</translation>
+    </message>
+    <message>
+        <source>Kinematska viskoznost ν</source>
+        <translation>Kinematic viscosity ν</translation>
+    </message>
+    <message>
+        <source>Toplotna provodljivost λ</source>
+        <translation>Thermal conductivity λ</translation>
+    </message>
+    <message>
+        <source>Efekat Q</source>
+        <translation>Heat duty Q</translation>
+    </message>
+    <message>
+        <source>Maseni protok ṁ</source>
+        <translation>Mass flow ṁ</translation>
+    </message>
+    <message>
+        <source>Zapreminski protok V̇ (srednja t)</source>
+        <translation>Volume flow V̇ (mean t)</translation>
+    </message>
+    <message>
+        <source>Zapreminski protok V̇ u polazu</source>
+        <translation>Volume flow V̇ in the supply</translation>
+    </message>
+    <message>
+        <source>Zapreminski protok V̇ u povratu</source>
+        <translation>Volume flow V̇ in the return</translation>
+    </message>
+    <message>
+        <source>Brzina strujanja w</source>
+        <translation>Flow velocity w</translation>
+    </message>
+    <message>
+        <source>Reynoldsov broj Re</source>
+        <translation>Reynolds number Re</translation>
+    </message>
+    <message>
+        <source>Linija zasićenja — ključala tečnost (x = 0)</source>
+        <translation>Saturation line — boiling liquid (x = 0)</translation>
+    </message>
+    <message>
+        <source>Linija zasićenja — suva para (x = 1)</source>
+        <translation>Saturation line — dry vapour (x = 1)</translation>
+    </message>
+    <message>
+        <source>Pri zadatom pritisku (izobara)</source>
+        <translation>At a given pressure (isobar)</translation>
+    </message>
+</context>
+<context>
+    <name>SplashScreen</name>
+    <message>
+        <source>Termodinamička i transportna svojstva fluida</source>
+        <translation>Thermodynamic and transport properties of fluids</translation>
+    </message>
+    <message>
+        <source>Verzija {0}</source>
+        <translation>Version {0}</translation>
+    </message>
+</context>
+<context>
+    <name>UnitsDialog</name>
+    <message>
+        <source>Jedinice prikaza</source>
+        <translation>Display units</translation>
+    </message>
+    <message>
+        <source>Izaberite jedinice u kojima se prikazuju rezultati. Ostale veličine se prikazuju u svojim podrazumijevanim jedinicama.</source>
+        <translation>Choose the units in which results are shown. Other quantities are shown in their default units.</translation>
+    </message>
+    <message>
+        <source>Temperatura:</source>
+        <translation>Temperature:</translation>
+    </message>
+    <message>
+        <source>Pritisak:</source>
+        <translation>Pressure:</translation>
+    </message>
+    <message>
+        <source>Specifična entalpija / energija:</source>
+        <translation>Specific enthalpy / energy:</translation>
+    </message>
+    <message>
+        <source>Specifična entropija / toplotni kapacitet:</source>
+        <translation>Specific entropy / heat capacity:</translation>
+    </message>
+    <message>
+        <source>Specifična zapremina:</source>
+        <translation>Specific volume:</translation>
+    </message>
+    <message>
+        <source>Dinamička viskoznost:</source>
+        <translation>Dynamic viscosity:</translation>
+    </message>
+    <message>
+        <source>Kinematska viskoznost:</source>
+        <translation>Kinematic viscosity:</translation>
+    </message>
+    <message>
+        <source>Toplotna provodljivost:</source>
+        <translation>Thermal conductivity:</translation>
+    </message>
+    <message>
+        <source>Temperaturna provodljivost:</source>
+        <translation>Thermal diffusivity:</translation>
+    </message>
+    <message>
+        <source>Površinski napon:</source>
+        <translation>Surface tension:</translation>
+    </message>
+    <message>
+        <source>Koeficijent zapreminskog širenja:</source>
+        <translation>Volumetric expansion coefficient:</translation>
+    </message>
+    <message>
+        <source>Sadržaj vlage:</source>
+        <translation>Humidity ratio:</translation>
+    </message>
+</context>
+</TS>

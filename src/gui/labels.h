@@ -1,0 +1,71 @@
+#pragma once
+// The display vocabulary: the texts the interface shows for the language-neutral keys of the
+// calculation layer. Every map is built anew at each call, in display order, translated under
+// the context "Labels" by the translators installed at that moment.
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <cstddef>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+namespace kelvaris::gui {
+
+// Key -> text in a fixed display order.
+class TextMap {
+public:
+    std::vector<std::pair<QString, QString>> entries;
+
+    // The text of `key`, or `fallback` when the map has no entry for it.
+    QString value(QStringView key, const QString& fallback = {}) const;
+    bool contains(QStringView key) const;
+    QStringList keys() const;
+    std::size_t size() const { return entries.size(); }
+    auto begin() const { return entries.begin(); }
+    auto end() const { return entries.end(); }
+    bool operator==(const TextMap&) const = default;
+};
+
+// Fills the numbered placeholders "{0}", "{1}", ... of a text after its translation, in one
+// pass, so a value that itself holds "{1}" stays as it is.
+QString fill_placeholders(const QString& text, std::initializer_list<QString> values);
+
+namespace labels {
+
+// Property key -> symbol (not translated).
+TextMap SYMBOLS();
+// The symbol of a property key (a key without one is its own symbol), with "′" for side "L"
+// and "″" for side "V".
+QString symbol(QStringView key, QStringView side = {});
+
+TextMap property_names();  // 20 property keys, then "R"
+TextMap side_names();      // "L", "V"
+TextMap phase_names();     // the ten phase keys
+TextMap phase_short_names();
+TextMap category_names();  // "" (all fluids), then the categories
+TextMap pair_names();      // input pairs
+TextMap table_kind_names();
+TextMap diagram_names();
+TextMap family_names();    // isoline families
+
+// Messages of FluidError codes and warning codes; callers fall back to the code itself.
+TextMap error_messages();
+TextMap warning_messages();
+
+// Humid air, heat carriers, comparison.
+TextMap ha_symbols();
+TextMap ha_names();
+TextMap ha_pair_names();
+TextMap process_names();
+TextMap process_param_names();
+TextMap chart_names();
+TextMap ha_family_names();
+TextMap carrier_names();
+TextMap carrier_result_names();
+TextMap compare_mode_names();
+
+} // namespace labels
+} // namespace kelvaris::gui
