@@ -688,6 +688,17 @@ Please send that file to podrska@kelvaris.me.</translation>
     </message>
 </context>
 <context>
+    <name>PlotWidget</name>
+    <message>
+        <source>Nepodržana vrsta slike (PNG, SVG ili PDF).</source>
+        <translation>Unsupported image type (PNG, SVG or PDF).</translation>
+    </message>
+    <message>
+        <source>Crtanje slike nije uspjelo.</source>
+        <translation>Drawing the image failed.</translation>
+    </message>
+</context>
+<context>
     <name>SplashScreen</name>
     <message>
         <source>Termodinamička i transportna svojstva fluida</source>

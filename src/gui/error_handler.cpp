@@ -363,13 +363,17 @@ bool install_crash_log(const QString& path, bool with_library) {
     return true;
 }
 
-bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+bool deliver_guarded(QApplication* app, QObject* receiver, QEvent* event) noexcept {
     try {
-        return QApplication::notify(receiver, event);
+        return app->QApplication::notify(receiver, event);
     } catch (...) {
         report(std::current_exception(), QStringLiteral("event delivery"));
         return false;
     }
+}
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+    return deliver_guarded(this, receiver, event);
 }
 
 } // namespace kelvaris::gui

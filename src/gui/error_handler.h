@@ -102,6 +102,10 @@ void run_thread_body(const std::function<void()>& body, const QString& context) 
 // `with_library` is set. False when the file could not be opened.
 bool install_crash_log(const QString& path, bool with_library = true);
 
+// Delivers one event through QApplication::notify; an exception goes to `report` and the
+// event counts as not handled.
+bool deliver_guarded(QApplication* app, QObject* receiver, QEvent* event) noexcept;
+
 // The application object of the program: its event delivery is the last guard.
 class GuardedApplication : public QApplication {
 public:

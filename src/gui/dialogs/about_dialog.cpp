@@ -1,0 +1,28 @@
+#include "gui/dialogs/about_dialog.h"
+
+#include "core/fluids.h"
+#include "core/version.h"
+#include "gui/labels.h"
+#include "gui/ui_loader.h"
+
+#include <QLabel>
+
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
+    using kelvaris::gui::ui_child;
+    const auto fill = kelvaris::gui::fill_placeholders;
+    namespace core = kelvaris::core;
+    kelvaris::gui::load_ui("about", this);
+    ui_child<QLabel>(this, u"label_version")
+        ->setText(fill(tr("Verzija {0}"), {QString::fromUtf8(core::VERSION)}));
+    ui_child<QLabel>(this, u"label_author")
+        ->setText(fill(tr("{0} · © {1}"), {QString::fromUtf8(core::AUTHOR),
+                                           QString::fromUtf8(core::COPYRIGHT_YEAR)}));
+    const QString email = QString::fromUtf8(core::AUTHOR_EMAIL);
+    ui_child<QLabel>(this, u"label_email")
+        ->setText(QStringLiteral("<a href=\"mailto:") + email + QStringLiteral("\">") + email +
+                  QStringLiteral("</a>"));
+    ui_child<QLabel>(this, u"label_engine")
+        ->setText(fill(tr("Proračun: CoolProp {0} · voda IAPWS-95 · vlažan vazduh ASHRAE RP-1485"),
+                       {QString::fromStdString(core::coolprop_version())}));
+    adjustSize();
+}
