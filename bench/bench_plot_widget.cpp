@@ -1,0 +1,145 @@
+// The diagram widget's drawing speed: the default p–h diagram of R134a with its isoline labels,
+// and one crosshair move over it, each against a plain QCustomPlot replot of the same curves
+// without labels in the same run.
+#include "core/diagrams.h"
+#include "core/properties.h"
+#include "core/units.h"
+#include "gui/plot_widget.h"
+
+#include <benchmark/benchmark.h>
+
+#define QCUSTOMPLOT_USE_LIBRARY
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <clocale>
+#include <memory>
+
+namespace {
+
+namespace core = kelvaris::core;
+
+// The bench entry has no application object: make one on the offscreen platform on first use.
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "kelvaris_bench";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: it must outlive every widget the benchmarks leave behind at exit.
+    static QApplication* instance = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        auto* a = new QApplication(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");
+        return a;
+    }();
+    return *instance;
+}
+
+// The default p–h diagram of R134a, as the diagram tab asks for it.
+const core::DiagramData& r134a_ph() {
+    static const core::DiagramData data = [] {
+        core::DiagramRequest request;
+        request.fluid.name = "R134a";
+        request.type = "ph";
+        request.units = core::DEFAULT_UNITS();
+        return core::compute_diagram(request);
+    }();
+    return data;
+}
+
+kelvaris::gui::PlotOptions options(bool labels) {
+    kelvaris::gui::PlotOptions opts;
+    opts.title = "R134a";
+    opts.x_label = "h [kJ/kg]";
+    opts.y_label = "p [bar]";
+    opts.x_symbol = "h";
+    opts.y_symbol = "p";
+    opts.family_names = {{"T", "T"}, {"P", "p"}, {"Q", "x"}, {"S", "s"}};
+    opts.dome_label = QString("zasićenje");
+    opts.labels = labels;
+    return opts;
+}
+
+std::unique_ptr<PlotWidget> shown_widget() {
+    app();
+    auto w = std::make_unique<PlotWidget>();
+    w->resize(1000, 700);
+    w->show();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+// Baseline: the same curves in display units on a bare QCustomPlot, replotted.
+void BM_PlainReplot(benchmark::State& state) {
+    app();
+    const core::DiagramData& d = r134a_ph();
+    QCustomPlot plot;
+    plot.resize(1000, 700);
+    plot.show();
+    QCoreApplication::processEvents();
+    auto add = [&](const std::vector<double>& x, const std::vector<double>& y) {
+        auto* c = new QCPCurve(plot.xAxis, plot.yAxis);
+        QVector<double> xs, ys;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            xs << core::from_si(x[i], "specific_energy", "kJ/kg");
+            ys << core::from_si(y[i], "pressure", "bar");
+        }
+        c->setData(xs, ys);
+    };
+    for (const auto& l : d.isolines)
+        add(l.x, l.y);
+    add(d.dome->x, d.dome->y);
+    plot.yAxis->setScaleType(QCPAxis::stLogarithmic);
+    plot.yAxis->setTicker(QSharedPointer<QCPAxisTickerLog>::create());
+    plot.rescaleAxes();
+    for (auto _ : state)
+        plot.replot(QCustomPlot::rpImmediateRefresh);
+}
+BENCHMARK(BM_PlainReplot)->Unit(benchmark::kMillisecond);
+
+// The whole drawing, with or without labels, until its final redraw has happened.
+void BM_PlotDiagram(benchmark::State& state) {
+    auto w = shown_widget();
+    const core::DiagramData& d = r134a_ph();
+    const auto opts = options(state.range(0) != 0);
+    auto* plot = w->findChild<QCustomPlot*>();
+    for (auto _ : state) {
+        w->plot_diagram(d, core::DEFAULT_UNITS(), opts);
+        plot->replot(QCustomPlot::rpImmediateRefresh); // the final deferred redraw, done now
+    }
+}
+BENCHMARK(BM_PlotDiagram)->Arg(1)->Arg(0)->ArgName("labels")->Unit(benchmark::kMillisecond);
+
+// A full redraw of the drawn diagram (what a zoom step or resize costs), for comparison with
+// the crosshair move.
+void BM_FullRedraw(benchmark::State& state) {
+    auto w = shown_widget();
+    w->plot_diagram(r134a_ph(), core::DEFAULT_UNITS(), options(true));
+    auto* plot = w->findChild<QCustomPlot*>();
+    for (auto _ : state)
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+}
+BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
+
+// One mouse move over the full diagram: the crosshair layer alone is redrawn.
+void BM_CrosshairMove(benchmark::State& state) {
+    auto w = shown_widget();
+    w->plot_diagram(r134a_ph(), core::DEFAULT_UNITS(), options(true));
+    auto* plot = w->findChild<QCustomPlot*>();
+    plot->replot(QCustomPlot::rpImmediateRefresh);
+    const QRect area = plot->axisRect()->rect();
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF pos(area.left() + 10 + (step * 37) % (area.width() - 20),
+                          area.top() + 10 + (step * 23) % (area.height() - 20));
+        ++step;
+        QMouseEvent move(QEvent::MouseMove, pos, plot->mapToGlobal(pos), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(plot, &move);
+        QApplication::sendPostedEvents(plot, QEvent::UpdateRequest);
+    }
+}
+BENCHMARK(BM_CrosshairMove)->Unit(benchmark::kMillisecond);
+
+} // namespace
