@@ -13,6 +13,9 @@ namespace {
 struct PrivateUserFolders {
     std::string root;
     PrivateUserFolders() {
+        // A child process of a test that sets up its own folders.
+        if (std::getenv("KELVARIS_TEST_OWN_FOLDERS"))
+            return;
         char pattern[] = "/tmp/kelvaris-gui-tests-XXXXXX";
         if (!mkdtemp(pattern))
             std::abort();
@@ -22,7 +25,10 @@ struct PrivateUserFolders {
         setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
         setenv("XDG_STATE_HOME", (root + "/state").c_str(), 1);
     }
-    ~PrivateUserFolders() { QDir(QString::fromStdString(root)).removeRecursively(); }
+    ~PrivateUserFolders() {
+        if (!root.empty())
+            QDir(QString::fromStdString(root)).removeRecursively();
+    }
 };
 
 const PrivateUserFolders folders;
@@ -32,5 +38,7 @@ const PrivateUserFolders folders;
 // The folders really are private: a settings store or log folder under the home folder would
 // mean a test wrote to the developer's own files.
 TEST(TestEnvironment, UserFoldersAreTemporary) {
+    if (std::getenv("KELVARIS_TEST_OWN_FOLDERS"))
+        return;
     EXPECT_EQ(std::string(std::getenv("XDG_CONFIG_HOME")).rfind("/tmp/kelvaris-gui-tests-", 0), 0u);
 }

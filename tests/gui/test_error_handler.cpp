@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <csignal>
+#include <cstdio>
 #include <stdexcept>
 #include <thread>
 
@@ -279,6 +280,31 @@ TEST(CrashLog, FatalSignalIsWrittenToTheCrashLog) {
 
 TEST(CrashLog, UnopenableCrashLogIsLeftOut) {
     EXPECT_FALSE(gui::install_crash_log("/proc/no/such/kelvaris_crash.log", false));
+}
+
+// A log folder that cannot be created never stops the start: entries go to the error stream.
+TEST(ErrorHandler, UnwritableLogFolderDoesNotStopTheStart) {
+    QProcessEnvironment env;
+    env.insert("KELVARIS_TEST_OWN_FOLDERS", "1");
+    env.insert("XDG_DATA_HOME", "/proc/kelvaris-no-such-folder");
+    const ChildResult child = run_child_test("InstallChild.DISABLED_InstallAndReport", env);
+    EXPECT_EQ(child.status, QProcess::NormalExit);
+    EXPECT_EQ(child.exit_code, 0) << child.out.toStdString();
+    EXPECT_TRUE(child.out.contains("INSTALLED")) << child.out.toStdString();
+    EXPECT_TRUE(QRegularExpression(R"(INFO kelvaris: Start Kelvaris 1\.0\.0 \| Qt )")
+                    .match(child.err)
+                    .hasMatch())
+        << child.err.toStdString();
+    EXPECT_TRUE(child.err.contains(QString::fromUtf8("ERROR kelvaris: Neuhvaćen izuzetak:")));
+}
+
+TEST(InstallChild, DISABLED_InstallAndReport) {
+    gui::install("Kelvaris", "1.0.0");
+    RecordingPrompt prompt;
+    gui::ScopedPrompt scoped(prompt);
+    gui::report(std::make_exception_ptr(std::runtime_error("after start")), {});
+    EXPECT_EQ(prompt.boxes, 1);
+    std::printf("INSTALLED\n");
 }
 
 TEST(CrashChild, DISABLED_RaiseSegfault) {

@@ -192,4 +192,15 @@ TEST(UiLoader, ProgramLayoutsLoadFromTheUiFolder) {
     }
 }
 
+// A dialog with an owner keeps its owner and stays a dialog of its own window.
+TEST(UiLoader, DialogWithAnOwnerLoadsIntoItself) {
+    QWidget owner;
+    QDialog dialog(&owner);
+    EXPECT_EQ(kelvaris::gui::load_ui("about", &dialog), &dialog);
+    EXPECT_EQ(dialog.parentWidget(), &owner);
+    EXPECT_TRUE(dialog.isWindow());
+    EXPECT_EQ(ui_child<QLabel>(&dialog, u"label_version")->window(), &dialog);
+    EXPECT_TRUE(owner.layout() == nullptr);
+}
+
 #include "test_ui_loader.moc"
