@@ -224,14 +224,19 @@ bool LogFile::write(const QString& level, const QString& message) {
 
 void LogFile::rotate() {
     file_->close();
-    auto numbered = [&](int i) { return path_ + u'.' + QString::number(i); };
-    QFile::remove(numbered(backups_));
-    for (int i = backups_ - 1; i >= 1; --i)
-        if (QFile::exists(numbered(i)))
-            QFile::rename(numbered(i), numbered(i + 1));
-    // When the file cannot be moved (another process holds it), keep appending to it and try
-    // again at the next entry: never truncate and never drop the entry.
-    QFile::rename(path_, numbered(1));
+    // The log is moved aside first: when it cannot be moved (another process holds it), the
+    // old files stay as they are, the entry is appended to the log and the next entry tries
+    // again. Never truncate, never drop an entry.
+    const QString moving = path_ + QStringLiteral(".rotating");
+    QFile::remove(moving); // left over from an interrupted rotation
+    if (QFile::rename(path_, moving)) {
+        auto numbered = [&](int i) { return path_ + u'.' + QString::number(i); };
+        QFile::remove(numbered(backups_));
+        for (int i = backups_ - 1; i >= 1; --i)
+            if (QFile::exists(numbered(i)))
+                QFile::rename(numbered(i), numbered(i + 1));
+        QFile::rename(moving, numbered(1));
+    }
     file_->open(QIODevice::WriteOnly | QIODevice::Append);
 }
 

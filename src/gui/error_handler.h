@@ -73,7 +73,8 @@ void report(std::exception_ptr error, const QString& context = {}) noexcept;
 // True while the handler's box is open.
 bool box_showing();
 
-// Runs `body`; an exception goes to `report` instead of leaving.
+// Runs `body`; an exception goes to `report` instead of leaving. `context` (a literal) names
+// the place in the trace.
 template <class F>
 void guarded(const char* context, F&& body) noexcept {
     try {

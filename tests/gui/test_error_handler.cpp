@@ -122,6 +122,28 @@ TEST(LogFile, RotatesAtTheByteLimitAcrossFourFiles) {
     }
 }
 
+TEST(LogFile, FailedRotationKeepsEveryEntryAndEveryOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kelvaris.log");
+    write_file(path, QByteArray(990, 'o'));
+    write_file(path + ".1", "one");
+    // A non-empty folder in the way makes the move of the log fail, as a file held open by
+    // another process does on Windows.
+    ASSERT_TRUE(QDir().mkpath(path + ".rotating/blocker"));
+    gui::LogFile log(path, 1000);
+    ASSERT_TRUE(log.write("INFO", "kept"));
+    EXPECT_TRUE(read_file(path).startsWith(QByteArray(990, 'o')));
+    EXPECT_TRUE(read_file(path).endsWith("kept\n"));
+    EXPECT_EQ(read_file(path + ".1"), "one");
+    EXPECT_FALSE(QFile::exists(path + ".2"));
+    // Once the way is free the next entry rotates.
+    ASSERT_TRUE(QDir(path + ".rotating").removeRecursively());
+    ASSERT_TRUE(log.write("INFO", "next"));
+    EXPECT_TRUE(read_file(path).endsWith("next\n"));
+    EXPECT_TRUE(read_file(path + ".1").endsWith("kept\n"));
+    EXPECT_EQ(read_file(path + ".2"), "one");
+}
+
 TEST(LogFile, RotationWithoutOldFilesAndEntriesFromManyThreads) {
     QTemporaryDir dir;
     const QString path = dir.filePath("kelvaris.log");
