@@ -501,8 +501,8 @@ void PlotWidget::place_legend() {
         Qt::AlignTop | Qt::AlignRight,     Qt::AlignTop | Qt::AlignLeft,
         Qt::AlignBottom | Qt::AlignLeft,   Qt::AlignBottom | Qt::AlignRight,
         Qt::AlignVCenter | Qt::AlignRight, Qt::AlignVCenter | Qt::AlignLeft,
-        Qt::AlignVCenter | Qt::AlignRight, Qt::AlignBottom | Qt::AlignHCenter,
-        Qt::AlignTop | Qt::AlignHCenter,   Qt::AlignCenter};
+        Qt::AlignBottom | Qt::AlignHCenter, Qt::AlignTop | Qt::AlignHCenter,
+        Qt::AlignCenter};
     Qt::Alignment best = order[0];
     std::size_t fewest = std::numeric_limits<std::size_t>::max();
     for (Qt::Alignment al : order) {

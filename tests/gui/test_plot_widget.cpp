@@ -2,6 +2,7 @@
 // generic charts, the reset between drawings and the exports.
 #include "core/errors.h"
 #include "core/units.h"
+#include "gui/ui_loader.h"
 #include "plot_widget_fixture.h"
 
 #include <QClipboard>
@@ -459,4 +460,51 @@ TEST_F(Drawing, FailedSaveRaisesAndKeepsTheOldFile) {
     EXPECT_TRUE(raised);
     EXPECT_EQ(content(), QByteArray("old picture"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.png"}); // no leftovers
+}
+
+// The layout loader makes the promoted class of a layout file, with the placeholder's name.
+TEST(PlotWidgetLayout, LayoutFilesCreateIt) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("panel.ui");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<ui version="4.0">
+ <class>Panel</class>
+ <widget class="QWidget" name="Panel">
+  <layout class="QVBoxLayout" name="box">
+   <item><widget class="PlotWidget" name="plotCmp"/></item>
+  </layout>
+ </widget>
+ <customwidgets>
+  <customwidget><class>PlotWidget</class><extends>QWidget</extends>
+   <header>gui/plot_widget.h</header></customwidget>
+ </customwidgets>
+</ui>
+)");
+    file.close();
+    QWidget panel;
+    kelvaris::gui::load_ui_file(path, &panel,
+                                {kelvaris::gui::custom_widget<PlotWidget>("PlotWidget")});
+    auto* plot = kelvaris::gui::ui_child<PlotWidget>(&panel, u"plotCmp");
+    ASSERT_TRUE(plot);
+    EXPECT_EQ(plot->parentWidget(), &panel);
+    EXPECT_FALSE(plot->has_plot());
+}
+
+// Caller errors are refused with an exception, never read out of bounds.
+TEST_F(Drawing, MalformedRecordsAreRefused) {
+    auto data = ph_diagram();
+    data.x = "PHASE"; // no unit quantity
+    EXPECT_THROW(w->plot_diagram(data, units(), {}), std::out_of_range);
+    kelvaris::core::UnitChoice partial;
+    partial.set("specific_energy", "kJ/kg");
+    EXPECT_THROW(w->plot_diagram(ph_diagram(), partial, {}), std::out_of_range);
+    data = ph_diagram();
+    data.isolines[0].y.pop_back();
+    EXPECT_THROW(w->plot_diagram(data, units(), {}), std::invalid_argument);
+    EXPECT_FALSE(Probe::has_home(*w));
+    // The widget still draws the next good record.
+    w->plot_diagram(ph_diagram(), units(), {});
+    EXPECT_TRUE(Probe::has_home(*w));
 }
