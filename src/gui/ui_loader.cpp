@@ -131,8 +131,9 @@ QWidget* load_ui_file(const QString& path, QWidget* instance, const CustomWidget
     } // the file is closed here, before any error leaves
     loader->rethrow_pending();
     if (!root)
-        throw std::runtime_error(
-            ("Greška pri učitavanju UI fajla " + path + ": " + loader->errorString()).toStdString());
+        throw std::runtime_error(("Greška pri učitavanju UI fajla " + path + ": " +
+                                  loader->errorString())
+                                     .toStdString());
     QMetaObject::connectSlotsByName(instance);
     return root;
 }

@@ -21,8 +21,9 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     ui_child<QLabel>(this, u"label_email")
         ->setText(QStringLiteral("<a href=\"mailto:") + email + QStringLiteral("\">") + email +
                   QStringLiteral("</a>"));
+    const QString engine =
+        tr("Proračun: CoolProp {0} · voda IAPWS-95 · vlažan vazduh ASHRAE RP-1485");
     ui_child<QLabel>(this, u"label_engine")
-        ->setText(fill(tr("Proračun: CoolProp {0} · voda IAPWS-95 · vlažan vazduh ASHRAE RP-1485"),
-                       {QString::fromStdString(core::coolprop_version())}));
+        ->setText(fill(engine, {QString::fromStdString(core::coolprop_version())}));
     adjustSize();
 }
