@@ -996,10 +996,10 @@ void PlotWidget::on_move(QMouseEvent* event) {
         qWarning("PlotWidget read-out: %s", e.what());
         return;
     }
-    static_cast<QCPItemLine*>(cross_.v)->start->setCoords(r.x, 0);
-    static_cast<QCPItemLine*>(cross_.v)->end->setCoords(r.x, 1);
-    static_cast<QCPItemLine*>(cross_.h)->start->setCoords(0, r.y);
-    static_cast<QCPItemLine*>(cross_.h)->end->setCoords(1, r.y);
+    cross_.v->start->setCoords(r.x, 0);
+    cross_.v->end->setCoords(r.x, 1);
+    cross_.h->start->setCoords(0, r.y);
+    cross_.h->end->setCoords(1, r.y);
     cross_.text->position->setCoords(r.x, r.y);
     cross_.text->setText(r.text);
 

@@ -24,6 +24,7 @@ class QCPCurve;
 class QFont;
 class QCPLayer;
 class QCPAbstractItem;
+class QCPItemLine;
 class QMouseEvent;
 class QWheelEvent;
 
@@ -178,8 +179,8 @@ private:
         QString label;
     };
     struct Crosshair {
-        QCPAbstractItem* v = nullptr;
-        QCPAbstractItem* h = nullptr;
+        QCPItemLine* v = nullptr; // vertical guide
+        QCPItemLine* h = nullptr; // horizontal guide
         kelvaris::gui::RoundedTextItem* text = nullptr;
     };
 

@@ -387,6 +387,19 @@ TEST_F(Drawing, NewWidgetIsEmptyAndWhite) {
     EXPECT_EQ(image.size(), QSize(1600, 1200)); // the 8 × 6 inch figure at 200 dpi
 }
 
+// A widget on a hidden tab draws and saves at its laid-out size (the report's chart).
+TEST(PlotWidgetHidden, DrawsAndSavesWithoutBeingShown) {
+    PlotWidget hidden;
+    hidden.resize(500, 400);
+    hidden.plot_diagram(ph_diagram(), units(), {});
+    EXPECT_FALSE(Probe::texts_at(hidden, 7).empty()); // labels measured at the real size
+    QTemporaryDir dir;
+    hidden.save(dir.filePath("h.png"));
+    QImage image(dir.filePath("h.png"));
+    ASSERT_EQ(image.size(), QSize(1000, 800));
+    EXPECT_GT(ink(image, scaled(Probe::plot(hidden)->axisRect()->rect(), 2.0)), 0.01);
+}
+
 TEST_F(Drawing, ClipboardGetsTheCanvasAt150Dpi) {
     w->plot_diagram(ph_diagram(), units(), {});
     Probe::settle();
