@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 
 #include <clocale>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -70,16 +71,16 @@ std::unique_ptr<PlotWidget> shown_widget() {
     return w;
 }
 
-// Baseline: the same curves in display units on a bare QCustomPlot, replotted.
-void BM_PlainReplot(benchmark::State& state) {
+// Baseline: the same curves in display units on a bare, shown QCustomPlot.
+std::unique_ptr<QCustomPlot> plain_plot() {
     app();
     const core::DiagramData& d = r134a_ph();
-    QCustomPlot plot;
-    plot.resize(1000, 700);
-    plot.show();
+    auto plot = std::make_unique<QCustomPlot>();
+    plot->resize(1000, 700);
+    plot->show();
     QCoreApplication::processEvents();
     auto add = [&](const std::vector<double>& x, const std::vector<double>& y) {
-        auto* c = new QCPCurve(plot.xAxis, plot.yAxis);
+        auto* c = new QCPCurve(plot->xAxis, plot->yAxis);
         QVector<double> xs, ys;
         for (std::size_t i = 0; i < x.size(); ++i) {
             xs << core::from_si(x[i], "specific_energy", "kJ/kg");
@@ -90,11 +91,16 @@ void BM_PlainReplot(benchmark::State& state) {
     for (const auto& l : d.isolines)
         add(l.x, l.y);
     add(d.dome->x, d.dome->y);
-    plot.yAxis->setScaleType(QCPAxis::stLogarithmic);
-    plot.yAxis->setTicker(QSharedPointer<QCPAxisTickerLog>::create());
-    plot.rescaleAxes();
+    plot->yAxis->setScaleType(QCPAxis::stLogarithmic);
+    plot->yAxis->setTicker(QSharedPointer<QCPAxisTickerLog>::create());
+    plot->rescaleAxes();
+    return plot;
+}
+
+void BM_PlainReplot(benchmark::State& state) {
+    auto plot = plain_plot();
     for (auto _ : state)
-        plot.replot(QCustomPlot::rpImmediateRefresh);
+        plot->replot(QCustomPlot::rpImmediateRefresh);
 }
 BENCHMARK(BM_PlainReplot)->Unit(benchmark::kMillisecond);
 
@@ -122,24 +128,55 @@ void BM_FullRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
 
+void move_mouse(QCustomPlot* plot, int step) {
+    const QRect area = plot->axisRect()->rect();
+    const QPointF pos(area.left() + 10 + (step * 37) % (area.width() - 20),
+                      area.top() + 10 + (step * 23) % (area.height() - 20));
+    QMouseEvent move(QEvent::MouseMove, pos, plot->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(plot, &move);
+    QApplication::sendPostedEvents(plot, QEvent::UpdateRequest);
+}
+
 // One mouse move over the full diagram: the crosshair layer alone is redrawn.
 void BM_CrosshairMove(benchmark::State& state) {
     auto w = shown_widget();
     w->plot_diagram(r134a_ph(), core::DEFAULT_UNITS(), options(true));
     auto* plot = w->findChild<QCustomPlot*>();
     plot->replot(QCustomPlot::rpImmediateRefresh);
-    const QRect area = plot->axisRect()->rect();
     int step = 0;
-    for (auto _ : state) {
-        const QPointF pos(area.left() + 10 + (step * 37) % (area.width() - 20),
-                          area.top() + 10 + (step * 23) % (area.height() - 20));
-        ++step;
-        QMouseEvent move(QEvent::MouseMove, pos, plot->mapToGlobal(pos), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(plot, &move);
-        QApplication::sendPostedEvents(plot, QEvent::UpdateRequest);
-    }
+    for (auto _ : state)
+        move_mouse(plot, step++);
 }
 BENCHMARK(BM_CrosshairMove)->Unit(benchmark::kMillisecond);
+
+// The two figures as ratios in one run: the labelled drawing and one crosshair move, each over
+// a plain replot of the same curves measured between them (processor time).
+void BM_WidgetRatios(benchmark::State& state) {
+    auto plain = plain_plot();
+    auto w = shown_widget();
+    const auto opts = options(true);
+    auto* plot = w->findChild<QCustomPlot*>();
+    auto cpu = [] { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; };
+    double draw = 0, move = 0, base = 0;
+    int step = 0;
+    for (auto _ : state) {
+        const double t0 = cpu();
+        w->plot_diagram(r134a_ph(), core::DEFAULT_UNITS(), opts);
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        const double t1 = cpu();
+        for (int i = 0; i < 20; ++i)
+            move_mouse(plot, step++);
+        const double t2 = cpu();
+        plain->replot(QCustomPlot::rpImmediateRefresh);
+        const double t3 = cpu();
+        draw += t1 - t0;
+        move += (t2 - t1) / 20;
+        base += t3 - t2;
+    }
+    state.counters["draw_ratio"] = base > 0 ? draw / base : 0;
+    state.counters["move_ratio"] = base > 0 ? move / base : 0;
+}
+BENCHMARK(BM_WidgetRatios)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
