@@ -832,35 +832,35 @@ void PlotWidget::set_state_point(std::optional<double> x_si, std::optional<doubl
 
 // --- generic charts --------------------------------------------------------------------------
 
-void PlotWidget::plot_generic(const ChartSpec& spec) {
+void PlotWidget::plot_generic(const ChartSpec& chart) {
     new_axes();
     style_axes();
     snap_ = false;
     generic_ = true;
     margin_ = 0.05;
     std::vector<QCPCurve*> drawn;
-    for (const ChartSpec::Curve& c : spec.curves) {
+    for (const ChartSpec::Curve& c : chart.curves) {
         const QColor color = c.color.value_or(QColor(QStringLiteral("#888888")));
         drawn.push_back(add_line(c.x, c.y, kelvaris::gui::with_alpha(color, c.alpha), c.lw,
                                  c.zorder));
     }
-    if (spec.xlim)
-        apply_limits(plot_->xAxis, *spec.xlim);
-    if (spec.ylim)
-        apply_limits(plot_->yAxis, *spec.ylim);
-    if (!spec.yticks.empty()) {
+    if (chart.xlim)
+        apply_limits(plot_->xAxis, *chart.xlim);
+    if (chart.ylim)
+        apply_limits(plot_->yAxis, *chart.ylim);
+    if (!chart.yticks.empty()) {
         auto ticker = QSharedPointer<QCPAxisTickerText>::create();
-        for (const auto& [position, text] : spec.yticks)
+        for (const auto& [position, text] : chart.yticks)
             ticker->addTick(position, text);
         plot_->yAxis->setTicker(ticker);
     }
-    set_title_and_labels(spec.title, spec.x_label, spec.y_label);
-    fit_axes(!spec.xlim, !spec.ylim);
+    set_title_and_labels(chart.title, chart.x_label, chart.y_label);
+    fit_axes(!chart.xlim, !chart.ylim);
     draw_now();
-    place_curve_texts(spec.curves);
+    place_curve_texts(chart.curves);
 
     const QColor state = colour(kelvaris::gui::STATE_COLOR);
-    for (const ChartSpec::Segment& s : spec.segments) {
+    for (const ChartSpec::Segment& s : chart.segments) {
         auto* arrow = new kelvaris::gui::ShrunkArrowItem(plot_, px(6));
         arrow->setLayer(layer_for(9));
         arrow->start->setCoords(s.x.first, s.y.first);
@@ -868,7 +868,7 @@ void PlotWidget::plot_generic(const ChartSpec& spec) {
         arrow->setPen(QPen(state, px(1.6)));
         arrow->setHead(QCPLineEnding(QCPLineEnding::esFlatArrow, px(7), px(9)));
     }
-    for (const ChartSpec::Point& p : spec.points) {
+    for (const ChartSpec::Point& p : chart.points) {
         add_markers({p.x}, {p.y}, state, 8, Qt::white, 1.4, 10);
         RoundedTextItem* name =
             add_text(p.x, p.y, p.name, kelvaris::gui::plot_font(9, true), POINT_COLOR, 11);
@@ -876,14 +876,14 @@ void PlotWidget::plot_generic(const ChartSpec& spec) {
         name->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
         name->setClipToAxisRect(false);
     }
-    for (std::size_t i = 0; i < spec.curves.size(); ++i)
-        if (!spec.curves[i].legend.isEmpty()) {
-            drawn[i]->setName(spec.curves[i].legend);
+    for (std::size_t i = 0; i < chart.curves.size(); ++i)
+        if (!chart.curves[i].legend.isEmpty()) {
+            drawn[i]->setName(chart.curves[i].legend);
             drawn[i]->addToLegend();
         }
     show_legend(8, true, Qt::AlignTop | Qt::AlignLeft);
     // Named points may widen automatic limits; the curve texts keep their places.
-    fit_axes(!spec.xlim, !spec.ylim);
+    fit_axes(!chart.xlim, !chart.ylim);
     home_ = Limits{limits_of(plot_->xAxis), limits_of(plot_->yAxis)};
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }

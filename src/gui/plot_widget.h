@@ -140,7 +140,7 @@ public:
                       const kelvaris::gui::PlotOptions& opts);
     // Draws a chart given in display units. Throws std::invalid_argument for a curve whose x
     // and y differ in length.
-    void plot_generic(const kelvaris::gui::ChartSpec& spec);
+    void plot_generic(const kelvaris::gui::ChartSpec& chart);
     // Replaces the state marker (SI values of the diagram's axis properties). None or
     // non-finite coordinates, or no diagram shown, only remove the old marker.
     void set_state_point(std::optional<double> x_si, std::optional<double> y_si,

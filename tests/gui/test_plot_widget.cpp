@@ -56,10 +56,10 @@ void expect_comma_ticks(QCPAxis* axis) {
 }
 
 ChartSpec generic_chart() {
-    ChartSpec spec;
-    spec.title = "Mollier h-x";
-    spec.x_label = "x [g/kg]";
-    spec.y_label = "h [kJ/kg]";
+    ChartSpec chart;
+    chart.title = "Mollier h-x";
+    chart.x_label = "x [g/kg]";
+    chart.y_label = "h [kJ/kg]";
     for (int k = 0; k < 4; ++k) {
         ChartSpec::Curve c;
         for (int i = 0; i <= 50; ++i) {
@@ -69,14 +69,14 @@ ChartSpec generic_chart() {
         c.color = QColor("#d64545");
         c.text = QString("%1 °C").arg(k * 10);
         c.legend = k == 0 ? QString("izoterme") : QString();
-        spec.curves.push_back(c);
+        chart.curves.push_back(c);
     }
-    spec.points.push_back({5, 40, "1"});
-    spec.points.push_back({12, 70, "2"});
-    spec.segments.push_back({{5, 12}, {40, 70}});
-    spec.xlim = std::pair{0.0, 20.0};
-    spec.ylim = std::pair{0.0, 120.0};
-    return spec;
+    chart.points.push_back({5, 40, "1"});
+    chart.points.push_back({12, 70, "2"});
+    chart.segments.push_back({{5, 12}, {40, 70}});
+    chart.xlim = std::pair{0.0, 20.0};
+    chart.ylim = std::pair{0.0, 120.0};
+    return chart;
 }
 
 } // namespace
@@ -285,8 +285,8 @@ TEST_F(Drawing, MarkedPointsAreJoinedOnlyWhenAsked) {
 }
 
 TEST_F(Drawing, GenericChartTextsArrowsPointsAndLegend) {
-    const ChartSpec spec = generic_chart();
-    w->plot_generic(spec);
+    const ChartSpec chart = generic_chart();
+    w->plot_generic(chart);
     EXPECT_TRUE(Probe::generic(*w));
     EXPECT_FALSE(Probe::snap(*w));
     EXPECT_EQ(Probe::texts_at(*w, 7).size(), 4u);   // a text on each curve
@@ -296,13 +296,13 @@ TEST_F(Drawing, GenericChartTextsArrowsPointsAndLegend) {
     EXPECT_EQ(Probe::yrange(*w), (std::pair{0.0, 120.0}));
 
     // Reversed limits leave nothing visible: no curve texts.
-    ChartSpec reversed = spec;
+    ChartSpec reversed = chart;
     reversed.xlim = std::pair{20.0, 0.0};
     w->plot_generic(reversed);
     EXPECT_TRUE(Probe::texts_at(*w, 7).empty());
 
     // Given y ticks are exactly the texts shown; curves of unequal length are refused.
-    ChartSpec ticks = spec;
+    ChartSpec ticks = chart;
     ticks.yticks = {{20, "dvadeset"}, {80, "osamdeset"}};
     w->plot_generic(ticks);
     Probe::settle();

@@ -20,14 +20,14 @@ namespace {
 
 // A linear 0..100 × 0..100 chart in display units.
 ChartSpec square_chart() {
-    ChartSpec spec;
+    ChartSpec chart;
     ChartSpec::Curve c;
     c.x = {0, 50, 100};
     c.y = {0, 50, 100};
-    spec.curves.push_back(c);
-    spec.xlim = std::pair{0.0, 100.0};
-    spec.ylim = std::pair{0.0, 100.0};
-    return spec;
+    chart.curves.push_back(c);
+    chart.xlim = std::pair{0.0, 100.0};
+    chart.ylim = std::pair{0.0, 100.0};
+    return chart;
 }
 
 class Mouse : public ShownPlot {
@@ -240,10 +240,10 @@ TEST_F(Mouse, WheelZoomsAboutTheCursor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.c) + " " + std::to_string(c.delta));
-        ChartSpec spec = square_chart();
-        spec.xlim = c.from;
-        spec.ylim = c.from;
-        w->plot_generic(spec);
+        ChartSpec chart = square_chart();
+        chart.xlim = c.from;
+        chart.ylim = c.from;
+        w->plot_generic(chart);
         Probe::settle();
         wheel(at(c.c, c.c), c.delta);
         EXPECT_NEAR(Probe::xrange(*w).first, c.to.first, 1e-9);
