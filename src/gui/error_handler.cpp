@@ -231,11 +231,16 @@ void LogFile::rotate() {
     QFile::remove(moving); // left over from an interrupted rotation
     if (QFile::rename(path_, moving)) {
         auto numbered = [&](int i) { return path_ + u'.' + QString::number(i); };
-        QFile::remove(numbered(backups_));
+        // An old file is replaced only by the one moving up into its place.
         for (int i = backups_ - 1; i >= 1; --i)
-            if (QFile::exists(numbered(i)))
+            if (QFile::exists(numbered(i))) {
+                QFile::remove(numbered(i + 1));
                 QFile::rename(numbered(i), numbered(i + 1));
-        QFile::rename(moving, numbered(1));
+            }
+        // ".1" still taken (an old file could not move up): the log goes back in place and
+        // keeps growing, rather than waiting aside where the next rotation would delete it.
+        if (!QFile::rename(moving, numbered(1)))
+            QFile::rename(moving, path_);
     }
     file_->open(QIODevice::WriteOnly | QIODevice::Append);
 }

@@ -144,6 +144,42 @@ TEST(LogFile, FailedRotationKeepsEveryEntryAndEveryOldFile) {
     EXPECT_EQ(read_file(path + ".2"), "one");
 }
 
+// The oldest file goes only when another one moves up into its place.
+TEST(LogFile, RotationAcrossAGapKeepsTheOldestFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kelvaris.log");
+    write_file(path, QByteArray(990, 'o'));
+    write_file(path + ".1", "one");
+    write_file(path + ".3", "three");
+    gui::LogFile log(path, 1000);
+    ASSERT_TRUE(log.write("INFO", "new"));
+    EXPECT_TRUE(read_file(path).endsWith("new\n"));
+    EXPECT_EQ(read_file(path + ".1"), QByteArray(990, 'o'));
+    EXPECT_EQ(read_file(path + ".2"), "one");
+    EXPECT_EQ(read_file(path + ".3"), "three");
+}
+
+// When the newest old file cannot move up, the log must not be left aside where the next
+// rotation would delete it: it stays the log and keeps its content.
+TEST(LogFile, RotationThatCannotFreeTheFirstPlaceKeepsTheLog) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kelvaris.log");
+    write_file(path, QByteArray(990, 'o'));
+    write_file(path + ".1", "one");
+    // Non-empty folders can be neither removed nor replaced by a rename.
+    ASSERT_TRUE(QDir().mkpath(path + ".2/blocker"));
+    ASSERT_TRUE(QDir().mkpath(path + ".3/blocker"));
+    gui::LogFile log(path, 1000);
+    ASSERT_TRUE(log.write("INFO", "kept"));
+    ASSERT_TRUE(log.write("INFO", "again"));
+    const QByteArray now = read_file(path);
+    EXPECT_TRUE(now.startsWith(QByteArray(990, 'o')));
+    EXPECT_TRUE(now.contains(" INFO kelvaris: kept\n"));
+    EXPECT_TRUE(now.endsWith(" INFO kelvaris: again\n"));
+    EXPECT_EQ(read_file(path + ".1"), "one");
+    EXPECT_FALSE(QFile::exists(path + ".rotating"));
+}
+
 TEST(LogFile, RotationWithoutOldFilesAndEntriesFromManyThreads) {
     QTemporaryDir dir;
     const QString path = dir.filePath("kelvaris.log");
