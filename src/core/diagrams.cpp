@@ -261,6 +261,36 @@ std::optional<Line> trim_nan(const std::vector<double>& x, const std::vector<dou
     return Line{Vec(x.begin() + i0, x.begin() + i1), Vec(y.begin() + i0, y.begin() + i1)};
 }
 
+namespace {
+
+// The library refuses a (P, T) state within 1e-6 of the saturation pressure, and the
+// single-phase ends beside the dome lie at or inside that margin (the liquid end of an isotherm
+// mostly), so the line would break exactly where it should meet the saturation line. Such an
+// end point, when the library gave nothing there, takes the saturated state at the two-phase
+// end next to it, which lies within that same hair of it.
+void close_saturation_joins(const std::vector<IsolineSegment>& segs, std::vector<Line>& pieces) {
+    auto two_phase = [&](std::size_t k) { return segs[k].var == "Q" || segs[k].var == "PQ"; };
+    auto fill = [](Line& to, std::size_t i, const Line& from, std::size_t j) {
+        const bool missing = !std::isfinite(to.first[i]) || !std::isfinite(to.second[i]);
+        if (missing && std::isfinite(from.first[j]) && std::isfinite(from.second[j])) {
+            to.first[i] = from.first[j];
+            to.second[i] = from.second[j];
+        }
+    };
+    for (std::size_t k = 1; k < segs.size(); ++k) {
+        Line& before = pieces[k - 1];
+        Line& after = pieces[k];
+        if (before.first.empty() || after.first.empty() || two_phase(k - 1) == two_phase(k))
+            continue;
+        if (two_phase(k))
+            fill(before, before.first.size() - 1, after, 0); // liquid end, saturated liquid
+        else
+            fill(after, 0, before, before.first.size() - 1); // vapour start, saturated vapour
+    }
+}
+
+} // namespace
+
 std::optional<Line> isoline(const FluidDescriptor& fluid, std::string_view family, double value,
                             std::string_view xk, std::string_view yk, const DiagramRange& rng,
                             const FluidInfo& info) {
@@ -285,15 +315,16 @@ std::optional<Line> isoline(const FluidDescriptor& fluid, std::string_view famil
     else
         throw FluidError("unknown_family", fam);
 
-    Vec x, y;
-    for (const auto& seg : segs) {
-        if (seg.grid.empty())
+    std::vector<Line> pieces(segs.size());
+    for (std::size_t k = 0; k < segs.size(); ++k) {
+        if (segs[k].grid.empty())
             continue;
-        const auto r = evaluate_segment(fluid, seg, keys);
+        const auto r = evaluate_segment(fluid, segs[k], keys);
         const auto& T = r["T"];
         const auto& P = r["P"];
         const auto& xs = r[xk];
         const auto& ys = r[yk];
+        auto& [x, y] = pieces[k];
         for (std::size_t i = 0; i < T.size(); ++i) {
             // The window is tested on the state's own T and P, not on the axis values; a NaN
             // temperature or pressure fails every comparison and so lies outside.
@@ -302,6 +333,13 @@ std::optional<Line> isoline(const FluidDescriptor& fluid, std::string_view famil
             x.push_back(inside ? xs[i] : NaN);
             y.push_back(inside ? ys[i] : NaN);
         }
+    }
+    close_saturation_joins(segs, pieces);
+
+    Vec x, y;
+    for (const auto& [px, py] : pieces) {
+        x.insert(x.end(), px.begin(), px.end());
+        y.insert(y.end(), py.begin(), py.end());
     }
     return trim_nan(x, y);
 }

@@ -203,6 +203,27 @@ TEST(DiagramCompute, EveryTypeWorksForPureAndZeotropicFluids) {
     }
 }
 
+TEST(DiagramCompute, DefaultIsothermsAndIsobarsMeetTheDomeWithoutBreaks) {
+    // Where every state of the window can be computed, no line has a gap at the saturation line.
+    struct Case {
+        std::string fluid, type, family;
+    };
+    const std::vector<Case> cases = {
+        {"R134a", "ph", "T"}, {"Water", "ts", "P"}, {"CO2", "ts", "P"}, {"R134a", "ts", "P"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fluid + " " + c.type + " " + c.family);
+        auto r = request(heos(c.fluid), c.type);
+        r.families = std::vector<std::string>{c.family};
+        const auto d = compute_diagram(r);
+        ASSERT_GT(d.isolines.size(), 3u);
+        for (const auto& l : d.isolines) {
+            SCOPED_TRACE(l.value);
+            EXPECT_EQ(count_finite(l.x), l.x.size());
+            EXPECT_EQ(count_finite(l.y), l.y.size());
+        }
+    }
+}
+
 TEST(DiagramCompute, ZeotropicIsothermCrossesTheDomeOnPh) {
     // R407C at 280 K on p–h: the pressure falls from the bubble to the dew pressure across the
     // dome instead of staying flat.

@@ -248,6 +248,46 @@ TEST(DiagramIsoline, SegmentsMeetAtTheSaturationLine) {
         EXPECT_TRUE(near(h[i] - h[i - 1], (vap["H"][0] - liq["H"][0]) / 40, 1e-6));
 }
 
+TEST(DiagramIsoline, SinglePhaseEndsTheLibraryRefusesTakeTheSaturatedStateBesideThem) {
+    // The library refuses (P, T) states within 1e-6 of the saturation pressure, where the
+    // liquid end of an isotherm (and both ends of an isobar) often lie; the line must still run
+    // on into the dome without a break, its end a hair from the saturated state.
+    struct Case {
+        std::string fluid, family;
+        double value;
+        std::string xk, yk;
+    };
+    const std::vector<Case> cases = {
+        {"Water", "T", 373.15, "H", "P"}, {"R134a", "T", 273.15, "H", "P"},
+        {"Water", "P", 3e6, "S", "T"},    {"R134a", "P", 1e6, "S", "T"},
+        {"R407C", "T", 280.0, "H", "P"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fluid + " " + c.family + " = " + std::to_string(c.value));
+        const auto fluid = heos(c.fluid);
+        const auto info = fluid_info(fluid);
+        const auto line = d::isoline(fluid, c.family, c.value, c.xk, c.yk, default_range(fluid),
+                                     info);
+        ASSERT_TRUE(line);
+        const auto& [x, y] = *line;
+        ASSERT_EQ(x.size(), 281u);
+        EXPECT_EQ(count_finite(x), 281u);
+        EXPECT_EQ(count_finite(y), 281u);
+        // 120 and 160 are the saturated liquid and vapour; 119 and 161 the single-phase ends.
+        const std::string& var = c.family == "T" ? "T" : "P";
+        const auto liq = evaluate(fluid, var, {c.value}, "Q", {0.0}, {c.xk, c.yk});
+        const auto vap = evaluate(fluid, var, {c.value}, "Q", {1.0}, {c.xk, c.yk});
+        EXPECT_TRUE(near(x[120], liq[c.xk][0], 1e-9));
+        EXPECT_TRUE(near(x[160], vap[c.xk][0], 1e-9));
+        for (std::size_t i : {119u, 161u}) {
+            SCOPED_TRACE(i);
+            const auto& sat = i == 119u ? liq : vap;
+            EXPECT_TRUE(near(x[i], sat[c.xk][0], 1e-5));
+            EXPECT_TRUE(near(y[i], sat[c.yk][0], 1e-5));
+        }
+    }
+}
+
 TEST(DiagramIsoline, DirectionsOfEveryFamily) {
     const auto fluid = heos("R134a");
     const auto info = fluid_info(fluid);
