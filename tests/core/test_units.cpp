@@ -182,3 +182,49 @@ TEST(UnitsResolve, ValidChoicesOverDefaultsOthersDropped) {
     }
     EXPECT_FALSE(result.contains("length"));
 }
+
+// One display unit expressed in SI by the unit's definition (1 kPa = 1000 Pa, 1 m³/h = 1/3600
+// m³/s, ...): catches a factor stored the wrong way round or a decade off, which a round trip
+// through the same factor cannot see.
+TEST(UnitsConversion, EveryDisplayUnitByItsDefinition) {
+    struct Case {
+        const char* quantity;
+        const char* unit;
+        double si_of_one;
+    };
+    const std::vector<Case> cases = {
+        {"temperature", "°C", 1.0},  // a step: the offset plays no part
+        {"pressure", "kPa", 1e3},
+        {"pressure", "bar", 1e5},
+        {"pressure", "MPa", 1e6},
+        {"specific_volume", "dm³/kg", 1e-3},
+        {"specific_energy", "kJ/kg", 1e3},
+        {"specific_entropy", "kJ/(kg·K)", 1e3},
+        {"dyn_viscosity", "mPa·s", 1e-3},
+        {"dyn_viscosity", "µPa·s", 1e-6},
+        {"kin_viscosity", "mm²/s", 1e-6},
+        {"conductivity", "mW/(m·K)", 1e-3},
+        {"diffusivity", "mm²/s", 1e-6},
+        {"surface_tension", "mN/m", 1e-3},
+        {"expansion", "10⁻³/K", 1e-3},
+        {"molar_mass", "g/mol", 1e-3},
+        {"fraction", "%", 1e-2},
+        {"humidity_ratio", "g/kg", 1e-3},
+        {"relative_humidity", "%", 1e-2},
+        {"power", "kW", 1e3},
+        {"volume_flow", "m³/h", 1.0 / 3600},
+        {"mass_flow", "kg/h", 1.0 / 3600},
+    };
+    std::size_t non_si_units = 0;
+    for (const auto& q : UNITS())
+        non_si_units += q.units.size() - 1;
+    EXPECT_EQ(cases.size(), non_si_units); // every unit beside the SI ones is listed here
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.quantity) + " " + c.unit);
+        EXPECT_NEAR(delta_to_si(1.0, c.quantity, c.unit), c.si_of_one, 1e-15 * c.si_of_one);
+        EXPECT_NEAR(from_si(c.si_of_one, c.quantity, c.unit) -
+                        from_si(0.0, c.quantity, c.unit),
+                    1.0, 1e-15);
+    }
+    EXPECT_EQ(from_si(0.0, "temperature", "°C"), -273.15);
+}
