@@ -126,6 +126,28 @@ TEST_F(SaturationSolver, NoIterationsGiveTheBracketMidpoint) {
     EXPECT_EQ(lib.count(), 0u);
 }
 
+// After one false-position step without convergence the answer is the midpoint in 1/T of the
+// updated bracket (the step's point and the end it kept), not the step's own point.
+TEST_F(SaturationSolver, UnconvergedResultIsTheMidpointOfTheUpdatedBracket) {
+    const SatLimits lim = engine.sat_limits("Water");
+    const double p = 1e5;
+    auto f = [&](double x) {
+        return std::log(property_library().props_si_scalar("P", "T", 1.0 / x, "Q", 0,
+                                                           "HEOS::Water")) -
+               std::log(p);
+    };
+    const double x_a = 1.0 / (0.999999999 * lim.t_c), x_b = 1.0 / (1.000000001 * lim.t_lo);
+    const double f_a = f(x_a), f_b = f(x_b);
+    const double xc = x_b - f_b * (x_b - x_a) / (f_b - f_a);
+    ASSERT_TRUE(xc > x_a && xc < x_b);
+    const double f_c = f(xc);
+    ASSERT_GT(std::fabs(f_c), 1e-3); // one step is far from converged here
+    const double expected = f_c > 0 ? 2.0 / (xc + x_b) : 2.0 / (x_a + xc);
+    auto T = engine.saturation_temperature(heos("Water"), {p}, {0.0}, 1);
+    EXPECT_TRUE(close(T[0], expected, 1e-13));
+    EXPECT_FALSE(close(T[0], 1.0 / xc, 1e-6));
+}
+
 TEST_F(SaturationSolver, CacheHitsAreCopiesKeyedOnBroadcastValues) {
     auto first = engine.saturation_temperature(heos("Water"), {1e5, 2e5}, {0.0});
     lib.clear();
