@@ -96,9 +96,9 @@ std::string os_text(int error) { return std::error_code(error, std::generic_cate
 // failure (disk full, a dropped share, a library error) leaves an existing file as it was.
 class PendingFile {
 public:
-    explicit PendingFile(const std::string& target) : target_(target) {
-        const QString path = QString::fromUtf8(target);
-        const QFileInfo info(path);
+    explicit PendingFile(const std::string& target)
+        : target_(target), file_(resolved_link(target)) {
+        const QFileInfo info(QString::fromUtf8(file_));
         // Replacing a file by renaming would bypass its own write protection.
         if (info.exists() && (info.isDir() || !info.isWritable()))
             throw FileError(target, os_text(info.isDir() ? EISDIR : EACCES));
@@ -122,20 +122,33 @@ public:
             throw FileError(target_, temp_.errorString().toStdString());
         // The temporary file is private to its owner; give it the permissions the target had,
         // or those of an ordinary new file.
-        const QString target = QString::fromUtf8(target_);
+        const QString target = QString::fromUtf8(file_);
         temp_.setPermissions(QFile::exists(target)
                                  ? QFile::permissions(target)
                                  : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                        QFile::ReadOther);
         std::error_code ec;
-        std::filesystem::rename(native_path(temp_path()), native_path(target_), ec);
+        std::filesystem::rename(native_path(temp_path()), native_path(file_), ec);
         if (ec)
             throw FileError(target_, ec.message());
         temp_.setAutoRemove(false); // it is the target now
     }
 
 private:
-    std::string target_;
+    // A symbolic link is written through, as opening the path would: the rename then replaces
+    // the file it names, and the link itself stays.
+    std::string resolved_link(const std::string& path) const {
+        QString file = QString::fromUtf8(path);
+        for (int hops = 0; QFileInfo(file).isSymbolicLink(); ++hops) {
+            if (hops == 40)
+                throw FileError(target_, os_text(ELOOP));
+            file = QFileInfo(file).symLinkTarget();
+        }
+        return file.toStdString();
+    }
+
+    std::string target_; // the path as the caller gave it, for messages
+    std::string file_;   // the file that is replaced
     QTemporaryFile temp_; // removed again unless committed
 };
 

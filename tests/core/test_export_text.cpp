@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -194,6 +195,46 @@ TEST_F(CsvExport, UnwritableTargetsRaiseFileErrorWithOsText) {
         }
     }
     EXPECT_EQ(read_file(path("plain_file")), "x");
+}
+
+// A symbolic link is written through to the file it names and stays a link, as opening the
+// path for writing would do; a loop of links is refused and nothing is written.
+TEST_F(CsvExport, WritesThroughASymbolicLink) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need privileges on Windows";
+#endif
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("real"));
+    const std::string real = path("real/table.csv");
+    write_file(real, "old");
+    const std::string link = path("link.csv");
+    fs::create_symlink("real/table.csv", link);
+    const std::string chained = path("chained.csv");
+    fs::create_symlink(link, chained);
+    const std::string dangling = path("dangling.csv");
+    fs::create_symlink("real/new.csv", dangling);
+    for (const std::string& target : {link, chained, dangling}) {
+        SCOPED_TRACE(target);
+        ExportTable t;
+        t.path = target;
+        t.headers = {fs::path(target).filename().string()};
+        EXPECT_EQ(export_csv(t).path, target);
+        EXPECT_TRUE(fs::is_symlink(target));
+        EXPECT_EQ(read_file(target), BOM + t.headers.front() + "\r\n");
+    }
+    EXPECT_EQ(read_file(real), BOM + "chained.csv\r\n");
+    EXPECT_EQ(read_file(path("real/new.csv")), BOM + "dangling.csv\r\n");
+
+    fs::create_symlink("loop_b.csv", path("loop_a.csv"));
+    fs::create_symlink("loop_a.csv", path("loop_b.csv"));
+    try {
+        export_csv(sample_table(path("loop_a.csv")));
+        ADD_FAILURE() << "reported success";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.reason, std::generic_category().message(ELOOP));
+    }
+    EXPECT_TRUE(fs::is_symlink(path("loop_a.csv")));
+    EXPECT_EQ(QDir(dir_.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).size(), 0);
 }
 
 TEST_F(CsvExport, ReadOnlyTargetAndFolderStayUnchanged) {

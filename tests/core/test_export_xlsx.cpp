@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -317,6 +318,26 @@ TEST_F(XlsxExport, FailuresRaiseFileErrorAndKeepTheOldFile) {
         }
     }
     EXPECT_EQ(read_file(target), "previous workbook");
+}
+
+// The workbook replaces the file a symbolic link names; the link stays.
+TEST_F(XlsxExport, WritesThroughASymbolicLink) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need privileges on Windows";
+#endif
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("real"));
+    {
+        std::ofstream(path("real/book.xlsx"), std::ios::binary) << "old";
+    }
+    fs::create_symlink("real/book.xlsx", path("link.xlsx"));
+    ExportTable t = table_of(sample_sheet(), path("link.xlsx"));
+    export_xlsx(t);
+    EXPECT_TRUE(fs::is_symlink(path("link.xlsx")));
+    const auto book = read_workbook(QString::fromStdString(path("real/book.xlsx")), dir_);
+    ASSERT_EQ(book.size(), 1);
+    EXPECT_EQ(book[0].toObject()["cells"].toObject()["A1"].toObject()["value"].toString(),
+              "Tabela");
 }
 
 TEST_F(XlsxExport, ReplacesAnExistingWorkbook) {
