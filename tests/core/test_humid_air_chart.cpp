@@ -139,6 +139,17 @@ TEST(HumidAirChart, MollierSkewAndEnthalpyLines) {
     EXPECT_TRUE(family(c, "V").empty());
 }
 
+TEST(HumidAirChart, VolumeAndWetBulbLinesBelongToThePsychrometricChart) {
+    // Asked for on a Mollier chart they give no lines, while the chart itself is complete.
+    ha::ChartParams p = params("mollier", 253.15, 323.15, 0.025);
+    p.families = std::vector<std::string>{"V", "TWB"};
+    const ha::ChartData c = ha::chart(p);
+    EXPECT_TRUE(c.lines.empty());
+    EXPECT_FALSE(c.sat.x.empty());
+    ASSERT_TRUE(c.Tticks);
+    EXPECT_FALSE(c.Tticks->empty());
+}
+
 TEST(HumidAirChart, EveryLineHoldsItsValue) {
     ha::ChartParams p = params("psychro");
     p.families = std::vector<std::string>{"TWB", "V", "H", "T", "RH"};
