@@ -18,6 +18,9 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace kelvaris::core {
 
@@ -121,12 +124,10 @@ public:
         if (temp_.error() != QFileDevice::NoError)
             throw FileError(target_, temp_.errorString().toStdString());
         // The temporary file is private to its owner; give it the permissions the target had,
-        // or those of an ordinary new file.
+        // or those an ordinary new file gets under the user's file-creation mask.
         const QString target = QString::fromUtf8(file_);
-        temp_.setPermissions(QFile::exists(target)
-                                 ? QFile::permissions(target)
-                                 : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                       QFile::ReadOther);
+        temp_.setPermissions(QFile::exists(target) ? QFile::permissions(target)
+                                                   : new_file_permissions());
         std::error_code ec;
         std::filesystem::rename(native_path(temp_path()), native_path(file_), ec);
         if (ec)
@@ -135,6 +136,30 @@ public:
     }
 
 private:
+    // rw-rw-rw- less the process's file-creation mask, as open() would give a new file.
+    static QFileDevice::Permissions new_file_permissions() {
+        QFileDevice::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                       QFile::WriteUser | QFile::ReadGroup | QFile::WriteGroup |
+                                       QFile::ReadOther | QFile::WriteOther;
+#ifndef _WIN32
+        const mode_t mask = ::umask(0); // umask can only be read by setting it
+        ::umask(mask);
+        if (mask & S_IWGRP)
+            all &= ~QFileDevice::Permissions(QFile::WriteGroup);
+        if (mask & S_IRGRP)
+            all &= ~QFileDevice::Permissions(QFile::ReadGroup);
+        if (mask & S_IWOTH)
+            all &= ~QFileDevice::Permissions(QFile::WriteOther);
+        if (mask & S_IROTH)
+            all &= ~QFileDevice::Permissions(QFile::ReadOther);
+        if (mask & S_IWUSR)
+            all &= ~QFileDevice::Permissions(QFile::WriteOwner | QFile::WriteUser);
+        if (mask & S_IRUSR)
+            all &= ~QFileDevice::Permissions(QFile::ReadOwner | QFile::ReadUser);
+#endif
+        return all;
+    }
+
     // A symbolic link is written through, as opening the path would: the rename then replaces
     // the file it names, and the link itself stays.
     std::string resolved_link(const std::string& path) const {

@@ -18,6 +18,7 @@
 #include <string>
 #include <system_error>
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -236,6 +237,31 @@ TEST_F(CsvExport, WritesThroughASymbolicLink) {
     EXPECT_TRUE(fs::is_symlink(path("loop_a.csv")));
     EXPECT_EQ(QDir(dir_.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).size(), 0);
 }
+
+#ifndef _WIN32
+// A new export is as private as the user's file-creation mask asks, like any file they create.
+TEST_F(CsvExport, NewFileFollowsTheFileCreationMask) {
+    struct Case {
+        mode_t mask;
+        QFileDevice::Permissions others; // what group and others may do
+    };
+    const QFileDevice::Permissions group_other = QFile::ReadGroup | QFile::WriteGroup |
+                                                 QFile::ReadOther | QFile::WriteOther;
+    for (const Case c : {Case{077, {}}, Case{022, QFile::ReadGroup | QFile::ReadOther},
+                         Case{002, group_other & ~QFileDevice::Permissions(QFile::WriteOther)}}) {
+        SCOPED_TRACE(c.mask);
+        const mode_t old = ::umask(c.mask);
+        ExportTable t = sample_table(path("masked.csv"));
+        QFile::remove(QString::fromStdString(t.path));
+        export_csv(t);
+        ::umask(old);
+        const auto perms = QFile::permissions(QString::fromStdString(t.path));
+        EXPECT_TRUE(perms & QFile::ReadOwner);
+        EXPECT_TRUE(perms & QFile::WriteOwner);
+        EXPECT_EQ(perms & group_other, c.others);
+    }
+}
+#endif
 
 TEST_F(CsvExport, ReadOnlyTargetAndFolderStayUnchanged) {
 #ifdef _WIN32
