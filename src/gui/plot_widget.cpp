@@ -819,6 +819,7 @@ void PlotWidget::set_state_point(std::optional<double> x_si, std::optional<doubl
             add_text(x, y, text, kelvaris::gui::plot_font(8), TEXT_COLOR, 11);
         box->setOffsetPt(12, -12);
         box->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+        box->setTextAlignment(Qt::AlignLeft); // its lines start at the anchored left edge
         box->setBox(kelvaris::gui::with_alpha(Qt::white, 0.95),
                     QPen(kelvaris::gui::with_alpha(colour(kelvaris::gui::STATE_COLOR), 0.95),
                          px(0.8)),

@@ -521,3 +521,34 @@ TEST_F(Drawing, MalformedRecordsAreRefused) {
     w->plot_diagram(ph_diagram(), units(), {});
     EXPECT_TRUE(Probe::has_home(*w));
 }
+
+// The state box is anchored by its top left corner, so its lines start at its left edge too:
+// a short first line over a long second one begins where the long one begins.
+TEST_F(Drawing, StateBoxLinesAreLeftAligned) {
+    w->plot_diagram(ph_diagram(), units(), {});
+    w->set_state_point(400e3, 5e5, "MM\nWWWWWWWWWW");
+    Probe::settle();
+    QTemporaryDir dir;
+    w->save(dir.filePath("s.png"), 100); // one image pixel per canvas pixel
+    const QImage image(dir.filePath("s.png"));
+    const auto boxes = Probe::texts_at(*w, 11);
+    ASSERT_EQ(boxes.size(), 1u);
+    const QRect box = static_cast<kelvaris::gui::RoundedTextItem*>(boxes[0])->lastBox().toRect();
+    ASSERT_TRUE(image.rect().contains(box));
+    // The leftmost text pixel (dark blue-grey, unlike the red edge) of each half of the box.
+    auto first_ink = [&](int top, int bottom) {
+        for (int x = box.left() + 2; x < box.right() - 2; ++x)
+            for (int y = top; y <= bottom; ++y) {
+                const QColor c(image.pixel(x, y));
+                if (c.lightness() < 160 && c.red() < 150)
+                    return x;
+            }
+        return -1;
+    };
+    const int middle = box.center().y();
+    const int short_line = first_ink(box.top() + 2, middle - 1);
+    const int long_line = first_ink(middle + 1, box.bottom() - 2);
+    ASSERT_GT(short_line, 0);
+    ASSERT_GT(long_line, 0);
+    EXPECT_LE(std::abs(short_line - long_line), 3) << short_line << " vs " << long_line;
+}
