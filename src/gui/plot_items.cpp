@@ -2,6 +2,7 @@
 
 #include "gui/plot_widget.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvaris::gui {
@@ -126,6 +127,34 @@ QString CommaTicker::getTickLabel(double tick, const QLocale&, QChar, int) {
 
 QString CommaLogTicker::getTickLabel(double tick, const QLocale&, QChar, int) {
     return comma_formatter(tick);
+}
+
+QVector<double> CommaLogTicker::createSubTickVector(int, const QVector<double>& ticks) {
+    QVector<double> out;
+    // The ticks hold one beyond each end of the range; evenly spaced ones may reach zero or
+    // below there, so start a decade under the first positive tick (the caller trims the rest).
+    const auto positive = std::find_if(ticks.begin(), ticks.end(), [](double t) { return t > 0; });
+    if (ticks.size() < 2 || positive == ticks.end() || !std::isfinite(ticks.back()) ||
+        !(ticks.back() > *positive))
+        return out;
+    const double lo = positive == ticks.begin() ? *positive : *positive / 10, hi = ticks.back();
+    const int first = static_cast<int>(std::floor(std::log10(lo)));
+    const int last = static_cast<int>(std::ceil(std::log10(hi)));
+    // Over many decades only the powers of ten themselves, or the grid turns grey.
+    const int top_multiple = last - first > 10 ? 1 : 9;
+    auto is_major = [&](double v) {
+        return std::any_of(ticks.begin(), ticks.end(),
+                           [&](double t) { return std::abs(t - v) <= 1e-9 * v; });
+    };
+    for (int e = first; e <= last; ++e) {
+        const double decade = std::pow(10.0, e);
+        for (int k = 1; k <= top_multiple; ++k) {
+            const double v = k * decade;
+            if (v > lo && v < hi && !is_major(v))
+                out.push_back(v);
+        }
+    }
+    return out;
 }
 
 } // namespace kelvaris::gui

@@ -87,9 +87,13 @@ protected:
     QString getTickLabel(double tick, const QLocale&, QChar, int) override;
 };
 
+// Minor ticks sit at 2…9 times each power of ten, also where the library falls back to evenly
+// spaced major ticks on a range of less than about 1.6 decades (splitting those steps evenly
+// would put the minor grid at 11,1, 12,2, …).
 class CommaLogTicker : public QCPAxisTickerLog {
 protected:
     QString getTickLabel(double tick, const QLocale&, QChar, int) override;
+    QVector<double> createSubTickVector(int subTickCount, const QVector<double>& ticks) override;
 };
 
 } // namespace kelvaris::gui

@@ -552,3 +552,37 @@ TEST_F(Drawing, StateBoxLinesAreLeftAligned) {
     ASSERT_GT(long_line, 0);
     EXPECT_LE(std::abs(short_line - long_line), 3) << short_line << " vs " << long_line;
 }
+
+// Minor ticks and grid of a logarithmic axis sit at whole multiples of a power of ten, also on
+// a range short enough for the major ticks to be evenly spaced.
+TEST_F(Drawing, LogAxisMinorTicksAtWholeMultiplesOfPowersOfTen) {
+    struct Case {
+        const char* name;
+        std::pair<double, double> range;
+    };
+    const Case cases[] = {
+        {"three decades", {1e-3, 1}},
+        {"less than a decade", {4, 32}},
+        {"a decade and a half", {0.7, 20}},
+    };
+    w->plot_diagram(simple_diagram("pv", "v", "P", true, true, {1e-3, 1}, {1e4, 1e7}), units(), {});
+    QCPAxis* axis = plot()->yAxis;
+    ASSERT_EQ(axis->scaleType(), QCPAxis::stLogarithmic);
+    ASSERT_TRUE(axis->subTicks());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QCPRange range(c.range.first, c.range.second);
+        QVector<double> ticks, minor;
+        QVector<QString> texts;
+        axis->ticker()->generate(range, QLocale::c(), 'g', 6, ticks, &minor, &texts);
+        ASSERT_FALSE(ticks.isEmpty());
+        ASSERT_FALSE(minor.isEmpty());
+        for (double v : minor) {
+            const double mantissa = v / std::pow(10.0, std::floor(std::log10(v) + 1e-12));
+            EXPECT_NEAR(mantissa, std::round(mantissa), 1e-9) << v;
+            EXPECT_TRUE(range.contains(v)) << v;
+            for (double t : ticks)
+                EXPECT_GT(std::abs(t - v), 1e-9 * v) << v << " is a major tick";
+        }
+    }
+}
