@@ -3,6 +3,7 @@
 // the engine's benchmark reports its time as the counter "ratio" and its library calls per
 // operation as "calls".
 #include "core/coolprop.h"
+#include "core/grids.h"
 #include "core/properties.h"
 
 #include <benchmark/benchmark.h>
@@ -15,7 +16,7 @@ using namespace kelvaris::core;
 
 namespace {
 
-constexpr std::size_t kPoints = 1000;
+constexpr int kPoints = 1000;
 
 FluidDescriptor heos(const std::string& name) { return {name, "HEOS", std::nullopt}; }
 
@@ -45,13 +46,6 @@ void report(benchmark::State& st, const std::string& figure, double seconds, dou
     const double base = baseline_seconds(figure);
     st.counters["ratio"] = base > 0 ? seconds / base : 0.0;
     st.counters["calls"] = calls;
-}
-
-std::vector<double> linspace(double a, double b, std::size_t n) {
-    std::vector<double> v(n);
-    for (std::size_t i = 0; i < n; ++i)
-        v[i] = a + (b - a) * static_cast<double>(i) / static_cast<double>(n - 1);
-    return v;
 }
 
 // The library outputs of all 20 keys (without the phase), as the engine asks for them.

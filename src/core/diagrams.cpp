@@ -1,6 +1,7 @@
 #include "core/diagrams.h"
 
 #include "core/errors.h"
+#include "core/grids.h"
 #include "core/properties.h"
 
 #include <algorithm>
@@ -64,33 +65,6 @@ PropertyArrays evaluate_segment(const FluidDescriptor& fluid, const detail::Isol
 } // namespace
 
 namespace detail {
-
-std::vector<double> linspace(double a, double b, int n) {
-    if (n <= 0)
-        return {};
-    Vec out(static_cast<std::size_t>(n));
-    if (n == 1) {
-        out[0] = a;
-        return out;
-    }
-    const double step = (b - a) / (n - 1);
-    for (int i = 0; i < n; ++i)
-        out[i] = a + i * step;
-    // Exact ends matter: a quality grid must end on exactly 1, a dome formula on u = 1.
-    out.back() = b;
-    return out;
-}
-
-std::vector<double> geomspace(double a, double b, int n) {
-    Vec out = linspace(std::log(a), std::log(b), n);
-    for (double& v : out)
-        v = std::exp(v);
-    if (!out.empty()) {
-        out.front() = a;
-        out.back() = b;
-    }
-    return out;
-}
 
 std::optional<double> given_nonzero(const std::optional<double>& value) {
     if (value && *value != 0.0)

@@ -146,11 +146,6 @@ std::vector<double> auto_values(const FluidDescriptor& fluid, std::string_view f
 // Building blocks of the diagram geometry, open for the tests.
 namespace detail {
 
-// n evenly spaced values from a to b, both ends exact (falling when a > b).
-std::vector<double> linspace(double a, double b, int n);
-// n geometrically spaced values from a to b (both > 0), both ends exact.
-std::vector<double> geomspace(double a, double b, int n);
-
 // A value of `info` that is given and not zero.
 std::optional<double> given_nonzero(const std::optional<double>& value);
 

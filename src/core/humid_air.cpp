@@ -2,6 +2,7 @@
 
 #include "core/coolprop.h"
 #include "core/errors.h"
+#include "core/grids.h"
 #include "core/units.h"
 
 #include <algorithm>
@@ -24,18 +25,6 @@ bool finite(double v) { return std::isfinite(v); }
 double finite_or_nan(double v) { return finite(v) ? v : kNaN; }
 
 // ---- Small array helpers ----------------------------------------------------------------
-
-// n values from start to stop; the last one is stop exactly.
-std::vector<double> linspace(double start, double stop, std::size_t n) {
-    std::vector<double> v(n);
-    if (n == 0)
-        return v;
-    const double step = n > 1 ? (stop - start) / static_cast<double>(n - 1) : 0.0;
-    for (std::size_t i = 0; i < n; ++i)
-        v[i] = start + static_cast<double>(i) * step;
-    v[n - 1] = stop;
-    return v;
-}
 
 // Piecewise-linear interpolation over ascending xp, clamped at both ends (no extrapolation).
 double interp_clamped(double x, const std::vector<double>& xp, const std::vector<double>& fp) {

@@ -3,6 +3,7 @@
 
 #include "core/coolprop.h"
 #include "core/errors.h"
+#include "core/grids.h"
 #include "core/properties.h"
 
 #include "diagrams_test_support.h"
@@ -62,7 +63,8 @@ TEST(DiagramGrids, EndsAreExactInBothDirections) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.a) + " -> " + std::to_string(c.b));
-        const auto g = c.geometric ? d::geomspace(c.a, c.b, c.n) : d::linspace(c.a, c.b, c.n);
+        const auto g = c.geometric ? kelvaris::core::geomspace(c.a, c.b, c.n)
+                                   : kelvaris::core::linspace(c.a, c.b, c.n);
         ASSERT_EQ(g.size(), static_cast<std::size_t>(c.n));
         EXPECT_EQ(g.front(), c.a);
         EXPECT_EQ(g.back(), c.b);
@@ -74,7 +76,7 @@ TEST(DiagramGrids, EndsAreExactInBothDirections) {
         else
             EXPECT_TRUE(near(g[m] - g[m - 1], g[1] - g[0], 1e-9));
     }
-    const auto q = d::linspace(0.0, 1.0, 41);
+    const auto q = kelvaris::core::linspace(0.0, 1.0, 41);
     EXPECT_DOUBLE_EQ(q[1], 0.025);
 }
 
