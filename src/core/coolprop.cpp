@@ -7,10 +7,6 @@
 #include <pybind11/embed.h>
 #include <pybind11/stl.h>
 
-#include <cwchar>
-#include <memory>
-#include <string_view>
-
 namespace py = pybind11;
 
 namespace kelvaris::core {
@@ -29,8 +25,11 @@ public:
         cfg.site_import = 0;
         cfg.install_signal_handlers = 0;
         for (const char* path : kPythonModulePaths) {
-            std::wstring wide = widen(path);
-            PyStatus st = PyWideStringList_Append(&cfg.module_search_paths, wide.c_str());
+            // Decoded as the interpreter itself decodes paths, before it is initialised.
+            wchar_t* wide = Py_DecodeLocale(path, nullptr);
+            PyStatus st = wide ? PyWideStringList_Append(&cfg.module_search_paths, wide)
+                               : PyStatus_NoMemory();
+            PyMem_RawFree(wide);
             if (PyStatus_Exception(st)) {
                 PyConfig_Clear(&cfg);
                 throw LibraryFault("cannot configure the Python module path");
@@ -148,19 +147,6 @@ public:
     }
 
 private:
-    static std::wstring widen(const char* s) {
-        std::wstring out;
-        std::mbstate_t state{};
-        const char* src = s;
-        std::size_t len = std::mbsrtowcs(nullptr, &src, 0, &state);
-        if (len == static_cast<std::size_t>(-1)) // not valid in the C locale: take bytes as-is
-            return std::wstring(s, s + std::char_traits<char>::length(s));
-        out.resize(len);
-        src = s;
-        std::mbsrtowcs(out.data(), &src, len, &state);
-        return out;
-    }
-
     // The exception's own message: what() would add the type name and a traceback.
     static std::string text_of(py::error_already_set& e) {
         try {
