@@ -1,12 +1,12 @@
 #pragma once
-// Shared by the property-engine tests: a fresh engine over a call-counting library, and one
-// closeness check with relative and absolute parts.
+// Shared by the property-engine tests: a fresh engine over a call-counting library, and the
+// closeness check of the core tests.
+#include "closeness.h"
 #include "core/coolprop.h"
 #include "core/properties.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
@@ -20,15 +20,7 @@ inline FluidDescriptor incomp(const std::string& name, std::optional<double> fra
     return {name, "INCOMP", fraction};
 }
 
-// |actual - expected| <= rel·|expected| + abs
-inline ::testing::AssertionResult close(double actual, double expected, double rel,
-                                        double abs = 0.0) {
-    if (std::fabs(actual - expected) <= rel * std::fabs(expected) + abs)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << actual << " is not within " << rel << " (rel) + " << abs << " (abs) of "
-           << expected;
-}
+using kelvaris::testing::close;
 
 // Every test gets empty caches and its own call record.
 class EngineTest : public ::testing::Test {
