@@ -31,40 +31,37 @@ public:
             failing_global.reset();
             throw LibraryFault("the list cannot be read");
         }
-        auto it = globals.find(key);
-        if (it == globals.end())
-            return CountingLibrary::global_param_string(key);
-        counted([&] { CountingLibrary::global_param_string(key); });
-        return it->second;
+        return answer(globals, key, [&] { return CountingLibrary::global_param_string(key); });
     }
 
     double props1(const std::string& key, const std::string& fluid) override {
         if (faulty_key == key)
             throw LibraryFault("broken constant");
-        auto it = constants.find({key, fluid});
-        if (it == constants.end())
-            return CountingLibrary::props1(key, fluid);
-        counted([&] { CountingLibrary::props1(key, fluid); });
-        return it->second;
+        return answer(constants, {key, fluid},
+                      [&] { return CountingLibrary::props1(key, fluid); });
     }
 
     std::string fluid_param_string(const std::string& fluid, const std::string& key) override {
         if (faulty_key == key)
             throw LibraryFault("broken parameter");
-        auto it = params.find({fluid, key});
-        if (it == params.end())
-            return CountingLibrary::fluid_param_string(fluid, key);
-        counted([&] { CountingLibrary::fluid_param_string(fluid, key); });
-        return it->second;
+        return answer(params, {fluid, key},
+                      [&] { return CountingLibrary::fluid_param_string(fluid, key); });
     }
 
 private:
-    // A scripted answer still counts as the one library call it stands for.
-    template <class F> static void counted(F&& call) {
+    // The scripted answer for `key`, else the real library's. A scripted answer still counts
+    // as the one library call it stands for.
+    template <class Map, class Call>
+    static typename Map::mapped_type answer(const Map& answers, const typename Map::key_type& key,
+                                            Call&& call) {
+        auto it = answers.find(key);
+        if (it == answers.end())
+            return call();
         try {
             call();
         } catch (const LibraryError&) {
         }
+        return it->second;
     }
 };
 
