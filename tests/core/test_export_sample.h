@@ -1,5 +1,6 @@
 #pragma once
 // The small table that the export tests share: the one every export layout is checked with.
+// Also plain whole-file writing and reading, to set up and check the files on disk.
 #include "core/export.h"
 
 #include <fstream>
@@ -23,6 +24,10 @@ inline ExportTable table_of(const ExportSheet& sheet, const std::string& path = 
     static_cast<ExportSheet&>(t) = sheet;
     t.path = path;
     return t;
+}
+
+inline void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 inline std::string read_file(const std::string& path) {

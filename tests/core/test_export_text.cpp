@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -29,11 +28,6 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 const std::string BOM = "\xEF\xBB\xBF";
-
-void write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 ExportTable sample_table(const std::string& path = {}) { return table_of(sample_sheet(), path); }
 

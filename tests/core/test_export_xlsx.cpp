@@ -18,7 +18,6 @@
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -294,9 +293,7 @@ TEST_F(XlsxExport, EmptySheetsListUsesTopLevelAndEmptyRows) {
 
 TEST_F(XlsxExport, FailuresRaiseFileErrorAndKeepTheOldFile) {
     const std::string target = path("kept.xlsx");
-    {
-        std::ofstream(target, std::ios::binary) << "previous workbook";
-    }
+    write_file(target, "previous workbook");
     // A column beyond the workbook's limit makes the writer refuse mid-sheet.
     ExportTable wide = table_of(sample_sheet());
     wide.path = target;
@@ -327,9 +324,7 @@ TEST_F(XlsxExport, WritesThroughASymbolicLink) {
 #endif
     namespace fs = std::filesystem;
     ASSERT_TRUE(QDir(dir_.path()).mkdir("real"));
-    {
-        std::ofstream(path("real/book.xlsx"), std::ios::binary) << "old";
-    }
+    write_file(path("real/book.xlsx"), "old");
     fs::create_symlink("real/book.xlsx", path("link.xlsx"));
     ExportTable t = table_of(sample_sheet(), path("link.xlsx"));
     export_xlsx(t);
@@ -342,9 +337,7 @@ TEST_F(XlsxExport, WritesThroughASymbolicLink) {
 
 TEST_F(XlsxExport, ReplacesAnExistingWorkbook) {
     const std::string target = path("out.xlsx");
-    {
-        std::ofstream(target, std::ios::binary) << "old";
-    }
+    write_file(target, "old");
     const auto book = write_and_read(table_of(sample_sheet()), 1);
     EXPECT_EQ(book.size(), 1);
     EXPECT_EQ(QDir(dir_.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).size(), 0);
