@@ -86,18 +86,22 @@ QColor colour(std::string_view text) {
     return QColor(QString::fromLatin1(text.data(), static_cast<int>(text.size())));
 }
 
-QColor family_colour(const std::string& fam, std::string_view fallback) {
-    for (const auto& [key, value] : kelvaris::gui::FAMILY_COLORS)
+// The value a family has in one of the ordered family tables, or `fallback`.
+template <class V>
+V family_value(const std::vector<std::pair<std::string_view, V>>& table, const std::string& fam,
+               V fallback) {
+    for (const auto& [key, value] : table)
         if (key == fam)
-            return colour(value);
-    return colour(fallback);
+            return value;
+    return fallback;
+}
+
+QColor family_colour(const std::string& fam, std::string_view fallback) {
+    return colour(family_value(kelvaris::gui::FAMILY_COLORS, fam, fallback));
 }
 
 double label_position(const std::string& fam) {
-    for (const auto& [key, value] : kelvaris::gui::LABEL_POSITION)
-        if (key == fam)
-            return value;
-    return 0.5;
+    return family_value(kelvaris::gui::LABEL_POSITION, fam, 0.5);
 }
 
 // Fills "{0}", "{1}", ... in one pass (QString::arg uses %1).
@@ -186,6 +190,28 @@ std::optional<std::pair<double, double>> fitted(double lo, double hi, double mar
     if (log)
         return std::pair{std::pow(10.0, lo), std::pow(10.0, hi)};
     return std::pair{lo, hi};
+}
+
+// The shown part of the plot area in axis coordinates.
+kelvaris::gui::Window shown_window(const QCustomPlot* plot) {
+    const auto [x0, x1] = limits_of(plot->xAxis);
+    const auto [y0, y1] = limits_of(plot->yAxis);
+    return {x0, x1, y0, y1};
+}
+
+std::vector<QPointF> to_pixels(const QCustomPlot* plot, const std::vector<QPointF>& coords) {
+    std::vector<QPointF> pixels;
+    pixels.reserve(coords.size());
+    for (const QPointF& p : coords)
+        pixels.emplace_back(plot->xAxis->coordToPixel(p.x()), plot->yAxis->coordToPixel(p.y()));
+    return pixels;
+}
+
+// A text set along a line: centred on its sample over a half-clear white box.
+void style_line_text(RoundedTextItem* text) {
+    text->setPositionAlignment(Qt::AlignCenter);
+    text->setTextAlignment(Qt::AlignCenter);
+    text->setBox(kelvaris::gui::with_alpha(Qt::white, 0.8), Qt::NoPen, 0.15, 7);
 }
 
 const QColor TEXT_COLOR(QStringLiteral("#2c3e50"));
@@ -726,28 +752,20 @@ void PlotWidget::plot_isolines(const core::DiagramData& diagram, const core::Uni
 
 void PlotWidget::label_isolines(const std::vector<core::Isoline>& lines,
                                 const core::UnitChoice& units) {
-    const auto [x0, x1] = limits_of(plot_->xAxis);
-    const auto [y0, y1] = limits_of(plot_->yAxis);
-    const kelvaris::gui::Window window{x0, x1, y0, y1};
+    const kelvaris::gui::Window window = shown_window(plot_);
     for (const core::Isoline& line : lines) {
         const std::vector<QPointF> visible =
             kelvaris::gui::visible_samples(to_x(line.x), to_y(line.y), window);
         if (visible.size() < 3)
             continue;
-        std::vector<QPointF> pixels;
-        pixels.reserve(visible.size());
-        for (const QPointF& p : visible)
-            pixels.emplace_back(plot_->xAxis->coordToPixel(p.x()),
-                                plot_->yAxis->coordToPixel(p.y()));
-        const auto at = kelvaris::gui::label_sample(pixels, label_position(line.family));
+        const auto at =
+            kelvaris::gui::label_sample(to_pixels(plot_, visible), label_position(line.family));
         if (!at)
             continue;
-        RoundedTextItem* label =
-            add_text(visible[*at].x(), visible[*at].y(), value_text(line.family, line.value, units),
-                     kelvaris::gui::plot_font(7), family_colour(line.family, "#555555"), 7);
-        label->setPositionAlignment(Qt::AlignCenter);
-        label->setTextAlignment(Qt::AlignCenter);
-        label->setBox(kelvaris::gui::with_alpha(Qt::white, 0.8), Qt::NoPen, 0.15, 7);
+        style_line_text(add_text(visible[*at].x(), visible[*at].y(),
+                                 value_text(line.family, line.value, units),
+                                 kelvaris::gui::plot_font(7),
+                                 family_colour(line.family, "#555555"), 7));
     }
 }
 
@@ -890,27 +908,16 @@ void PlotWidget::plot_generic(const ChartSpec& chart) {
 }
 
 void PlotWidget::place_curve_texts(const std::vector<ChartSpec::Curve>& curves) {
-    const auto [x0, x1] = limits_of(plot_->xAxis);
-    const auto [y0, y1] = limits_of(plot_->yAxis);
-    const kelvaris::gui::Window window{x0, x1, y0, y1};
+    const kelvaris::gui::Window window = shown_window(plot_);
     for (const ChartSpec::Curve& c : curves) {
         if (c.text.isEmpty())
             continue;
         const std::vector<QPointF> visible = kelvaris::gui::visible_samples(c.x, c.y, window);
-        std::vector<QPointF> pixels;
-        pixels.reserve(visible.size());
-        for (const QPointF& p : visible)
-            pixels.emplace_back(plot_->xAxis->coordToPixel(p.x()),
-                                plot_->yAxis->coordToPixel(p.y()));
-        const auto anchor = kelvaris::gui::text_anchor(visible, pixels, c.pos);
+        const auto anchor = kelvaris::gui::text_anchor(visible, to_pixels(plot_, visible), c.pos);
         if (!anchor)
             continue;
-        RoundedTextItem* text =
-            add_text(anchor->x(), anchor->y(), c.text, kelvaris::gui::plot_font(7),
-                     c.color.value_or(QColor(QStringLiteral("#555555"))), 7);
-        text->setPositionAlignment(Qt::AlignCenter);
-        text->setTextAlignment(Qt::AlignCenter);
-        text->setBox(kelvaris::gui::with_alpha(Qt::white, 0.8), Qt::NoPen, 0.15, 7);
+        style_line_text(add_text(anchor->x(), anchor->y(), c.text, kelvaris::gui::plot_font(7),
+                                 c.color.value_or(QColor(QStringLiteral("#555555"))), 7));
     }
 }
 
