@@ -16,6 +16,10 @@ namespace plot_test {
 
 using kelvaris::core::DiagramData;
 using kelvaris::core::Isoline;
+using kelvaris::gui::ChartSpec;
+using kelvaris::gui::compact;
+using kelvaris::gui::PlotOptions;
+using Probe = PlotWidgetProbe;
 
 // A straight line of n samples from (x0, y0) to (x1, y1); `logy` spaces y geometrically.
 inline Isoline line(std::string family, double value, double x0, double x1, double y0, double y1,

@@ -60,6 +60,17 @@ struct RecordingPrompt : gui::Prompt {
 const QRegularExpression ENTRY_START(
     R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2},\d{3} (INFO|ERROR) kelvaris: )");
 
+// A log ten bytes short of a 1000-byte limit, so that the next entry rotates, and one older file.
+class NearlyFullLog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        write_file(path, QByteArray(990, 'o'));
+        write_file(path + ".1", "one");
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kelvaris.log");
+};
+
 } // namespace
 
 TEST(LogFile, EntryLayoutIsStampLevelLoggerAndMessage) {
@@ -122,11 +133,7 @@ TEST(LogFile, RotatesAtTheByteLimitAcrossFourFiles) {
     }
 }
 
-TEST(LogFile, FailedRotationKeepsEveryEntryAndEveryOldFile) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("kelvaris.log");
-    write_file(path, QByteArray(990, 'o'));
-    write_file(path + ".1", "one");
+TEST_F(NearlyFullLog, FailedRotationKeepsEveryEntryAndEveryOldFile) {
     // A non-empty folder in the way makes the move of the log fail, as a file held open by
     // another process does on Windows.
     ASSERT_TRUE(QDir().mkpath(path + ".rotating/blocker"));
@@ -145,11 +152,7 @@ TEST(LogFile, FailedRotationKeepsEveryEntryAndEveryOldFile) {
 }
 
 // The oldest file goes only when another one moves up into its place.
-TEST(LogFile, RotationAcrossAGapKeepsTheOldestFile) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("kelvaris.log");
-    write_file(path, QByteArray(990, 'o'));
-    write_file(path + ".1", "one");
+TEST_F(NearlyFullLog, RotationAcrossAGapKeepsTheOldestFile) {
     write_file(path + ".3", "three");
     gui::LogFile log(path, 1000);
     ASSERT_TRUE(log.write("INFO", "new"));
@@ -161,11 +164,7 @@ TEST(LogFile, RotationAcrossAGapKeepsTheOldestFile) {
 
 // When the newest old file cannot move up, the log must not be left aside where the next
 // rotation would delete it: it stays the log and keeps its content.
-TEST(LogFile, RotationThatCannotFreeTheFirstPlaceKeepsTheLog) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("kelvaris.log");
-    write_file(path, QByteArray(990, 'o'));
-    write_file(path + ".1", "one");
+TEST_F(NearlyFullLog, RotationThatCannotFreeTheFirstPlaceKeepsTheLog) {
     // Non-empty folders can be neither removed nor replaced by a rename.
     ASSERT_TRUE(QDir().mkpath(path + ".2/blocker"));
     ASSERT_TRUE(QDir().mkpath(path + ".3/blocker"));

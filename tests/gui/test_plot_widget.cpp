@@ -21,10 +21,6 @@
 #include <sys/resource.h>
 
 using namespace plot_test;
-using kelvaris::gui::ChartSpec;
-using kelvaris::gui::compact;
-using kelvaris::gui::PlotOptions;
-using Probe = PlotWidgetProbe;
 
 namespace {
 

@@ -11,10 +11,6 @@
 #include <stdexcept>
 
 using namespace plot_test;
-using kelvaris::gui::ChartSpec;
-using kelvaris::gui::compact;
-using kelvaris::gui::PlotOptions;
-using Probe = PlotWidgetProbe;
 
 namespace {
 
