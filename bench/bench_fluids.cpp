@@ -5,12 +5,15 @@
 #include "core/coolprop.h"
 #include "core/fluids.h"
 
+#include "bench_timing.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
 
 using namespace kelvaris::core;
+using kelvaris::bench::seconds_per_iteration;
 
 namespace {
 
@@ -48,17 +51,6 @@ void BM_InterpreterStart(benchmark::State& st) {
 BENCHMARK(BM_InterpreterStart)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 double g_raw_build_seconds = 0; // per build, from the baseline run
-
-template <class F> double seconds_per_iteration(benchmark::State& st, F&& body) {
-    std::size_t n = 0;
-    const auto t0 = Clock::now();
-    for (auto _ : st) {
-        body();
-        ++n;
-    }
-    const double total = std::chrono::duration<double>(Clock::now() - t0).count();
-    return n ? total / static_cast<double>(n) : 0.0;
-}
 
 // Baseline: the library calls a catalogue build needs, made directly: the three lists and the
 // aliases and formula of every Helmholtz-energy fluid.

@@ -6,13 +6,15 @@
 #include "core/grids.h"
 #include "core/properties.h"
 
+#include "bench_timing.h"
+
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <string>
 #include <vector>
 
 using namespace kelvaris::core;
+using kelvaris::bench::seconds_per_iteration;
 
 namespace {
 
@@ -28,18 +30,6 @@ double& baseline_seconds(const std::string& figure) {
             return s;
     seconds.emplace_back(figure, 0.0);
     return seconds.back().second;
-}
-
-// Processor time per iteration: on a shared machine the wall clock also counts the others.
-template <class F> double seconds_per_iteration(benchmark::State& st, F&& body) {
-    std::size_t n = 0;
-    const std::clock_t start = std::clock();
-    for (auto _ : st) {
-        body();
-        ++n;
-    }
-    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    return n ? seconds / static_cast<double>(n) : 0.0;
 }
 
 void report(benchmark::State& st, const std::string& figure, double seconds, double calls) {
