@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -71,20 +72,17 @@ std::vector<std::string> header_fields(const ExportSheet& table) {
 
 // Numbers by the number rule in the "E" form (a boolean as 1 or 0), none empty, texts unchanged.
 std::string cell_text(const Cell& cell, int sig, std::string_view decimal) {
-    struct Visitor {
-        int sig;
-        std::string_view decimal;
-        std::string operator()(std::monostate) const { return {}; }
-        std::string operator()(double v) const { return format_number(v, sig, decimal, 8, true); }
-        std::string operator()(std::int64_t v) const {
-            return format_number(static_cast<double>(v), sig, decimal, 8, true);
-        }
-        std::string operator()(bool v) const {
-            return format_number(v ? 1.0 : 0.0, sig, decimal, 8, true);
-        }
-        std::string operator()(const std::string& v) const { return v; }
-    };
-    return std::visit(Visitor{sig, decimal}, cell);
+    return std::visit(
+        [&](const auto& v) -> std::string {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return {};
+            else if constexpr (std::is_same_v<T, std::string>)
+                return v;
+            else // double, std::int64_t or bool
+                return format_number(static_cast<double>(v), sig, decimal, 8, true);
+        },
+        cell);
 }
 
 // --- whole-or-nothing file writing -------------------------------------------------------------
