@@ -329,7 +329,7 @@ std::vector<double> dome_temperatures(double t_lo, double t_c, int n) {
 }
 
 DiagramData prop_t(const FluidDescriptor& fluid, const DiagramRequest& request,
-                   const DiagramRange& rng) {
+                   const DiagramRange& rng, const FluidInfo& info) {
     const std::string& prop = request.prop;
     if (std::find(PROP_T_KEYS.begin(), PROP_T_KEYS.end(), prop) == PROP_T_KEYS.end())
         throw FluidError("unknown_property", prop);
@@ -344,7 +344,7 @@ DiagramData prop_t(const FluidDescriptor& fluid, const DiagramRequest& request,
 
     std::optional<double> pc;
     if (!is_incompressible(fluid))
-        pc = given_nonzero(pcrit_of(fluid_info(fluid)));
+        pc = given_nonzero(pcrit_of(info));
 
     DiagramData out{"prop_t", "T", prop, false, false, rng, std::nullopt, {}};
     for (double p : pressures) {
@@ -477,7 +477,9 @@ DiagramData compute_diagram(const DiagramRequest& request) {
 
     const UnitChoice units = resolve_units(request.units);
 
-    DiagramRange rng = default_range(fluid);
+    // The fluid's basic data costs a dozen library calls: read it once for the whole diagram.
+    const FluidInfo info = fluid_info(fluid);
+    DiagramRange rng = detail::default_range(fluid, info);
     if (request.range) {
         const RangeOverrides& o = *request.range;
         rng.Tmin = o.Tmin.value_or(rng.Tmin);
@@ -494,9 +496,8 @@ DiagramData compute_diagram(const DiagramRequest& request) {
         throw FluidError("bad_range");
 
     if (dtype == "prop_t")
-        return detail::prop_t(fluid, request, rng);
+        return detail::prop_t(fluid, request, rng, info);
 
-    const FluidInfo info = fluid_info(fluid);
     if (!(rng.Pmin < rng.Pmax))
         throw FluidError("bad_range");
 

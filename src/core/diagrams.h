@@ -199,10 +199,10 @@ std::optional<Line> trim_nan(const std::vector<double>& x, const std::vector<dou
 // the critical point.
 std::vector<double> dome_temperatures(double t_lo, double t_c, int n = N_DOME);
 
-// The property-against-temperature chart over the validated window rng. Throws FluidError
-// "unknown_property" or "bad_range".
+// The property-against-temperature chart over the validated window rng, with the fluid's basic
+// data `info`. Throws FluidError "unknown_property" or "bad_range".
 DiagramData prop_t(const FluidDescriptor& fluid, const DiagramRequest& request,
-                   const DiagramRange& rng);
+                   const DiagramRange& rng, const FluidInfo& info);
 
 } // namespace detail
 
