@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the diagram tests.
 
+#include "closeness.h"
 #include "core/diagrams.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +23,7 @@ inline kelvaris::core::FluidDescriptor incomp(const std::string& name,
 
 // |a − b| within rel·|b| + abs.
 inline ::testing::AssertionResult near(double a, double b, double rel, double abs = 0.0) {
-    if (std::abs(a - b) <= rel * std::abs(b) + abs)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << a << " is not within " << rel << "·|b| + " << abs
-                                         << " of " << b;
+    return kelvaris::testing::close(a, b, rel, abs);
 }
 
 inline std::size_t count_finite(const std::vector<double>& v) {

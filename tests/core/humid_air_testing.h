@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the humid-air tests.
 
+#include "closeness.h"
 #include "core/errors.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ inline std::string code_of(const std::function<void()>& f) {
 }
 
 inline void expect_rel(double actual, double expected, double rel) {
-    EXPECT_NEAR(actual, expected, rel * std::abs(expected)) << "expected " << expected;
+    EXPECT_TRUE(kelvaris::testing::close(actual, expected, rel));
 }
 
 } // namespace humid_air_testing
