@@ -2,6 +2,7 @@
 
 #include "core/coolprop.h"
 #include "core/errors.h"
+#include "core/properties.h"
 
 #include <algorithm>
 #include <array>
@@ -78,13 +79,13 @@ std::pair<double, double> fraction_limits(PropertyLibrary& library, const std::s
     return {lower.value_or(0.0), upper.value_or(1.0)};
 }
 
-std::pair<double, double> fraction_limits(const std::string& name) {
-    return fraction_limits(property_library(), name);
+std::pair<double, double> fraction_limits(const std::string& name, Engine& engine) {
+    return fraction_limits(engine.library(), name);
 }
 
 std::string coolprop_version(PropertyLibrary& library) { return library.version(); }
 
-std::string coolprop_version() { return coolprop_version(property_library()); }
+std::string coolprop_version(Engine& engine) { return coolprop_version(engine.library()); }
 
 // --- basic data --------------------------------------------------------------------------------
 
@@ -146,8 +147,8 @@ FluidInfo fluid_info(PropertyLibrary& library, const FluidDescriptor& fluid) {
     return info;
 }
 
-FluidInfo fluid_info(const FluidDescriptor& fluid) {
-    return fluid_info(property_library(), fluid);
+FluidInfo fluid_info(const FluidDescriptor& fluid, Engine& engine) {
+    return fluid_info(engine.library(), fluid);
 }
 
 std::vector<std::pair<std::string, FluidInfoValue>> fluid_info_fields(const FluidInfo& info) {

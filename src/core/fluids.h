@@ -12,6 +12,8 @@
 namespace kelvaris::core {
 
 class PropertyLibrary;
+class Engine;
+Engine& default_engine(); // core/properties.h
 
 // Names a fluid everywhere. A typed record always has a name, so "a descriptor without a name"
 // cannot occur; an empty name simply gives a fluid string the library refuses.
@@ -29,11 +31,12 @@ bool is_solution(const FluidDescriptor& fluid);       // incompressible and a fr
 
 // Allowed fraction range [–] of the solution `name` (the bare library name); (0.0, 1.0) where
 // the library gives none. Two library calls.
-std::pair<double, double> fraction_limits(const std::string& name);
+std::pair<double, double> fraction_limits(const std::string& name,
+                                          Engine& engine = default_engine());
 std::pair<double, double> fraction_limits(PropertyLibrary& library, const std::string& name);
 
 // The property library's version text, unchanged.
-std::string coolprop_version();
+std::string coolprop_version(Engine& engine = default_engine());
 std::string coolprop_version(PropertyLibrary& library);
 
 namespace detail {
@@ -94,7 +97,7 @@ struct FluidInfo {
 // fluid, 3 for an incompressible liquid, 5 for a solution; nothing cached. A value the library
 // refuses or gives as not finite is none, a refused text "" (so a name the library does not
 // know gives none and empty texts). Other library failures pass on.
-FluidInfo fluid_info(const FluidDescriptor& fluid);
+FluidInfo fluid_info(const FluidDescriptor& fluid, Engine& engine = default_engine());
 FluidInfo fluid_info(PropertyLibrary& library, const FluidDescriptor& fluid);
 
 // The record's keys with their values in the order of the basic-data listing: name,

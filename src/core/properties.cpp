@@ -454,8 +454,8 @@ std::vector<double> Engine::saturation_temperature(const FluidDescriptor& fluid,
 std::vector<double> saturation_temperature(const FluidDescriptor& fluid,
                                            const std::vector<double>& p,
                                            const std::vector<double>& q, int iterations,
-                                           double tol) {
-    return default_engine().saturation_temperature(fluid, p, q, iterations, tol);
+                                           double tol, Engine& engine) {
+    return engine.saturation_temperature(fluid, p, q, iterations, tol);
 }
 
 
@@ -673,8 +673,9 @@ PropertyArrays Engine::evaluate(const FluidDescriptor& fluid, std::string_view i
 
 PropertyArrays evaluate(const FluidDescriptor& fluid, std::string_view in1,
                         const std::vector<double>& val1, std::string_view in2,
-                        const std::vector<double>& val2, const std::vector<std::string>& keys) {
-    return default_engine().evaluate(fluid, in1, val1, in2, val2, keys);
+                        const std::vector<double>& val2, const std::vector<std::string>& keys,
+                        Engine& engine) {
+    return engine.evaluate(fluid, in1, val1, in2, val2, keys);
 }
 
 
@@ -763,7 +764,7 @@ StateResult Engine::state(const StateRequest& request) {
     return result;
 }
 
-StateResult state(const StateRequest& request) { return default_engine().state(request); }
+StateResult state(const StateRequest& request, Engine& engine) { return engine.state(request); }
 
 std::vector<std::string> range_warnings(const FluidInfo& info, double T, double P) {
     // A relative tolerance of 1e-9 on the equation's limits: a value on a limit, or beyond it

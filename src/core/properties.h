@@ -20,6 +20,12 @@
 namespace kelvaris::core {
 
 class PropertyLibrary;
+class Engine;
+
+// The engine over the process's property library. Every operation below that reaches the
+// library takes the engine as its last argument, defaulting to this one; tests pass an engine
+// built over a CountingLibrary to count the calls an operation makes.
+Engine& default_engine();
 
 // --- vocabulary --------------------------------------------------------------------------------
 
@@ -118,7 +124,8 @@ public:
 PropertyArrays evaluate(const FluidDescriptor& fluid, std::string_view in1,
                         const std::vector<double>& val1, std::string_view in2,
                         const std::vector<double>& val2,
-                        const std::vector<std::string>& keys = {});
+                        const std::vector<std::string>& keys = {},
+                        Engine& engine = default_engine());
 
 // Saturation temperature [K] of a Helmholtz-energy fluid at pressures `p` [Pa] and vapour
 // qualities `q` [–] (a single value is repeated); NaN where it cannot be solved. Results are
@@ -127,7 +134,8 @@ PropertyArrays evaluate(const FluidDescriptor& fluid, std::string_view in1,
 std::vector<double> saturation_temperature(const FluidDescriptor& fluid,
                                            const std::vector<double>& p,
                                            const std::vector<double>& q, int iterations = 50,
-                                           double tol = 1e-10);
+                                           double tol = 1e-10,
+                                           Engine& engine = default_engine());
 
 // --- the engine: evaluation, solver and state with their caches --------------------------------
 
@@ -179,9 +187,6 @@ private:
     PropertyLibrary& library_;
     std::unique_ptr<Caches> caches_;
 };
-
-// The engine over the process's property library.
-Engine& default_engine();
 
 namespace detail {
 
@@ -243,7 +248,7 @@ struct StateResult {
 // at or below 0), "quality_range" (Q outside [0, 1]) or "out_of_range" (no T, P or D could be
 // computed; detail: the library's own message, or empty). A missing input value throws
 // std::out_of_range.
-StateResult state(const StateRequest& request);
+StateResult state(const StateRequest& request, Engine& engine = default_engine());
 
 // Validity warnings of a state at T [K] and P [Pa].
 std::vector<std::string> range_warnings(const FluidInfo& info, double T, double P);

@@ -352,4 +352,18 @@ std::vector<double> nice_log(double lo, double hi, double n) {
     return sparse;
 }
 
+QString compact(std::optional<double> value, int sig) {
+    std::string text = format_number(value, sig);
+    // Only fixed-point texts lose their trailing zeros: an exponent form keeps its mantissa.
+    if (text.find(',') != std::string::npos && text.find("·") == std::string::npos) {
+        while (!text.empty() && text.back() == '0')
+            text.pop_back();
+        if (!text.empty() && text.back() == ',')
+            text.pop_back();
+    }
+    return QString::fromStdString(text);
+}
+
+QString comma_formatter(double v) { return compact(v, 6); }
+
 } // namespace kelvaris::core

@@ -1,6 +1,8 @@
 #pragma once
 // Display units and SI conversion, the one number-to-text rule, and round value series.
 
+#include <QString>
+
 #include <optional>
 #include <span>
 #include <string>
@@ -75,6 +77,14 @@ std::string format_number(double value, int sig = 6, std::string_view decimal = 
 // "inf" give "–") is formatted as that number; any other text comes back unchanged.
 std::string format_number(std::string_view text, int sig = 6, std::string_view decimal = ",",
                           int max_decimals = 8, bool excel = false);
+
+// The short number of diagram texts, titles, status lines and reports: format_number(value,
+// sig) without trailing zeros and without a dangling decimal comma (only for fixed-point texts;
+// exponent forms keep their mantissa).
+QString compact(std::optional<double> value, int sig = 4);
+
+// Tick label text of the diagram axes: compact(v, 6).
+QString comma_formatter(double v);
 
 // About n round, evenly spaced values inside [lo, hi]; empty for an invalid interval.
 std::vector<double> nice_linear(double lo, double hi, double n = 10);

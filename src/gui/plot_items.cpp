@@ -122,11 +122,11 @@ void TitleElement::draw(QCPPainter* painter) {
 // --- tickers ------------------------------------------------------------------------------
 
 QString CommaTicker::getTickLabel(double tick, const QLocale&, QChar, int) {
-    return comma_formatter(tick);
+    return core::comma_formatter(tick);
 }
 
 QString CommaLogTicker::getTickLabel(double tick, const QLocale&, QChar, int) {
-    return comma_formatter(tick);
+    return core::comma_formatter(tick);
 }
 
 QVector<double> CommaLogTicker::createSubTickVector(int, const QVector<double>& ticks) {

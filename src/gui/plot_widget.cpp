@@ -33,20 +33,6 @@ using kelvaris::gui::RoundedTextItem;
 
 namespace kelvaris::gui {
 
-QString compact(std::optional<double> value, int sig) {
-    std::string text = core::format_number(value, sig);
-    // Only fixed-point texts lose their trailing zeros: an exponent form keeps its mantissa.
-    if (text.find(',') != std::string::npos && text.find("·") == std::string::npos) {
-        while (!text.empty() && text.back() == '0')
-            text.pop_back();
-        while (!text.empty() && text.back() == ',')
-            text.pop_back();
-    }
-    return QString::fromStdString(text);
-}
-
-QString comma_formatter(double v) { return compact(v, 6); }
-
 namespace {
 
 int hex_channel(std::string_view colour, std::size_t at) {
@@ -694,7 +680,7 @@ void PlotWidget::plot_prop_t(const core::DiagramData& diagram, const core::UnitC
         const QString legend =
             opts.legend_labels.empty()
                 ? fill_placeholders(opts.legend_pressure,
-                                    {kelvaris::gui::compact(
+                                    {core::compact(
                                          core::from_si(line.value, "pressure", pressure_unit)),
                                      QString::fromStdString(pressure_unit)})
                 : opts.legend_labels.at(i);
@@ -772,10 +758,10 @@ void PlotWidget::label_isolines(const std::vector<core::Isoline>& lines,
 QString PlotWidget::value_text(const std::string& fam, double value,
                                const core::UnitChoice& units) {
     if (fam == "Q")
-        return kelvaris::gui::compact(value, 2);
+        return core::compact(value, 2);
     const std::string quantity = core::quantity_of(fam);
     const std::string& unit = units[quantity];
-    const QString number = kelvaris::gui::compact(core::from_si(value, quantity, unit), 4);
+    const QString number = core::compact(core::from_si(value, quantity, unit), 4);
     if (fam == "T" || fam == "P")
         return number + u' ' + QString::fromStdString(unit);
     return number;
@@ -938,7 +924,7 @@ PlotWidget::ReadOut PlotWidget::crosshair_text(double x, double y) const {
     auto unit = [](const QString& u) { return u == QStringLiteral("–") ? QString() : u; };
     const QString ux = unit(unitText_.first), uy = unit(unitText_.second);
     auto line = [](const QString& symbol, double v, const QString& u) {
-        return symbol + QStringLiteral(" = ") + kelvaris::gui::compact(v, 5) + u' ' + u;
+        return symbol + QStringLiteral(" = ") + core::compact(v, 5) + u' ' + u;
     };
     if (snap_ && !linesDisplay_.empty()) {
         const bool xlog = is_log(plot_->xAxis), ylog = is_log(plot_->yAxis);

@@ -44,13 +44,6 @@ inline constexpr std::string_view DOME_COLOR = "#1a2a6c";
 inline constexpr std::string_view STATE_COLOR = "#e8314a";
 inline constexpr std::string_view CROSSHAIR_COLOR = "#888888";
 
-// The program's short number: format_number(value, sig) without trailing zeros and without a
-// dangling decimal comma (only for fixed-point texts; exponent forms keep their mantissa).
-QString compact(std::optional<double> value, int sig = 4);
-
-// Tick label text of the diagram axes: compact(v, 6).
-QString comma_formatter(double v);
-
 // Linear blend of two "#rrggbb" colours; t = 0 gives c1, 1 gives c2; channels rounded half to
 // even; the result in lower case. Throws core::ValueError for a pair that is not hexadecimal.
 std::string blend(std::string_view c1, std::string_view c2, double t);

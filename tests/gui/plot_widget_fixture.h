@@ -17,7 +17,7 @@ namespace plot_test {
 using kelvaris::core::DiagramData;
 using kelvaris::core::Isoline;
 using kelvaris::gui::ChartSpec;
-using kelvaris::gui::compact;
+using kelvaris::core::compact;
 using kelvaris::gui::PlotOptions;
 using Probe = PlotWidgetProbe;
 

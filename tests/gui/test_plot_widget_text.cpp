@@ -10,8 +10,8 @@
 #include <limits>
 
 using kelvaris::gui::blend;
-using kelvaris::gui::comma_formatter;
-using kelvaris::gui::compact;
+using kelvaris::core::comma_formatter;
+using kelvaris::core::compact;
 
 namespace {
 
