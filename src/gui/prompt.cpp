@@ -1,12 +1,24 @@
 #include "gui/prompt.h"
 
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
 
 namespace kelvaris::gui {
 namespace {
+
+QMessageBox::StandardButton plain_box(QWidget* parent, QMessageBox::Icon icon,
+                                      const QString& title, const QString& text,
+                                      QMessageBox::StandardButtons buttons,
+                                      QMessageBox::StandardButton default_button) {
+    QMessageBox box(icon, title, QString(), buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setDefaultButton(default_button);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
 
 class WidgetPrompt : public Prompt {
 public:
@@ -15,7 +27,6 @@ public:
         QMessageBox box;
         box.setIcon(QMessageBox::Critical);
         box.setWindowTitle(title);
-        // Paths and library messages are outside text: never interpreted as markup.
         box.setTextFormat(Qt::PlainText);
         box.setText(text);
         box.setDetailedText(details);
@@ -26,6 +37,40 @@ public:
     }
 
     void open_url(const QUrl& url) override { QDesktopServices::openUrl(url); }
+
+    void information(QWidget* parent, const QString& title, const QString& text) override {
+        plain_box(parent, QMessageBox::Information, title, text, QMessageBox::Ok,
+                  QMessageBox::Ok);
+    }
+
+    void warning(QWidget* parent, const QString& title, const QString& text) override {
+        plain_box(parent, QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::Ok);
+    }
+
+    QMessageBox::StandardButton question(QWidget* parent, const QString& title,
+                                         const QString& text, QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton default_button) override {
+        return plain_box(parent, QMessageBox::Question, title, text, buttons, default_button);
+    }
+
+    QString save_file_name(QWidget* parent, const QString& caption, const QString& path,
+                           const QString& filter, const QString& default_suffix) override {
+        QFileDialog dialog(parent, caption, path, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!default_suffix.isEmpty())
+            dialog.setDefaultSuffix(default_suffix);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().first();
+    }
+
+    QString open_file_name(QWidget* parent, const QString& caption, const QString& path,
+                           const QString& filter) override {
+        return QFileDialog::getOpenFileName(parent, caption, path, filter);
+    }
+
+    bool open_document(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
 Prompt*& current() {

@@ -4,6 +4,7 @@
 #include "gui/prompt.h"
 
 #include "child_process.h"
+#include "scripted_prompt.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +37,9 @@ void write_file(const QString& path, const QByteArray& bytes) {
 }
 
 // Stands in for the modal box; records what it was asked to show.
-struct RecordingPrompt : gui::Prompt {
+struct RecordingPrompt : kelvaris::test::ScriptedPrompt {
     int boxes = 0;
     QString title, text, details, action;
-    bool choose_action = false;
     std::function<void()> while_open;
     QList<QUrl> opened;
     bool critical_with_action(const QString& t, const QString& x, const QString& d,

@@ -9,6 +9,7 @@
 #include "gui/prompt.h"
 #include "gui/splash.h"
 #include "gui/ui_loader.h"
+#include "scripted_prompt.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ protected:
     QTranslator translator_;
 };
 
-struct SilentPrompt : gui::Prompt {
+struct SilentPrompt : kelvaris::test::ScriptedPrompt {
     QString title, text, action;
     bool critical_with_action(const QString& t, const QString& x, const QString&,
                               const QString& a) override {
@@ -79,7 +80,6 @@ struct SilentPrompt : gui::Prompt {
         action = a;
         return false;
     }
-    void open_url(const QUrl&) override {}
 };
 
 } // namespace
