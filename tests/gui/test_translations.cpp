@@ -107,7 +107,8 @@ TEST(Translations, EnglishSourceFileIsCompleteAndKeepsPlaceholders) {
 TEST(Translations, LayoutClassesAreTheWindowsClassNames) {
     const std::vector<std::pair<const char*, const char*>> layouts = {
         {"about", "AboutDialog"}, {"help_dialog", "HelpDialog"},
-        {"units_dialog", "UnitsDialog"}, {"splash", "SplashScreen"}};
+        {"units_dialog", "UnitsDialog"}, {"splash", "SplashScreen"},
+        {"heat_carrier_dialog", "HeatCarrierDialog"}};
     for (const auto& [name, klass] : layouts) {
         SCOPED_TRACE(name);
         QFile file(gui::paths::ui_path(name));
