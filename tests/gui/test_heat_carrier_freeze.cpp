@@ -204,6 +204,19 @@ TEST_F(FreezeSuggestion, KelvinAndMissingValues) {
 
 namespace {
 
+// Undoes a change of the process's state when the test ends, also after a failed assertion.
+struct OnExit {
+    std::function<void()> undo;
+    ~OnExit() { undo(); }
+};
+
+// The program's default locale, which writes a decimal comma, for the rest of the scope.
+OnExit bosnian_default_locale() {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Bosnian, QLocale::BosniaAndHerzegovina));
+    return {[before] { QLocale::setDefault(before); }};
+}
+
 // A comma decimal separator in the C library, generated when the system has no such locale.
 bool activate_comma_numbers(QTemporaryDir& scratch) {
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
@@ -219,9 +232,12 @@ bool activate_comma_numbers(QTemporaryDir& scratch) {
 // must still reach the library with a point, or every glycol would be refused.
 TEST_F(FreezeSuggestion, GlycolUnderACommaLocale) {
     QTemporaryDir scratch;
+    const OnExit c_numbers{[] {
+        std::setlocale(LC_NUMERIC, "C");
+        qunsetenv("LOCPATH");
+    }};
     ASSERT_TRUE(activate_comma_numbers(scratch)) << "no comma locale could be activated";
-    const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::Bosnian, QLocale::BosniaAndHerzegovina));
+    const OnExit locale = bosnian_default_locale();
     ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
     store("kind", "MEG");
     store("P", QStringLiteral("250000.5")); // stored texts are read in the C locale
@@ -235,9 +251,6 @@ TEST_F(FreezeSuggestion, GlycolUnderACommaLocale) {
     EXPECT_TRUE(glycol_call);
     suggest(-15, 3);
     EXPECT_GT(suggested(), 25.0);
-    QLocale::setDefault(before);
-    std::setlocale(LC_NUMERIC, "C");
-    qunsetenv("LOCPATH");
 }
 
 namespace {
@@ -280,11 +293,13 @@ TEST_F(EnglishHeatCarrier, TextsOfTheCodeAndTheLayoutAreTranslated) {
 
 namespace {
 
-void apply_style_sheet() {
+// The program's style sheet for the rest of the scope.
+OnExit program_style_sheet() {
     QFile file(gui::paths::resource_path("style.qss"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     const QString sheet = QString::fromUtf8(file.readAll());
     qApp->setStyleSheet(QString(sheet).replace("@ICONS@", gui::paths::icons_dir()));
+    return {[] { qApp->setStyleSheet({}); }};
 }
 
 // Every caption fits its widget, neither table needs a horizontal scroll bar, and all result
@@ -323,9 +338,8 @@ void expect_nothing_clipped(QWidget* dialog) {
 // Duty mode, flow mode, a glycol with its freeze table and suggestion, and an error, in both
 // languages. DIALOG_TEST_KEEP names a folder that receives the pictures for a look by eye.
 TEST_F(EnglishHeatCarrier, RendersInBothLanguages) {
-    apply_style_sheet();
-    const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::Bosnian, QLocale::BosniaAndHerzegovina));
+    const OnExit style = program_style_sheet();
+    const OnExit locale = bosnian_default_locale();
     struct State {
         const char* name;
         std::function<void()> set_up;
@@ -379,6 +393,4 @@ TEST_F(EnglishHeatCarrier, RendersInBothLanguages) {
             dialog.reset();
         }
     }
-    QLocale::setDefault(before);
-    qApp->setStyleSheet({});
 }
