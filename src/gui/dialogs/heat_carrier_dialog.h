@@ -89,7 +89,7 @@ private:
 
     kelvaris::core::Engine& engine_;
     kelvaris::core::UnitChoice units_; // complete
-    std::unique_ptr<QSettings> settings_;
+    std::unique_ptr<QSettings> settings_; // the store the inputs are written to
     std::optional<double> suggested_; // [%] whole tenths; none until a search succeeds
     std::vector<ResultRow> rows_;      // the result rows as last shown
 
