@@ -25,6 +25,81 @@
     </message>
 </context>
 <context>
+    <name>ComparePanel</name>
+    <message>
+        <source>Fluidi</source>
+        <translation>Fluids</translation>
+    </message>
+    <message>
+        <source>Pretraga (naziv ili oznaka)…</source>
+        <translation>Search (name or designation)…</translation>
+    </message>
+    <message>
+        <source>Poređenje</source>
+        <translation>Comparison</translation>
+    </message>
+    <message>
+        <source>Režim:</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>Svojstvo:</source>
+        <translation>Property:</translation>
+    </message>
+    <message>
+        <source>Temperatura od:</source>
+        <translation>Temperature from:</translation>
+    </message>
+    <message>
+        <source>do:</source>
+        <translation>to:</translation>
+    </message>
+    <message>
+        <source>Pritisak:</source>
+        <translation>Pressure:</translation>
+    </message>
+    <message>
+        <source>Uporedi</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>Logaritamska y osa</source>
+        <translation>Logarithmic y axis</translation>
+    </message>
+    <message>
+        <source>Kopiraj tabelu</source>
+        <translation>Copy table</translation>
+    </message>
+    <message>
+        <source>Izvoz u Excel…</source>
+        <translation>Export to Excel…</translation>
+    </message>
+    <message>
+        <source>Označi fluide i klikni „Uporedi“.</source>
+        <translation>Check the fluids and click “Compare”.</translation>
+    </message>
+    <message>
+        <source>Izabrano ({0}): {1}</source>
+        <translation>Selected ({0}): {1}</translation>
+    </message>
+    <message>
+        <source>Označi bar jedan fluid.</source>
+        <translation>Check at least one fluid.</translation>
+    </message>
+    <message>
+        <source>Najviše {0} fluida odjednom.</source>
+        <translation>At most {0} fluids at a time.</translation>
+    </message>
+    <message>
+        <source>Bez vrijednosti u zadatom opsegu (izostavljeno): {0}</source>
+        <translation>No values in the given range (left out): {0}</translation>
+    </message>
+    <message>
+        <source>Prvo klikni „Uporedi“.</source>
+        <translation>Click “Compare” first.</translation>
+    </message>
+</context>
+<context>
     <name>ErrorHandler</name>
     <message>
         <source>Neočekivana greška</source>
