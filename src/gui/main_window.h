@@ -23,6 +23,7 @@
 #include "core/tables.h"
 #include "core/units.h"
 #include "gui/main_window_ui.h"
+#include "gui/table_export_host.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -126,7 +127,7 @@ private:
 
 } // namespace kelvaris::gui
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public kelvaris::gui::TableExportHost {
     Q_OBJECT
 
 public:
@@ -195,7 +196,7 @@ public:
     std::optional<kelvaris::core::ExportTable> _table_export_params();
     QString _ask_path(const QString& title, const QString& default_name, const QString& filt);
     QString _safe_name() const;
-    void export_excel();
+    void export_excel() override; // also the comparison tab's workbook button
     void export_csv();
     void _copy_table();
 
