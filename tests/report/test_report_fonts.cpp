@@ -15,7 +15,9 @@ const QString kFonts = QStringLiteral(KELVARIS_FONTS_DIR);
 }
 
 TEST(ReportFonts, MissingOrBrokenFilesAreErrorsAndAHalfRegistrationIsCompletedLater) {
-    QTemporaryDir only_regular, broken;
+    // The copy stays registered for the rest of the process: it must outlive every later report.
+    static QTemporaryDir only_regular;
+    QTemporaryDir broken;
     ASSERT_TRUE(QFile::copy(kFonts + "/DejaVuSans.ttf", only_regular.filePath("DejaVuSans.ttf")));
     QFile fake(broken.filePath("DejaVuSans.ttf"));
     ASSERT_TRUE(fake.open(QIODevice::WriteOnly));

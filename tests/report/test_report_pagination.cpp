@@ -98,6 +98,19 @@ std::vector<std::string> layout(const std::vector<FlowItem>& items) {
 
 using Lines = std::vector<std::string>;
 
+struct Case {
+    const char* what;
+    std::vector<FlowItem> items;
+    Lines pages;
+};
+
+void expect_layouts(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(layout(c.items), c.pages);
+    }
+}
+
 } // namespace
 
 TEST(ReportPagination, FramesOfBothTemplates) {
@@ -117,11 +130,6 @@ TEST(ReportPagination, FramesOfBothTemplates) {
 
 // The portrait frame is 734.17 pt tall, the landscape frame 487.56 pt.
 TEST(ReportPagination, SplitsMovesAndSpaces) {
-    struct Case {
-        const char* what;
-        std::vector<FlowItem> items;
-        Lines pages;
-    };
     const std::vector<Case> cases = {
         {"a long element splits between lines, page after page",
          {block({"t", 150})},
@@ -149,10 +157,7 @@ TEST(ReportPagination, SplitsMovesAndSpaces) {
                                       std::make_shared<Block>(Block::Spec{"b", 2})}))},
          {"P: a10@0 [h2 b2]@114"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(layout(c.items), c.pages);
-    }
+    expect_layouts(cases);
 }
 
 TEST(ReportPagination, ElementsTallerThanAFrameAlwaysEnd) {
@@ -160,11 +165,6 @@ TEST(ReportPagination, ElementsTallerThanAFrameAlwaysEnd) {
         return FlowPtr(make_keep_together(
             {std::make_shared<Block>(Block::Spec{"h", 2, 10, 14, 6}),
              std::make_shared<Block>(Block::Spec{"pic", 1, picture_height, 0, 0, true, true})}));
-    };
-    struct Case {
-        const char* what;
-        std::vector<FlowItem> items;
-        Lines pages;
     };
     const std::vector<Case> cases = {
         {"a picture is scaled to the frame's height",
@@ -187,20 +187,12 @@ TEST(ReportPagination, ElementsTallerThanAFrameAlwaysEnd) {
          {block({"z", 3, 800})},
          {"P: z1@0", "P: z1@0", "P: z1@0"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(layout(c.items), c.pages);
-    }
+    expect_layouts(cases);
 }
 
 TEST(ReportPagination, TemplatesAndPageBreaks) {
     const NextTemplate landscape{Orientation::Landscape};
     const NextTemplate portrait{Orientation::Portrait};
-    struct Case {
-        const char* what;
-        std::vector<FlowItem> items;
-        Lines pages;
-    };
     const std::vector<Case> cases = {
         {"an empty flow is one empty page", {}, {"P:"}},
         {"a switch and a break start the next page on the new template",
@@ -229,10 +221,7 @@ TEST(ReportPagination, TemplatesAndPageBreaks) {
          {landscape, PageBreak{}, block({"t", 100})},
          {"L: t48@0", "L: t48@0", "L: t4@0"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(layout(c.items), c.pages);
-    }
+    expect_layouts(cases);
 }
 
 TEST(ReportPagination, TablesSplitBetweenRowsWithTheirHeader) {

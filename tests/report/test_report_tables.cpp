@@ -172,7 +172,7 @@ TEST_F(ReportTables, TextsThatDoNotFitWidenTheirColumnOrShrinkTheFont) {
         if (!c.table.units.empty()) { // a unit stays one word: it never wraps in its header
             const std::vector<test::Word> ws = test::words(pdf, c.page);
             EXPECT_EQ(std::count_if(ws.begin(), ws.end(),
-                                    [](const test::Word& w) { return w.text == "[kJ/(kg·K)·10⁻³]"; }),
+                                    [](const test::Word& w) { return w.text == QStringLiteral("[kJ/(kg·K)·10⁻³]"); }),
                       20);
         }
     }
@@ -243,7 +243,7 @@ TEST_F(ReportTables, KeyValueTableSpansTheFrameInUse) {
         const test::Word* pc = test::find_word(ws, "pc");
         const test::Word* critical = test::find_word(ws, "Kritična");
         ASSERT_TRUE(tc && pc && critical);
-        EXPECT_NEAR(critical->box.bottom(), tc->box.bottom(), 0.5);
+        EXPECT_NEAR(critical->box.bottom(), tc->box.bottom(), 1.0) << "the faces' boxes differ";
         EXPECT_NEAR(pc->box.top() - tc->box.top(), 10, 0.5) << "the cell style's leading";
         // A number as the label is its text; as the value it goes through the number rule.
         EXPECT_NE(test::find_word(ws, "42"), nullptr);
