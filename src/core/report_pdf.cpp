@@ -11,8 +11,6 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QImageReader>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
