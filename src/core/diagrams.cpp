@@ -1,12 +1,12 @@
 #include "core/diagrams.h"
 
+#include "core/arrays.h"
 #include "core/errors.h"
 #include "core/grids.h"
 #include "core/properties.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <set>
 
 // Every line here is built from whole arrays: one vectorised `evaluate` per segment, so a
@@ -18,7 +18,7 @@ namespace kelvaris::core {
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+using arrays::NaN;
 
 using Vec = std::vector<double>;
 

@@ -1,5 +1,6 @@
 #include "core/humid_air.h"
 
+#include "core/arrays.h"
 #include "core/coolprop.h"
 #include "core/errors.h"
 #include "core/grids.h"
@@ -15,63 +16,17 @@
 namespace kelvaris::core::humid_air {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using arrays::finite_or_nan;
+using arrays::NaN;
+using arrays::take;
+using arrays::where;
+
 constexpr double kTriplePoint = 273.16;       // [K] water enthalpies are taken no lower
 constexpr double kFreezing = 273.15;          // [K] below it a state carries "below_zero"
 constexpr double kSaturatedSlack = 1.000000001; // W up to this factor of W_s counts saturated
 const std::string kWater = "Water";
 
 bool finite(double v) { return std::isfinite(v); }
-double finite_or_nan(double v) { return finite(v) ? v : kNaN; }
-
-// ---- Small array helpers ----------------------------------------------------------------
-
-// Piecewise-linear interpolation over ascending xp, clamped at both ends (no extrapolation).
-double interp_clamped(double x, const std::vector<double>& xp, const std::vector<double>& fp) {
-    if (x <= xp.front())
-        return fp.front();
-    if (x >= xp.back())
-        return fp.back();
-    const auto hi = static_cast<std::size_t>(std::upper_bound(xp.begin(), xp.end(), x) -
-                                             xp.begin());
-    const std::size_t lo = hi - 1;
-    const double t = (x - xp[lo]) / (xp[hi] - xp[lo]);
-    return fp[lo] + t * (fp[hi] - fp[lo]);
-}
-
-// Indices of the elements that pass `keep`.
-template <class Pred> std::vector<std::size_t> where(std::size_t n, Pred keep) {
-    std::vector<std::size_t> idx;
-    for (std::size_t i = 0; i < n; ++i)
-        if (keep(i))
-            idx.push_back(i);
-    return idx;
-}
-
-std::vector<double> take(const std::vector<double>& a, const std::vector<std::size_t>& idx) {
-    std::vector<double> out;
-    out.reserve(idx.size());
-    for (std::size_t i : idx)
-        out.push_back(a[i]);
-    return out;
-}
-
-// The largest non-NaN element (NaN when there is none).
-double nanmax(const std::vector<double>& a) {
-    double m = kNaN;
-    for (double v : a)
-        if (!std::isnan(v) && (std::isnan(m) || v > m))
-            m = v;
-    return m;
-}
-
-double nanmin(const std::vector<double>& a) {
-    double m = kNaN;
-    for (double v : a)
-        if (!std::isnan(v) && (std::isnan(m) || v < m))
-            m = v;
-    return m;
-}
 
 // ---- Library access ---------------------------------------------------------------------
 
@@ -80,12 +35,6 @@ std::string library_name(HaKey key) {
         if (e.key == key)
             return std::string(e.name);
     throw std::invalid_argument("humid air: no library name for " + std::string(key_name(key)));
-}
-
-std::vector<double> broadcast(std::span<const double> a, std::size_t n) {
-    if (a.size() == n)
-        return {a.begin(), a.end()};
-    return std::vector<double>(n, a[0]); // a has length one here
 }
 
 // One output over whole arrays. The library rejects the whole array as soon as one point is
@@ -99,7 +48,7 @@ std::vector<double> evaluate_output(const std::string& out, const std::string& i
         try {
             return finite_or_nan(lib.ha_props_si_scalar(out, in1, a1[i], "P", p, in2, a2[i]));
         } catch (const LibraryError&) {
-            return kNaN;
+            return NaN;
         }
     };
     // A single point needs no array: its refusal already is the point's NaN.
@@ -112,7 +61,7 @@ std::vector<double> evaluate_output(const std::string& out, const std::string& i
         for (double& v : r)
             v = finite_or_nan(v);
     } catch (const LibraryError&) {
-        r.assign(n, kNaN);
+        r.assign(n, NaN);
         for (std::size_t i = 0; i < n; ++i)
             r[i] = point(i);
     }
@@ -225,20 +174,12 @@ std::vector<std::vector<double>> _ha(std::span<const HaKey> outputs, HaKey k1,
     std::vector<std::string> names;
     for (HaKey o : outputs)
         names.push_back(library_name(o)); // every key is checked before the first call
-    std::size_t n = a1.size();
-    if (a1.size() != a2.size()) {
-        if (a1.size() == 1)
-            n = a2.size();
-        else if (a2.size() != 1)
-            throw std::invalid_argument("humid air: arrays of different lengths");
-    }
+    const auto [x1, x2] = arrays::broadcast(a1, a2);
     std::vector<std::vector<double>> result;
-    if (n == 0) {
+    if (x1.empty()) {
         result.assign(outputs.size(), {});
         return result;
     }
-    const std::vector<double> x1 = broadcast(a1, n);
-    const std::vector<double> x2 = broadcast(a2, n);
     for (const auto& name : names)
         result.push_back(evaluate_output(name, in1, x1, in2, x2, p));
     return result;
@@ -333,8 +274,8 @@ HumidAirState state(const StateParams& params) {
 
 HumidAirState _state_from(HaKey k1, double v1, HaKey k2, double v2, double p) {
     const bool hw = k1 == HaKey::H && k2 == HaKey::W;
-    double T = kNaN;
-    double W = kNaN;
+    double T = NaN;
+    double W = NaN;
     if (k1 == HaKey::T && k2 == HaKey::W) {
         T = v1;
         W = v2;
@@ -498,7 +439,7 @@ ProcessResult cool_dehum(const ProcessRequest& r, double m) {
     std::vector<double> tr = take(t, kept), fr = take(f, kept);
     std::reverse(tr.begin(), tr.end());
     std::reverse(fr.begin(), fr.end());
-    const double f2 = interp_clamped(T2, tr, fr);
+    const double f2 = arrays::interp(T2, tr, fr);
     const double W2 = W1 + f2 * (ws - W1);
     HumidAirState out = _state_from(HaKey::T, T2, HaKey::W, W2, p);
     const double h2 = *out.props.H;
@@ -635,7 +576,7 @@ public:
         std::vector<double> w(base.size());
         for (std::size_t i = 0; i < w.size(); ++i) {
             const double v = (level - base[i]) / slope[i];
-            w[i] = v >= 0.0 && v <= Wl[i] && v <= Wmax_ ? v : kNaN;
+            w[i] = v >= 0.0 && v <= Wl[i] && v <= Wmax_ ? v : NaN;
         }
         return w;
     }
@@ -754,14 +695,14 @@ ChartData chart(const ChartParams& params) {
         std::vector<double> top(b.Tl.size()); // enthalpy along the chart's upper boundary
         for (std::size_t i = 0; i < top.size(); ++i)
             top[i] = b.h0[i] + std::min(b.Wl[i], Wmax) * b.dh_dw[i];
-        std::vector<double> values = nice_linear(b.h0[0] / 1000.0, nanmax(top) / 1000.0, 14);
+        std::vector<double> values = nice_linear(b.h0[0] / 1000.0, arrays::nanmax(top) / 1000.0, 14);
         for (double& v : values)
             v *= 1000.0;
         for (double h : values) {
             if (mollier) {
                 if (h < b.hsl[0])
                     continue; // it would meet saturation below the window
-                const double w_end = h <= b.hsl[last] ? interp_clamped(h, b.hsl, b.Wl)
+                const double w_end = h <= b.hsl[last] ? arrays::interp(h, b.hsl, b.Wl)
                                                       : b.Wl[last];
                 // Lines too hot for the axis W = 0 enter through the highest isotherm.
                 const double w0 = h <= b.h0[last] ? 0.0 : b.w_at(h, b.h0, b.dh_dw)[last];
@@ -785,7 +726,7 @@ ChartData chart(const ChartParams& params) {
             dv_dw[i] = (vs[i] - vd[i]) / b.Wl[i];
             top[i] = vd[i] + std::min(b.Wl[i], Wmax) * dv_dw[i];
         }
-        for (double v : nice_linear(nanmin(vd), nanmax(top), 8))
+        for (double v : nice_linear(arrays::nanmin(vd), arrays::nanmax(top), 8))
             append_model_line(data.lines, "V", v, b.Tl, b.w_at(v, vd, dv_dw));
     }
 
@@ -803,7 +744,7 @@ ChartData chart(const ChartParams& params) {
             std::vector<double> w = b.w_at(hs_tw - ws_tw * hw, b.h0, slope);
             for (std::size_t i = 0; i < w.size(); ++i)
                 if (b.Tl[i] < tw)
-                    w[i] = kNaN; // the air is never colder than its wet bulb
+                    w[i] = NaN; // the air is never colder than its wet bulb
             append_model_line(data.lines, "TWB", tw, b.Tl, w);
         }
     }
@@ -822,11 +763,11 @@ ChartData chart(const ChartParams& params) {
 // ---- Chart coordinates ------------------------------------------------------------------
 
 std::pair<double, double> to_chart_xy(const HumidAirProps& props, const ChartData& chart_data) {
-    const double T = props.T.value_or(kNaN);
-    const double W = props.W.value_or(kNaN);
+    const double T = props.T.value_or(NaN);
+    const double W = props.W.value_or(NaN);
     if (chart_data.type == "psychro")
         return {T, W};
-    const double H = props.H.value_or(kNaN);
+    const double H = props.H.value_or(NaN);
     return {W, H - chart_data.shear * W};
 }
 

@@ -1,5 +1,6 @@
 #include "core/properties.h"
 
+#include "core/arrays.h"
 #include "core/coolprop.h"
 
 #include <algorithm>
@@ -132,11 +133,11 @@ std::optional<double> PropertySet::operator[](std::string_view key) const {
 
 // --- the vectorised library call ---------------------------------------------------------------
 
+using arrays::NaN;
+
 namespace detail {
 
 namespace {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 template <class Result> auto& column_of(Result& r, std::string_view output) {
     for (std::size_t j = 0; j < r.outputs.size(); ++j)
         if (r.outputs[j] == output)
@@ -172,13 +173,11 @@ RawResult raw(PropertyLibrary& library, const FluidDescriptor& fluid, std::strin
     try {
         values = library.props_si(outputs, name1, a1, name2, a2, fluid_string(fluid));
     } catch (const LibraryError&) {
-        values.assign(n * m, kNaN); // refused as a whole: no point of the batch has a value
+        values.assign(n * m, NaN); // refused as a whole: no point of the batch has a value
     }
     for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = 0; j < m; ++j) {
-            double v = values[i * m + j];
-            result.columns[j][i] = std::isfinite(v) ? v : kNaN;
-        }
+        for (std::size_t j = 0; j < m; ++j)
+            result.columns[j][i] = arrays::finite_or_nan(values[i * m + j]);
     return result;
 }
 
@@ -200,7 +199,6 @@ std::vector<std::pair<std::string, std::optional<double>>> to_scalars(const Prop
 
 namespace {
 
-using detail::kNaN;
 using detail::raw;
 using detail::RawResult;
 
@@ -276,26 +274,8 @@ SatLimits Engine::sat_limits(const std::string& name) {
 
 namespace {
 
-// Brings two arrays to a common length: a one-element array is repeated to the other's length.
-std::pair<std::vector<double>, std::vector<double>> broadcast(const std::vector<double>& a,
-                                                              const std::vector<double>& b) {
-    if (a.size() == b.size())
-        return {a, b};
-    if (a.size() == 1)
-        return {std::vector<double>(b.size(), a[0]), b};
-    if (b.size() == 1)
-        return {a, std::vector<double>(a.size(), b[0])};
-    throw std::invalid_argument("input arrays of lengths " + std::to_string(a.size()) + " and " +
-                                std::to_string(b.size()) + " cannot be paired");
-}
-
-template <class T> std::vector<T> gather(const std::vector<T>& values,
-                                         const std::vector<std::size_t>& index) {
-    std::vector<T> out(index.size());
-    for (std::size_t k = 0; k < index.size(); ++k)
-        out[k] = values[index[k]];
-    return out;
-}
+using arrays::broadcast;
+using arrays::take;
 
 // The solve of one request, over arrays of equal length. The residual of point i at x = 1/T is
 // ln p_s(T, q_i) - ln p_i: in 1/T and ln p the vapour-pressure curve is nearly straight, so the
@@ -308,7 +288,7 @@ public:
                     const std::vector<double>& p, const std::vector<double>& q)
         : library_(library), fluid_(fluid), q_(q), ln_p_(p.size()) {
         for (std::size_t i = 0; i < p.size(); ++i)
-            ln_p_[i] = p[i] > 0 ? std::log(p[i]) : kNaN; // zero, negative and NaN have none
+            ln_p_[i] = p[i] > 0 ? std::log(p[i]) : NaN; // zero, negative and NaN have none
     }
 
     std::vector<double> run(const SatLimits& limits, int iterations, double tol) {
@@ -323,7 +303,7 @@ public:
         f_a_ = residual(all, x_a_);
         f_b_ = residual(all, x_b_);
         side_.assign(n, 0);
-        result_.assign(n, kNaN);
+        result_.assign(n, NaN);
 
         std::vector<bool> valid(n);
         for (std::size_t i = 0; i < n; ++i)
@@ -356,7 +336,7 @@ private:
         std::vector<double> T(index.size());
         for (std::size_t k = 0; k < index.size(); ++k)
             T[k] = 1.0 / x[k];
-        const std::vector<double> q = gather(q_, index);
+        const std::vector<double> q = take(q_, index);
         const std::vector<double> ps = raw(library_, fluid_, "T", T, "Q", q, {"P"}).columns[0];
         std::vector<double> f(index.size());
         for (std::size_t k = 0; k < index.size(); ++k)
@@ -366,8 +346,8 @@ private:
 
     std::vector<std::size_t> step(const std::vector<std::size_t>& act, double tol) {
         const std::size_t m = act.size();
-        std::vector<double> xa = gather(x_a_, act), xb = gather(x_b_, act);
-        std::vector<double> fa = gather(f_a_, act), fb = gather(f_b_, act);
+        std::vector<double> xa = take(x_a_, act), xb = take(x_b_, act);
+        std::vector<double> fa = take(f_a_, act), fb = take(f_b_, act);
 
         std::vector<double> xc(m);
         for (std::size_t k = 0; k < m; ++k) {
@@ -506,7 +486,7 @@ private:
         if (r.contains("P")) {
             std::vector<double>& P = r["P"];
             for (std::size_t i = 0; i < P.size(); ++i)
-                P[i] = std::isfinite(P[i]) ? p[i] : kNaN;
+                P[i] = std::isfinite(P[i]) ? p[i] : NaN;
         }
         return r;
     }
@@ -527,7 +507,7 @@ private:
             return plain;
 
         const std::vector<std::string> y_name{std::string(input_name(in2))};
-        const std::vector<double> Tc = gather(Ts, cand);
+        const std::vector<double> Tc = take(Ts, cand);
         const std::vector<double> y_liq =
             call("T", Tc, "Q", std::vector<double>(cand.size(), 0.0), &y_name).columns[0];
         const std::vector<double> y_vap =
@@ -624,7 +604,7 @@ void apply_quality_rules(PropertyArrays& result) {
     std::vector<bool> two_phase(q.size());
     for (std::size_t i = 0; i < q.size(); ++i) {
         if (q[i] < 0.0 || q[i] > 1.0)
-            q[i] = kNaN;
+            q[i] = NaN;
         two_phase[i] = std::isfinite(q[i]) && q[i] > 0.0 && q[i] < 1.0;
     }
     for (auto& [key, values] : result.entries) {
@@ -633,7 +613,7 @@ void apply_quality_rules(PropertyArrays& result) {
             continue;
         for (std::size_t i = 0; i < values.size(); ++i)
             if (two_phase[i])
-                values[i] = kNaN;
+                values[i] = NaN;
     }
 }
 
