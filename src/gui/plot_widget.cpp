@@ -3,6 +3,8 @@
 #include "core/errors.h"
 #include "core/properties.h"
 #include "core/units.h"
+#include "gui/error_handler.h"
+#include "gui/labels.h"
 #include "gui/plot_items.h"
 #include "gui/plot_labels.h"
 
@@ -27,6 +29,8 @@
 
 namespace core = kelvaris::core;
 using kelvaris::gui::ChartSpec;
+using kelvaris::gui::fill_placeholders;
+using kelvaris::gui::guarded;
 using kelvaris::gui::PlotOptions;
 using kelvaris::gui::px;
 using kelvaris::gui::RoundedTextItem;
@@ -90,25 +94,6 @@ double label_position(const std::string& fam) {
     return family_value(kelvaris::gui::LABEL_POSITION, fam, 0.5);
 }
 
-// Fills "{0}", "{1}", ... in one pass (QString::arg uses %1).
-QString fill_placeholders(const QString& format, const QStringList& args) {
-    QString out;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        if (format[i] == u'{') {
-            const qsizetype close = format.indexOf(u'}', i + 1);
-            bool ok = false;
-            const int n = close > i ? format.mid(i + 1, close - i - 1).toInt(&ok) : -1;
-            if (ok && n >= 0 && n < args.size()) {
-                out += args[n];
-                i = close;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
-}
-
 QString rstrip(QString text) {
     qsizetype end = text.size();
     while (end > 0 && text[end - 1].isSpace())
@@ -120,17 +105,6 @@ QString rstrip(QString text) {
 void require_same_length(const std::vector<double>& x, const std::vector<double>& y) {
     if (x.size() != y.size())
         throw std::invalid_argument("x and y of a line differ in length");
-}
-
-// An exception leaving a Qt event handler ends the process: log it and carry on.
-template <class F> void guarded(const char* where, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        qWarning("PlotWidget %s: %s", where, e.what());
-    } catch (...) {
-        qWarning("PlotWidget %s: unknown error", where);
-    }
 }
 
 // The axis limits in the axes' order (reversed axes report upper first).
@@ -255,6 +229,7 @@ void PlotWidget::new_axes() {
     plot_->clearItems();
     plot_->clearPlottables();
     cross_ = {};
+    readOutFailed_ = false;
     stateItems_.clear();
     stateMarker_ = nullptr;
     plot_->legend->clearItems();
@@ -346,7 +321,10 @@ void PlotWidget::show_message(const QString& text) {
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void PlotWidget::set_info_provider(InfoProvider func) { infoProvider_ = std::move(func); }
+void PlotWidget::set_info_provider(InfoProvider func) {
+    infoProvider_ = std::move(func);
+    readOutFailed_ = false;
+}
 
 void PlotWidget::hide_crosshair() {
     if (!cross_.v || !cross_.v->visible())
@@ -985,9 +963,15 @@ void PlotWidget::on_move(QMouseEvent* event) {
     ReadOut r;
     try {
         r = crosshair_text(cx, cy);
-    } catch (const std::exception& e) {
-        // The crosshair stays as last drawn; one log line, no dialog per move.
-        qWarning("PlotWidget read-out: %s", e.what());
+    } catch (...) {
+        // The crosshair stays as last drawn. A provider that fails does so on every move, so
+        // only its first failure goes to the error handler (one log entry, one box); the next
+        // provider or the next drawing is reported afresh.
+        if (!readOutFailed_) {
+            readOutFailed_ = true;
+            kelvaris::gui::report(std::current_exception(),
+                                  QStringLiteral("PlotWidget crosshair read-out"));
+        }
         return;
     }
     cross_.v->start->setCoords(r.x, 0);

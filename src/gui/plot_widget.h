@@ -141,6 +141,8 @@ public:
     // Clears the plot and shows a centred, wrapped message; an empty text leaves it empty.
     void show_message(const QString& text);
     // func(x, y) in display units gives extra read-out lines; an empty function removes it.
+    // An exception from it leaves the crosshair as last drawn; its first one after the
+    // provider is set or a new plot is drawn goes to the error handler (gui::report).
     void set_info_provider(InfoProvider func);
     // Restores the limits of the last drawing.
     void reset_view();
@@ -237,6 +239,7 @@ private:
     std::optional<Units> units_;
     std::optional<Limits> home_;
     InfoProvider infoProvider_;
+    bool readOutFailed_ = false; // the read-out failed since the provider or plot last changed
     bool axesOn_ = false;
     bool generic_ = false;
     bool snap_ = false;
