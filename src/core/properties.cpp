@@ -231,6 +231,7 @@ struct Engine::Caches {
     std::list<std::pair<std::string, SatLimits>> limits;
     std::unordered_map<std::string, std::list<std::pair<std::string, SatLimits>>::iterator>
         limits_index;
+    std::optional<FluidCatalog> catalog;
 };
 
 Engine::Engine(PropertyLibrary& library, std::size_t result_cache_size,
@@ -245,6 +246,30 @@ Engine::~Engine() = default;
 Engine& default_engine() {
     static Engine engine(property_library());
     return engine;
+}
+
+FluidCatalog& Engine::catalog() {
+    if (!caches_->catalog)
+        caches_->catalog.emplace(library_);
+    return *caches_->catalog;
+}
+
+std::vector<double> Engine::saturation_memo(const std::string& fluid_str,
+                                            const std::vector<double>& p,
+                                            const std::vector<double>& q,
+                                            const std::function<std::vector<double>()>& solve) {
+    SatKey key{fluid_str, bits_of(p), bits_of(q)};
+    Caches& c = *caches_;
+    if (auto it = c.results.find(key); it != c.results.end())
+        return it->second;
+    std::vector<double> result = solve();
+    if (c.results.size() >= c.result_capacity && !c.insertion_order.empty()) {
+        c.results.erase(c.insertion_order.front());
+        c.insertion_order.pop_front();
+    }
+    c.insertion_order.push_back(key);
+    c.results.emplace(std::move(key), result);
+    return result;
 }
 
 SatLimits Engine::sat_limits(const std::string& name) {
@@ -410,32 +435,15 @@ private:
 
 } // namespace
 
-std::vector<double> Engine::saturation_temperature(const FluidDescriptor& fluid,
-                                                   const std::vector<double>& p,
-                                                   const std::vector<double>& q, int iterations,
-                                                   double tol) {
-    auto [pp, qq] = broadcast(p, q);
-    SatKey key{fluid_string(fluid), bits_of(pp), bits_of(qq)};
-    Caches& c = *caches_;
-    if (auto it = c.results.find(key); it != c.results.end())
-        return it->second;
-    const SatLimits limits = sat_limits(fluid.name);
-    std::vector<double> result = SaturationSolve(library_, fluid, pp, qq).run(limits, iterations,
-                                                                               tol);
-    if (c.results.size() >= c.result_capacity && !c.insertion_order.empty()) {
-        c.results.erase(c.insertion_order.front());
-        c.insertion_order.pop_front();
-    }
-    c.insertion_order.push_back(key);
-    c.results.emplace(std::move(key), result);
-    return result;
-}
-
 std::vector<double> saturation_temperature(const FluidDescriptor& fluid,
                                            const std::vector<double>& p,
                                            const std::vector<double>& q, int iterations,
                                            double tol, Engine& engine) {
-    return engine.saturation_temperature(fluid, p, q, iterations, tol);
+    const auto [pp, qq] = broadcast(p, q);
+    return engine.saturation_memo(fluid_string(fluid), pp, qq, [&] {
+        const SatLimits limits = engine.sat_limits(fluid.name);
+        return SaturationSolve(engine.library(), fluid, pp, qq).run(limits, iterations, tol);
+    });
 }
 
 
@@ -473,6 +481,10 @@ private:
         return raw(engine_.library(), fluid_, in1, a1, in2, a2, outputs ? *outputs : outputs_);
     }
 
+    std::vector<double> saturation_T(const std::vector<double>& p, const std::vector<double>& q) {
+        return saturation_temperature(fluid_, p, q, SAT_ITERATIONS, SAT_TOLERANCE, engine_);
+    }
+
     RawResult quality_route(bool pure, const std::vector<double>& p,
                             const std::vector<double>& q) {
         // A mixture's bubble and dew points stay on the detour; inside its dome the library's
@@ -481,7 +493,7 @@ private:
             std::all_of(q.begin(), q.end(), [](double v) { return v == 0.0 || v == 1.0; });
         if (!pure && !ends_only)
             return call("P", p, "Q", q);
-        const std::vector<double> T = engine_.saturation_temperature(fluid_, p, q);
+        const std::vector<double> T = saturation_T(p, q);
         RawResult r = call("T", T, "Q", q);
         if (r.contains("P")) {
             std::vector<double>& P = r["P"];
@@ -498,7 +510,7 @@ private:
             return plain;
         // The answer outside the dome stands; candidates are the points with a saturation
         // temperature, in batch order.
-        const std::vector<double> Ts = engine_.saturation_temperature(fluid_, p, {0.0});
+        const std::vector<double> Ts = saturation_T(p, {0.0});
         std::vector<std::size_t> cand;
         for (std::size_t i = 0; i < Ts.size(); ++i)
             if (std::isfinite(Ts[i]))
@@ -619,10 +631,10 @@ void apply_quality_rules(PropertyArrays& result) {
 
 } // namespace
 
-PropertyArrays Engine::evaluate(const FluidDescriptor& fluid, std::string_view in1,
-                                const std::vector<double>& val1, std::string_view in2,
-                                const std::vector<double>& val2,
-                                const std::vector<std::string>& keys) {
+PropertyArrays evaluate(const FluidDescriptor& fluid, std::string_view in1,
+                        const std::vector<double>& val1, std::string_view in2,
+                        const std::vector<double>& val2, const std::vector<std::string>& keys,
+                        Engine& engine) {
     // Each key once, at its first place; every check before any library call.
     std::vector<std::string> key_list;
     for (const std::string& key : keys.empty() ? property_keys() : keys) {
@@ -641,7 +653,7 @@ PropertyArrays Engine::evaluate(const FluidDescriptor& fluid, std::string_view i
                 outputs.emplace_back(out);
     std::sort(outputs.begin(), outputs.end());
 
-    const RawResult r = Flash(*this, fluid, outputs).run(in1, std::move(a1), in2, std::move(a2));
+    const RawResult r = Flash(engine, fluid, outputs).run(in1, std::move(a1), in2, std::move(a2));
     PropertyArrays result;
     result.entries.reserve(key_list.size());
     for (const std::string& key : key_list)
@@ -650,14 +662,6 @@ PropertyArrays Engine::evaluate(const FluidDescriptor& fluid, std::string_view i
         apply_quality_rules(result);
     return result;
 }
-
-PropertyArrays evaluate(const FluidDescriptor& fluid, std::string_view in1,
-                        const std::vector<double>& val1, std::string_view in2,
-                        const std::vector<double>& val2, const std::vector<std::string>& keys,
-                        Engine& engine) {
-    return engine.evaluate(fluid, in1, val1, in2, val2, keys);
-}
-
 
 // --- single state ------------------------------------------------------------------------------
 
@@ -698,7 +702,7 @@ PropertySet property_set_of(const PropertyArrays& arrays, std::size_t i) {
 // The boiling liquid and the dew vapour at pressure p, or none when either fails.
 std::optional<Saturation> saturation_at(Engine& engine, const FluidDescriptor& fluid, double p) {
     const PropertyArrays sat =
-        engine.evaluate(fluid, "P", {p, p}, "Q", {0.0, 1.0}, property_keys());
+        evaluate(fluid, "P", {p, p}, "Q", {0.0, 1.0}, property_keys(), engine);
     Saturation s{property_set_of(sat, 0), property_set_of(sat, 1)};
     if (!s.liquid["T"] || !s.vapor["T"])
         return std::nullopt;
@@ -707,7 +711,7 @@ std::optional<Saturation> saturation_at(Engine& engine, const FluidDescriptor& f
 
 } // namespace
 
-StateResult Engine::state(const StateRequest& request) {
+StateResult state(const StateRequest& request, Engine& engine) {
     const FluidDescriptor& fluid = request.fluid;
     const std::vector<std::string> allowed = pairs_for(fluid);
     if (std::find(allowed.begin(), allowed.end(), request.pair) == allowed.end())
@@ -722,29 +726,28 @@ StateResult Engine::state(const StateRequest& request) {
 
     std::vector<std::string> keys = property_keys();
     keys.push_back("PHASE");
-    const PropertyArrays point = evaluate(fluid, pair.first, {v1}, pair.second, {v2}, keys);
+    const PropertyArrays point = evaluate(fluid, pair.first, {v1}, pair.second, {v2}, keys, engine);
     StateResult result;
     result.props = property_set_of(point, 0);
     const double phase_number = point["PHASE"][0];
     PropertySet& props = result.props;
     if (!props["T"] || !props["P"] || !props["D"])
-        throw FluidError("out_of_range", diagnose(library_, fluid, pair.first, v1, pair.second, v2));
+        throw FluidError("out_of_range",
+                         diagnose(engine.library(), fluid, pair.first, v1, pair.second, v2));
     // The inputs exactly as given, not as the library returns them.
     props.values[property_index(pair.first)] = v1;
     props.values[property_index(pair.second)] = v2;
     result.phase = phase_key(fluid, phase_number, props["Q"]);
 
-    const FluidInfo info = fluid_info(library_, fluid);
+    const FluidInfo info = fluid_info(fluid, engine);
     const double p = *props["P"];
     const HeosData* heos = info.heos();
     if (!is_incompressible(fluid) && heos && heos->pcrit && *heos->pcrit != 0 &&
         p < *heos->pcrit)
-        result.saturation = saturation_at(*this, fluid, p);
+        result.saturation = saturation_at(engine, fluid, p);
     result.warnings = range_warnings(info, *props["T"], p);
     return result;
 }
-
-StateResult state(const StateRequest& request, Engine& engine) { return engine.state(request); }
 
 std::vector<std::string> range_warnings(const FluidInfo& info, double T, double P) {
     // A relative tolerance of 1e-9 on the equation's limits: a value on a limit, or beyond it

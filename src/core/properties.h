@@ -8,6 +8,7 @@
 #include "core/fluids.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,9 +23,9 @@ namespace kelvaris::core {
 class PropertyLibrary;
 class Engine;
 
-// The engine over the process's property library. Every operation below that reaches the
-// library takes the engine as its last argument, defaulting to this one; tests pass an engine
-// built over a CountingLibrary to count the calls an operation makes.
+// The engine over the process's property library. Every operation of the calculation layer
+// that reaches the library takes the engine as its last argument, defaulting to this one; tests
+// pass an engine built over a CountingLibrary to count the calls an operation makes.
 Engine& default_engine();
 
 // --- vocabulary --------------------------------------------------------------------------------
@@ -131,13 +132,16 @@ PropertyArrays evaluate(const FluidDescriptor& fluid, std::string_view in1,
 // qualities `q` [–] (a single value is repeated); NaN where it cannot be solved. Results are
 // cached per fluid string and exact input values. Two longer sequences of unequal lengths
 // throw std::invalid_argument; a fluid name the library does not know throws LibraryError.
+inline constexpr int SAT_ITERATIONS = 50;     // refinement steps at the most
+inline constexpr double SAT_TOLERANCE = 1e-10; // relative tolerance of the stopping test
 std::vector<double> saturation_temperature(const FluidDescriptor& fluid,
                                            const std::vector<double>& p,
-                                           const std::vector<double>& q, int iterations = 50,
-                                           double tol = 1e-10,
+                                           const std::vector<double>& q,
+                                           int iterations = SAT_ITERATIONS,
+                                           double tol = SAT_TOLERANCE,
                                            Engine& engine = default_engine());
 
-// --- the engine: evaluation, solver and state with their caches --------------------------------
+// --- the engine: the library with the caches that live as long as it ---------------------------
 
 // Saturation limits of a Helmholtz-energy fluid.
 struct SatLimits {
@@ -150,10 +154,11 @@ struct PropertySet;
 struct StateRequest;
 struct StateResult;
 
-// Owns the property library it calls and the caches of the saturation solver: the last 64
-// solved requests (first in, first out) and the limits of the 256 most recently used fluids.
-// The free functions of this header use `default_engine()`; tests build their own engine over
-// a CountingLibrary to check how many library calls an operation makes.
+// Owns the property library it calls and what is kept between calls: the last 64 solved
+// saturation requests (first in, first out), the saturation limits of the 256 most recently
+// used fluids and the fluid catalogue. The operations are the free functions, which take the
+// engine as their last argument; tests build their own engine over a CountingLibrary to check
+// how many library calls an operation makes.
 class Engine {
 public:
     static constexpr std::size_t RESULT_CACHE_SIZE = 64;
@@ -167,20 +172,19 @@ public:
 
     PropertyLibrary& library() const { return library_; }
 
-    // As the free functions below.
-    PropertyArrays evaluate(const FluidDescriptor& fluid, std::string_view in1,
-                            const std::vector<double>& val1, std::string_view in2,
-                            const std::vector<double>& val2,
-                            const std::vector<std::string>& keys = {});
-    std::vector<double> saturation_temperature(const FluidDescriptor& fluid,
-                                               const std::vector<double>& p,
-                                               const std::vector<double>& q,
-                                               int iterations = 50, double tol = 1e-10);
-    StateResult state(const StateRequest& request);
-
     // Limits of the fluid `name`, always of its Helmholtz-energy equation ("HEOS::" + name).
     // A library refusal (an unknown name) passes on as LibraryError and is not memoised.
     SatLimits sat_limits(const std::string& name);
+
+    // The saturation solver's result cache: the temperatures stored for exactly this request
+    // (the fluid string and the bits of every pressure and quality), else what `solve` returns,
+    // then stored. A solve that throws stores nothing. Callers get copies.
+    std::vector<double> saturation_memo(const std::string& fluid_str, const std::vector<double>& p,
+                                        const std::vector<double>& q,
+                                        const std::function<std::vector<double>()>& solve);
+
+    // The catalogue of this engine's library, built on first use (list_fluids).
+    FluidCatalog& catalog();
 
 private:
     struct Caches;

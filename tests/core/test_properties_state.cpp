@@ -17,7 +17,7 @@ protected:
         for (const auto& p : INPUT_PAIRS)
             if (p.code == pair)
                 k1 = p.first, k2 = p.second;
-        return engine.state({fluid, pair, {{k1, v1}, {k2, v2}}});
+        return state({fluid, pair, {{k1, v1}, {k2, v2}}}, engine);
     }
 
     // The FluidError code of a request, or "" when it succeeds.
@@ -77,7 +77,7 @@ TEST_F(State, RequestChecksInTheirOrder) {
         EXPECT_EQ(e.detail, "PH");
     }
     // A request without one of the pair's values is the caller's error.
-    EXPECT_THROW(engine.state({heos("Water"), "PT", {{"P", 1e5}}}), std::out_of_range);
+    EXPECT_THROW(state({heos("Water"), "PT", {{"P", 1e5}}}, engine), std::out_of_range);
 }
 
 TEST_F(State, WaterLiquidStateWithSaturationAndInputsKeptExactly) {
@@ -238,7 +238,7 @@ TEST(ToScalars, NonFiniteValuesAreNone) {
 // The free functions run on the process's own engine and give the same answers.
 TEST_F(State, FreeFunctionsUseTheDefaultEngine) {
     const StateRequest request{heos("Water"), "PH", {{"P", 1e5}, {"H", 1.5e6}}};
-    const StateResult mine = engine.state(request);
+    const StateResult mine = state(request, engine);
     const StateResult shared = state(request);
     EXPECT_EQ(shared.props.values, mine.props.values);
     EXPECT_EQ(shared.phase, mine.phase);
