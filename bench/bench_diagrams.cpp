@@ -9,20 +9,19 @@
 #include "core/fluids.h"
 #include "core/properties.h"
 
+#include "bench_timing.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <string>
 #include <vector>
 
 using namespace kelvaris::core;
 namespace d = kelvaris::core::detail;
+using kelvaris::bench::cpu_seconds;
 
 namespace {
-
-// Processor time: on a shared machine the wall clock also counts the others.
-double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 std::size_t segment_points(const std::vector<d::IsolineSegment>& segs) {
     std::size_t n = 2; // the two saturation values that decide the segments
