@@ -93,7 +93,8 @@ struct FluidInfo {
 };
 
 // Basic data of `fluid`, straight from the library: 16 library calls for a Helmholtz-energy
-// fluid, 3 for an incompressible liquid, 5 for a solution; nothing cached. A value the library
+// fluid, 3 for an incompressible liquid, 5 for a solution; nothing cached here (the engine's
+// basic_data keeps them per fluid string). A value the library
 // refuses or gives as not finite is none, a refused text "" (so a name the library does not
 // know gives none and empty texts). Other library failures pass on.
 FluidInfo fluid_info(const FluidDescriptor& fluid, Engine& engine = default_engine());

@@ -219,27 +219,53 @@ std::vector<std::uint64_t> bits_of(const std::vector<double>& values) {
     return bits;
 }
 
+// Values by name, the least recently used dropped first beyond `capacity`. Only a value that
+// was read completely is stored: `read` throwing stores nothing.
+template <class Value> class LruMemo {
+public:
+    explicit LruMemo(std::size_t capacity) : capacity_(capacity) {}
+
+    template <class Read> Value get(const std::string& name, Read&& read) {
+        if (auto it = index_.find(name); it != index_.end()) {
+            entries_.splice(entries_.begin(), entries_, it->second);
+            return it->second->second;
+        }
+        Value value = read();
+        if (entries_.size() >= capacity_ && !entries_.empty()) {
+            index_.erase(entries_.back().first);
+            entries_.pop_back();
+        }
+        entries_.emplace_front(name, value);
+        index_[name] = entries_.begin();
+        return value;
+    }
+
+private:
+    std::size_t capacity_;
+    std::list<std::pair<std::string, Value>> entries_; // the most recent in front
+    std::unordered_map<std::string, typename std::list<std::pair<std::string, Value>>::iterator>
+        index_;
+};
+
 } // namespace
 
 struct Engine::Caches {
+    Caches(std::size_t results_size, std::size_t limits_size, std::size_t basic_data_size)
+        : result_capacity(results_size), limits(limits_size), basic_data(basic_data_size) {}
+
     std::size_t result_capacity;
-    std::size_t limits_capacity;
     // First in, first out: a hit does not reorder.
     std::map<SatKey, std::vector<double>> results;
     std::deque<SatKey> insertion_order;
-    // Least recently used first out: the list holds the most recent name in front.
-    std::list<std::pair<std::string, SatLimits>> limits;
-    std::unordered_map<std::string, std::list<std::pair<std::string, SatLimits>>::iterator>
-        limits_index;
+    LruMemo<SatLimits> limits;      // by bare fluid name
+    LruMemo<FluidInfo> basic_data; // by fluid string
     std::optional<FluidCatalog> catalog;
 };
 
 Engine::Engine(PropertyLibrary& library, std::size_t result_cache_size,
-               std::size_t limits_memo_size)
-    : library_(library), caches_(std::make_unique<Caches>()) {
-    caches_->result_capacity = result_cache_size;
-    caches_->limits_capacity = limits_memo_size;
-}
+               std::size_t limits_memo_size, std::size_t basic_data_memo_size)
+    : library_(library), caches_(std::make_unique<Caches>(result_cache_size, limits_memo_size,
+                                                          basic_data_memo_size)) {}
 
 Engine::~Engine() = default;
 
@@ -273,26 +299,21 @@ std::vector<double> Engine::saturation_memo(const std::string& fluid_str,
 }
 
 SatLimits Engine::sat_limits(const std::string& name) {
-    Caches& c = *caches_;
-    if (auto it = c.limits_index.find(name); it != c.limits_index.end()) {
-        c.limits.splice(c.limits.begin(), c.limits, it->second);
-        return it->second->second;
-    }
-    // Always the Helmholtz-energy equation, whatever backend the caller's descriptor names.
-    const std::string fs = "HEOS::" + name;
-    const double t_triple = library_.props1("Ttriple", fs);
-    const double t_min = library_.props1("Tmin", fs);
-    SatLimits limits;
-    limits.t_lo = t_min > t_triple ? t_min : t_triple;
-    limits.pure = library_.fluid_param_string(name, "pure") == "true";
-    limits.t_c = library_.props1("Tcrit", fs);
-    if (c.limits.size() >= c.limits_capacity && !c.limits.empty()) {
-        c.limits_index.erase(c.limits.back().first);
-        c.limits.pop_back();
-    }
-    c.limits.emplace_front(name, limits);
-    c.limits_index[name] = c.limits.begin();
-    return limits;
+    return caches_->limits.get(name, [&] {
+        // Always the Helmholtz-energy equation, whatever backend the caller's descriptor names.
+        const std::string fs = "HEOS::" + name;
+        const double t_triple = library_.props1("Ttriple", fs);
+        const double t_min = library_.props1("Tmin", fs);
+        SatLimits limits;
+        limits.t_lo = t_min > t_triple ? t_min : t_triple;
+        limits.pure = library_.fluid_param_string(name, "pure") == "true";
+        limits.t_c = library_.props1("Tcrit", fs);
+        return limits;
+    });
+}
+
+FluidInfo Engine::basic_data(const FluidDescriptor& fluid) {
+    return caches_->basic_data.get(fluid_string(fluid), [&] { return fluid_info(fluid, *this); });
 }
 
 // --- saturation-temperature solver -------------------------------------------------------------
@@ -739,7 +760,7 @@ StateResult state(const StateRequest& request, Engine& engine) {
     props.values[property_index(pair.second)] = v2;
     result.phase = phase_key(fluid, phase_number, props["Q"]);
 
-    const FluidInfo info = fluid_info(fluid, engine);
+    const FluidInfo info = engine.basic_data(fluid);
     const double p = *props["P"];
     const HeosData* heos = info.heos();
     if (!is_incompressible(fluid) && heos && heos->pcrit && *heos->pcrit != 0 &&

@@ -155,17 +155,20 @@ struct StateRequest;
 struct StateResult;
 
 // Owns the property library it calls and what is kept between calls: the last 64 solved
-// saturation requests (first in, first out), the saturation limits of the 256 most recently
-// used fluids and the fluid catalogue. The operations are the free functions, which take the
-// engine as their last argument; tests build their own engine over a CountingLibrary to check
-// how many library calls an operation makes.
+// saturation requests (first in, first out), the saturation limits and the basic data of the
+// 256 most recently used fluids (least recently used first out) and the fluid catalogue. The
+// operations are the free functions, which take the engine as their last argument; tests
+// build their own engine over a CountingLibrary to check how many library calls an operation
+// makes.
 class Engine {
 public:
     static constexpr std::size_t RESULT_CACHE_SIZE = 64;
     static constexpr std::size_t LIMITS_MEMO_SIZE = 256;
+    static constexpr std::size_t BASIC_DATA_MEMO_SIZE = 256;
 
     explicit Engine(PropertyLibrary& library, std::size_t result_cache_size = RESULT_CACHE_SIZE,
-                    std::size_t limits_memo_size = LIMITS_MEMO_SIZE);
+                    std::size_t limits_memo_size = LIMITS_MEMO_SIZE,
+                    std::size_t basic_data_memo_size = BASIC_DATA_MEMO_SIZE);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -175,6 +178,11 @@ public:
     // Limits of the fluid `name`, always of its Helmholtz-energy equation ("HEOS::" + name).
     // A library refusal (an unknown name) passes on as LibraryError and is not memoised.
     SatLimits sat_limits(const std::string& name);
+
+    // The basic data of `fluid` (as fluid_info reads them), kept by fluid string: they are
+    // constants of the fluid string for the life of the process, and the single state needs
+    // them on every call. A read that fails (an error passing out of fluid_info) keeps nothing.
+    FluidInfo basic_data(const FluidDescriptor& fluid);
 
     // The saturation solver's result cache: the temperatures stored for exactly this request
     // (the fluid string and the bits of every pressure and quality), else what `solve` returns,
@@ -251,7 +259,9 @@ struct StateResult {
 // "pair_not_supported" (detail: the pair), "invalid_input" (an input not finite, or T, P or D
 // at or below 0), "quality_range" (Q outside [0, 1]) or "out_of_range" (no T, P or D could be
 // computed; detail: the library's own message, or empty). A missing input value throws
-// std::out_of_range.
+// std::out_of_range. The basic data come from the engine's memo, so a state of a fluid seen
+// before costs two library calls (the point, the two saturated points) plus those of a
+// saturation temperature the engine has not solved yet.
 StateResult state(const StateRequest& request, Engine& engine = default_engine());
 
 // Validity warnings of a state at T [K] and P [Pa].
