@@ -364,6 +364,10 @@ HumidAirProps fog_state(double H, double W, double p, Engine& engine) {
     HumidAirProps props = full_state(T, ws, p, engine);
     props.set(HaKey::W, W);
     props.set(HaKey::H, H);
+    // The gas phase of fog is saturated air. The library, asked for RH at (T, W_s(T)), answers
+    // a hair off 1 or refuses it by rounding at some temperatures, so RH would come and go
+    // between neighbouring fog states.
+    props.RH = 1.0;
     props.W_LIQ = W - ws;
     return props;
 }

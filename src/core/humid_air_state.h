@@ -136,7 +136,8 @@ struct HumidAirState {
 
 // The state of a request. FluidError "invalid_input" (P not > 0, a value not finite, W < 0),
 // "rh_range" (RH outside 0..1), "supersaturated", "out_of_range". An unknown pair or a missing
-// value is std::invalid_argument.
+// value is std::invalid_argument. A fog state (pair "H_W" beyond saturation) carries RH = 1
+// exactly: its gas phase is saturated air.
 HumidAirState state(const StateParams& params, Engine& engine = default_engine());
 
 // The building blocks of the humid-air module, shared by its states, processes and chart.
@@ -173,7 +174,8 @@ HumidAirState state_from(HaKey k1, double v1, HaKey k2, double v2, double p,
 HumidAirState hw_state(double H, double W, double p, Engine& engine = default_engine());
 
 // Saturated air at the fog temperature carrying the rest of W as liquid: W and H as given,
-// W_LIQ > 0. FluidError "out_of_range" when no fog temperature lies in 223.15..363.15 K.
+// RH = 1, W_LIQ > 0. FluidError "out_of_range" when no fog temperature lies in
+// 223.15..363.15 K.
 HumidAirProps fog_state(double H, double W, double p, Engine& engine = default_engine());
 
 } // namespace detail

@@ -330,6 +330,42 @@ TEST(HumidAirFog, FogStateBalancesTheGivenEnthalpy) {
     }
 }
 
+// The gas phase of fog is saturated air, so every fog state carries RH = 1 exactly, also where
+// the library refuses RH at (T, W_s(T)) by a rounding hair.
+TEST(HumidAirFog, FogStatesAlwaysCarrySaturation) {
+    std::vector<ha::HumidAirState> fogs;
+    // A mixture of two nearly saturated streams, warm and cold, lands in the fog.
+    ha::ProcessRequest mix;
+    mix.type = "mix";
+    mix.P = P0;
+    mix.in = state_of("T_RH", HaKey::T, 308.15, HaKey::RH, 0.95).props;
+    mix.flow = 1.0;
+    mix.in2 = state_of("T_RH", HaKey::T, 275.15, HaKey::RH, 0.95).props;
+    mix.flow2 = 1.0;
+    const ha::ProcessResult mixed = ha::process(mix);
+    ASSERT_TRUE(mixed.fog);
+    EXPECT_EQ(mixed.out.RH, std::optional<double>(1.0));
+    // A fog point at which the library refuses the relative humidity of its saturated air.
+    fogs.push_back(state_of("H_W", HaKey::H, 63951.73073944188, HaKey::W, 0.018257192193409495));
+    // A sweep over the fog region, −20 °C to 60 °C with little and much liquid water.
+    for (double t = -20.0; t <= 60.0; t += 2.5) {
+        const double T = t + 273.15;
+        const double ws = ha::saturation_w(T, P0);
+        for (double liquid : {1e-5, 1e-3, 0.01}) {
+            const double H =
+                ha::detail::ha(HaKey::H, HaKey::T, T, HaKey::W, ws, P0) +
+                liquid * ha::detail::water_h(T);
+            fogs.push_back(state_of("H_W", HaKey::H, H, HaKey::W, ws + liquid));
+        }
+    }
+    for (const auto& s : fogs) {
+        SCOPED_TRACE(*s.props.T);
+        ASSERT_TRUE(s.fog);
+        EXPECT_EQ(s.props.RH, std::optional<double>(1.0));
+        EXPECT_GT(*s.props.W_LIQ, 0.0);
+    }
+}
+
 TEST(HumidAirFog, NoFogTemperatureIsOutOfRange) {
     // Far more enthalpy than fog between −50 °C and 90 °C can hold.
     EXPECT_EQ(code_of([] { state_of("H_W", HaKey::H, 2e6, HaKey::W, 0.05); }), "out_of_range");
