@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <stdexcept>
+#include <string>
 
 // Every line here is built from whole arrays: one vectorised `evaluate` per segment, so a
 // diagram costs a few dozen library calls instead of thousands. NaN carries meaning throughout
@@ -474,6 +476,10 @@ std::vector<double> auto_values(const FluidDescriptor& fluid, std::string_view f
 }
 
 DiagramData compute_diagram(const DiagramRequest& request, Engine& engine) {
+    if (request.n_lines > MAX_LINES_PER_FAMILY)
+        throw std::invalid_argument("compute_diagram: n_lines = " +
+                                    std::to_string(request.n_lines) + ", at most " +
+                                    std::to_string(MAX_LINES_PER_FAMILY) + " lines per family");
     const FluidDescriptor& fluid = request.fluid;
     const std::string& dtype = request.type;
     if (!contains(types_for(fluid), dtype))

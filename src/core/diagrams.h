@@ -57,7 +57,7 @@ struct DiagramRequest {
     FluidDescriptor fluid;
     std::string type;
     std::optional<std::vector<std::string>> families; // none: the type's default families
-    int n_lines = 10;
+    int n_lines = 10; // about how many automatic lines per family, 1..MAX_LINES_PER_FAMILY
     // Custom values per family in SI; an entry of none means automatic values.
     std::vector<std::pair<std::string, std::optional<std::vector<double>>>> values;
     std::optional<RangeOverrides> range; // none: the automatic window
@@ -66,7 +66,12 @@ struct DiagramRequest {
     std::vector<double> pressures = {100000.0}; // [Pa] prop_t only
 };
 
+// Each automatic line costs library calls of its own, so a request asks for a bounded number.
+inline constexpr int MAX_LINES_PER_FAMILY = 100;
+
 // Raises FluidError "diagram_not_supported" or "bad_range" (and "unknown_property" for prop_t).
+// An n_lines above MAX_LINES_PER_FAMILY is a caller's error: std::invalid_argument, before any
+// library call.
 DiagramData compute_diagram(const DiagramRequest& request, Engine& engine = default_engine());
 
 // --- vocabulary ----------------------------------------------------------------------------------

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <span>
 #include <utility>
 
@@ -265,10 +264,10 @@ ChartData chart(const ChartParams& params, Engine& engine) {
     const double P = params.P;
     if (!(params.Tmin < params.Tmax && params.Wmax > 0.0 && P > 0.0))
         throw FluidError("bad_range");
-    // The isotherm count; a zero or NaN step (or one so small that the count is no longer a
-    // number of lines) has no count.
+    // The isotherm count; a zero or NaN step, or one so small that the count is no sensible
+    // number of lines, has none.
     const double count = (params.Tmax - params.Tmin) / params.temp_step;
-    if (!finite(count) || count > static_cast<double>(std::numeric_limits<int>::max()))
+    if (!finite(count) || count > NICE_MAX_COUNT)
         throw FluidError("bad_range");
     const std::vector<std::string> families =
         params.families.value_or(std::vector<std::string>{"T", "RH", "H"});

@@ -62,6 +62,7 @@ TEST(HumidAirChart, BadWindowsAreRefused) {
          ha::pressure_from_altitude(50000.0), 5},
         {"zero isotherm step", 263.15, 323.15, 0.02, P0, 0.0},
         {"NaN isotherm step", 263.15, 323.15, 0.02, P0, NaN},
+        {"isotherm step for millions of lines", 263.15, 323.15, 0.02, P0, 1e-6},
         {"window above boiling", 400, 450, 0.02, P0, 5},
         // No saturated air at all, and no finite Mollier skew.
         {"pressure below the vapour pressure", 263.15, 323.15, 0.02, 100.0, 5},
