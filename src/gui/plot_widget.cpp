@@ -1,6 +1,7 @@
 #include "gui/plot_widget.h"
 
 #include "core/errors.h"
+#include "core/pending_file.h"
 #include "core/properties.h"
 #include "core/units.h"
 #include "gui/error_handler.h"
@@ -15,7 +16,6 @@
 #include <QImageWriter>
 #include <QMouseEvent>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -538,57 +538,57 @@ void PlotWidget::save(const QString& path, int dpi) {
 }
 
 void PlotWidget::render_to(const QString& path, const QString& suffix, int dpi) {
-    auto fail = [&](const QString& reason) {
-        throw core::FileError(path.toStdString(), reason.toStdString());
-    };
     if (layout())
         layout()->activate();
     const int w = plot_->width(), h = plot_->height();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(file.errorString());
+    // The same path rules as every other writer: links written through, a loop, a folder or a
+    // protected file refused, the old file kept until the new one is complete, and the
+    // system's reason in every error.
+    core::PendingFile file(path.toStdString());
+    QFileDevice& device = file.device();
+    const std::string drawing_failed =
+        QCoreApplication::translate("PlotWidget", "Crtanje slike nije uspjelo.").toStdString();
     if (suffix == QLatin1String("png")) {
         QImage image = plot_->toPixmap(w, h, dpi / 100.0).toImage();
         const int dpm = static_cast<int>(std::lround(dpi / 0.0254));
         image.setDotsPerMeterX(dpm);
         image.setDotsPerMeterY(dpm);
-        QImageWriter writer(&file, "png");
+        QImageWriter writer(&device, "png");
         if (!writer.write(image))
-            fail(writer.errorString());
+            file.fail(writer.errorString().toStdString());
     } else {
         // Both vector formats paint the logical canvas; the PDF page is w/100 × h/100 inches.
         QSvgGenerator svg;
         std::optional<QPdfWriter> pdf;
-        QPaintDevice* device = &svg;
+        QPaintDevice* canvas = &svg;
         if (suffix == QLatin1String("svg")) {
-            svg.setOutputDevice(&file);
+            svg.setOutputDevice(&device);
             svg.setSize(QSize(w, h));
             svg.setViewBox(QRect(0, 0, w, h));
             svg.setResolution(100);
         } else {
-            pdf.emplace(&file);
+            pdf.emplace(&device);
             pdf->setResolution(dpi);
             pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
             pdf->setPageSize(QPageSize(QSizeF(w / 100.0, h / 100.0), QPageSize::Inch, QString(),
                                        QPageSize::ExactMatch));
             pdf->setCreator(QStringLiteral("Kelvaris"));
-            device = &*pdf;
+            canvas = &*pdf;
         }
         QCPPainter painter;
-        if (!painter.begin(device))
-            fail(file.errorString().isEmpty()
-                     ? QCoreApplication::translate("PlotWidget", "Crtanje slike nije uspjelo.")
-                     : file.errorString());
+        if (!painter.begin(canvas))
+            file.fail(drawing_failed);
         painter.setMode(QCPPainter::pmVectorized);
         painter.setMode(QCPPainter::pmNoCaching);
         if (pdf)
             painter.scale(dpi / 100.0, dpi / 100.0);
         plot_->toPainter(&painter, w, h);
-        if (!painter.end())
-            fail(file.errorString());
+        // The generators write through the device as they go and report no failed write of
+        // their own: the device holds it.
+        if (!painter.end() || device.error() != QFileDevice::NoError)
+            file.fail(drawing_failed);
     }
-    if (!file.commit())
-        fail(file.errorString());
+    file.commit();
 }
 
 bool PlotWidget::copy_to_clipboard(int dpi) {

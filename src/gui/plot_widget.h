@@ -147,7 +147,9 @@ public:
     // Restores the limits of the last drawing.
     void reset_view();
     // Writes PNG, SVG or PDF by the extension (any case), white, without the crosshair. The
-    // file is replaced whole or not at all; throws core::FileError with the system's reason.
+    // file is replaced whole or not at all, by the path rules of core::PendingFile (links
+    // written through, a loop, a folder or a protected file refused); throws core::FileError
+    // with the system's reason.
     void save(const QString& path, int dpi = 200);
     // Puts the picture on the clipboard; false when nothing is drawn.
     bool copy_to_clipboard(int dpi = 150);
