@@ -1325,6 +1325,10 @@ Please send that file to podrska@kelvaris.me.</translation>
         <source>Tabela stanja je kopirana.</source>
         <translation>State table copied.</translation>
     </message>
+    <message>
+        <source>Izbor jezika nije sačuvan: podešavanja se ne mogu upisati.</source>
+        <translation>The language choice was not kept: the settings cannot be written.</translation>
+    </message>
 </context>
 <context>
     <name>PlotWidget</name>
