@@ -217,10 +217,6 @@ void HumidAirPanel::from_dict(const ha::HumidAirTab& t) {
     kept_ = {t.extra, t.range ? t.range->extra : nlohmann::ordered_json::object(),
              t.families.extra};
     rebuild();
-    if (!items_.empty()) {
-        draw_chart();
-    } else {
-        chart_data_.reset();
-        show_placeholder();
-    }
+    if (!items_.empty())
+        draw_chart(); // without items the placeholder put up first stays
 }

@@ -3,6 +3,7 @@
 #include "humid_air_panel_fixture.h"
 
 #include "core/humid_air.h"
+#include "gui/humid_air_display.h"
 
 #include <cmath>
 
@@ -61,6 +62,8 @@ TEST_F(HumidPanel, UnitChoiceSetsUpThePressureInput) {
         EXPECT_NEAR(panel->pressure(), 101325.0, 1e-6);
     }
     EXPECT_EQ(changed.count(), 0);
+    EXPECT_FALSE(panel->has_chart()); // nothing drawn: the hint stays
+    EXPECT_FALSE(plot()->has_plot());
 }
 
 TEST_F(HumidPanel, UnknownOrMissingUnitsKeepTheDefaults) {
@@ -113,8 +116,10 @@ TEST_F(HumidPanel, AltitudeModeInformationLine) {
 
 TEST_F(HumidPanel, PressureEditStoresTheSettingsAndRecomputesOnlyWithItems) {
     QSignalSpy changed(panel.get(), &HumidAirPanel::changed);
+    click(u"buttonHaDraw");
     type_into(u"spinHaP", 0.95);
     EXPECT_EQ(changed.count(), 0); // no items
+    EXPECT_NEAR(panel->chart_data()->data.P, 95000.0, 1e-6); // a shown chart is redrawn
     EXPECT_NEAR(gui::settings()->value("humid/P").toDouble(), 95000.0, 1e-6);
     EXPECT_EQ(gui::settings()->value("humid/by_altitude").toString(), "false");
 
@@ -201,4 +206,29 @@ TEST_F(HumidPanel, StartUpInAnotherPressureUnitKeepsThePressure) {
     make_panel(choice({{"pressure", "kPa"}}));
     EXPECT_DOUBLE_EQ(spin(u"spinHaP")->value(), 101.325);
     EXPECT_DOUBLE_EQ(panel->pressure(), 101325.0);
+}
+
+TEST(HumidPanelUnits, ConversionsAndSpinSpecifications) {
+    namespace hd = gui::humid_air;
+    const core::UnitChoice& d = core::DEFAULT_UNITS();
+    EXPECT_DOUBLE_EQ(*hd::disp(d, HaKey::T, 293.15), 20.0);
+    EXPECT_DOUBLE_EQ(*hd::disp(d, HaKey::RH, 0.5), 50.0);
+    EXPECT_DOUBLE_EQ(*hd::disp(d, HaKey::W, 0.0073), 7.3);
+    EXPECT_DOUBLE_EQ(*hd::disp(d, HaKey::H, 38600.0), 38.6);
+    EXPECT_FALSE(hd::disp(d, HaKey::T, std::nullopt));
+    EXPECT_DOUBLE_EQ(hd::si(d, HaKey::RH, 50.0), 0.5);
+    EXPECT_DOUBLE_EQ(hd::si(d, HaKey::T, 20.0), 293.15);
+    const auto fraction = core::resolve_units(choice({{"relative_humidity", "–"}}));
+    EXPECT_DOUBLE_EQ(hd::si(fraction, HaKey::RH, 0.5), 0.5);
+    EXPECT_EQ(hd::unit(fraction, HaKey::RH), "–");
+    EXPECT_EQ(hd::unit(d, HaKey::PW), "bar");
+
+    auto same = [](hd::SpinSpec a, hd::SpinSpec b) {
+        return a.lowest == b.lowest && a.highest == b.highest && a.decimals == b.decimals &&
+               a.step == b.step;
+    };
+    EXPECT_TRUE(same(hd::spin_spec("pressure", "kPa"), {10.0, 2000.0, 3, 1.0}));
+    EXPECT_TRUE(same(hd::spin_spec("pressure", "Pa"), {10000.0, 2000000.0, 0, 100.0}));
+    EXPECT_TRUE(same(hd::spin_spec("volume_flow", "m³/h"), {-1e9, 1e9, 4, 1.0}));
+    EXPECT_TRUE(same(hd::spin_spec("temperature", "°F"), hd::FALLBACK_SPIN_SPEC));
 }

@@ -278,3 +278,54 @@ TEST_F(HumidPanel, CoolingWithCondensationRemovesWater) {
     EXPECT_LT(panel->procs()[0].results.m_w, 0.0);
     EXPECT_TRUE(cell(u"tableHaProcesses", 0, 8).startsWith("-"));
 }
+
+// Whatever is typed into the inputs, the tab computes a real state or shows why it cannot:
+// texts that are no number, an empty field, NaN and infinities, a negative flow, a relative
+// humidity above 100 %.
+TEST_F(HumidPanel, TypedGarbageNeverMakesAState) {
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    auto type_text = [&](QStringView name, const QString& text) {
+        QDoubleSpinBox* s = spin(name);
+        s->setFocus();
+        s->selectAll();
+        QTest::keyClick(s, Qt::Key_Backspace);
+        QTest::keyClicks(s, text);
+        QTest::keyClick(s, Qt::Key_Return);
+        return s->value();
+    };
+    const QString inputs[] = {"abc", "", "nan", "inf", "-inf", "1e999", "150", "-5"};
+    for (const QString& text : inputs) {
+        SCOPED_TRACE(text.toStdString());
+        const std::size_t before = panel->items().size();
+        for (QStringView field : {u"spinHaIn1", u"spinHaIn2"}) {
+            const double v = type_text(field, text);
+            EXPECT_TRUE(std::isfinite(v));
+            EXPECT_GE(v, spin(field)->minimum());
+            EXPECT_LE(v, spin(field)->maximum());
+        }
+        click(u"buttonHaAddPoint");
+        if (panel->items().size() > before) {
+            const auto& item = std::get<ha::PointItem>(panel->items().back());
+            EXPECT_TRUE(std::isfinite(item.values[0].second) && std::isfinite(item.values[1].second));
+            EXPECT_LE(item.values[1].second, 1.0); // RH as a fraction
+        } else {
+            EXPECT_FALSE(message().isEmpty());
+        }
+        const double flow = type_text(u"spinFlow", text);
+        EXPECT_TRUE(std::isfinite(flow));
+        EXPECT_GE(flow, 0.0);
+        const double p = type_text(u"spinHaP", text);
+        EXPECT_TRUE(std::isfinite(p));
+        EXPECT_TRUE(std::isfinite(panel->pressure()));
+    }
+    for (const ha::HumidAirPoint& point : panel->points())
+        EXPECT_TRUE(point.props.T && std::isfinite(*point.props.T));
+}
+
+TEST_F(HumidPanel, LoadedRelativeHumidityAbove100PercentShowsItsMessage) {
+    panel->from_dict(nlohmann::ordered_json::parse(
+        R"({"items": [{"kind": "point", "pair": "T_RH", "values": {"T": 293.15, "RH": 1.2}}]})"));
+    EXPECT_TRUE(panel->points().empty());
+    EXPECT_EQ(message(), error_text("rh_range"));
+}
