@@ -231,7 +231,7 @@ void HumidAirPanel::setup_process_inputs() {
         rows[i].spin->setVisible(shown);
         rows[i].unit->setVisible(shown);
         if (!shown)
-            continue; // a hidden row keeps its last caption, unit and specification
+            continue; // a hidden row keeps its last caption, unit and spin limits
         const gui::humid_air::ProcessParam& p = params[i];
         rows[i].caption->setText(captions.value(QString::fromLatin1(p.key)));
         rows[i].unit->setText(QString::fromStdString(unit(p.quantity)));
@@ -239,7 +239,7 @@ void HumidAirPanel::setup_process_inputs() {
     }
     ui_->labelFlow->setText(mix ? tr("Protok 1:") : tr("Protok:"));
 
-    // The flow spins have one specification in every unit: a typed flow keeps its digits.
+    // The flow spins keep one set of limits and decimals in every unit: a typed flow keeps its digits.
     const QString flow_unit = QString::fromStdString(units_["volume_flow"]);
     for (auto [spin, label] : {std::pair{ui_->spinFlow, ui_->labelFlowUnit},
                                std::pair{ui_->spinFlow2, ui_->labelFlow2Unit}}) {
