@@ -7,6 +7,8 @@
 #include <pybind11/embed.h>
 #include <pybind11/stl.h>
 
+#include <atomic>
+
 namespace py = pybind11;
 
 namespace kelvaris::core {
@@ -56,8 +58,13 @@ public:
             ascontiguous_ = np.attr("ascontiguousarray");
             version_ = py::str(py::module_::import("CoolProp").attr("__version__"));
         } catch (py::error_already_set& e) {
-            throw LibraryFault(std::string("cannot load the property library: ") + text_of(e));
+            const std::string text = text_of(e);
+            PyEval_SaveThread();
+            throw LibraryFault("cannot load the property library: " + text);
         }
+        // The starting thread holds the interpreter lock; let go of it, so that the library may
+        // be loaded on one thread and called from another. Every call takes the lock itself.
+        PyEval_SaveThread();
     }
 
     std::vector<double> props_si(const std::vector<std::string>& outputs, const std::string& in1,
@@ -156,7 +163,9 @@ private:
         }
     }
 
+    // Runs `body` holding the interpreter lock, whichever thread calls.
     template <class F> static auto guarded(Refusals refusals, F&& body) -> decltype(body()) {
+        py::gil_scoped_acquire lock;
         try {
             return body();
         } catch (py::error_already_set& e) {
@@ -200,7 +209,7 @@ private:
     py::object propssi_, hapropssi_, fluid_param_, global_param_;
     py::object frombuffer_, asarray_, ravel_, ascontiguous_;
     std::string version_;
-    std::size_t calls_ = 0;
+    std::atomic<std::size_t> calls_ = 0;
 };
 
 PythonLibrary& python() {
