@@ -9,7 +9,10 @@
 #include <QString>
 #include <QStringView>
 
+class QComboBox;
+
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,10 +36,6 @@ inline constexpr std::array<TableKindSpec, 4> TABLE_KIND_SPECS = {{
 
 // The spec of a table kind key; nullptr for any other text.
 const TableKindSpec* table_kind_spec(std::string_view kind);
-
-// `value` rounded to two significant digits, towards +infinity when `up`, else towards
-// -infinity. Zero and non-finite values come back unchanged.
-double _nice_round(double value, bool up);
 
 // A round step (1, 2, 2.5, 5 or 10 times a power of ten) giving at most `n` intervals over
 // `span`; 1.0 for an empty, reversed or non-finite span.
@@ -68,5 +67,20 @@ QString safe_file_name(QStringView name);
 
 // A whole number as plain digits (row counts, point numbers).
 QString integer_text(long long n);
+
+class TextMap;
+
+// Refills a combo box of keys with their names (a key without a name shows itself), its
+// signals blocked, and selects `keep`, else the first entry. The caller applies the selection.
+void refill_keyed_combo(QComboBox* combo, const std::vector<std::string>& keys,
+                        const TextMap& names, const QString& keep);
+
+// The display vocabulary's message for a calculation error code, or the code itself.
+QString error_message(const std::string& code);
+
+// Runs a long calculation under the wait cursor. A FluidError comes back as its message (the
+// detail is not shown), with the cursor already restored so that the caller can show it; any
+// other error passes on, also after the cursor is restored.
+std::optional<QString> run_under_wait_cursor(const std::function<void()>& compute);
 
 } // namespace kelvaris::gui

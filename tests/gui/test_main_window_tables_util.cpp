@@ -1,4 +1,5 @@
 #include "gui/main_window_tables_util.h"
+#include "gui/main_window_util.h"
 
 #include <gtest/gtest.h>
 
