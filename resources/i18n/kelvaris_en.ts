@@ -688,6 +688,519 @@ Please send that file to podrska@kelvaris.me.</translation>
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>Kategorija:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pretraga po nazivu ili oznaci…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Udio u rastvoru:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Osnovni podaci</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>–</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Formula:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Molarna masa:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kritična tačka:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trojna tačka:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tačka mržnjenja:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Klasa sigurnosti:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GWP100 / ODP:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAS broj:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opseg važenja:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stanje</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ulazne veličine</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Par ulaznih veličina:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pritisak p:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Temperatura T:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Izračunaj</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kopiraj stanje</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kopira tabelu stanja kao tekst</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Veličina</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Oznaka</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vrijednost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ključala tečnost (x = 0)</source>
+        <translation type="unfinished">Boiling liquid (x = 0)</translation>
+    </message>
+    <message>
+        <source>Suva para (x = 1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Jedinica</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tabele</source>
+        <translation>Tables</translation>
+    </message>
+    <message>
+        <source>Tabela</source>
+        <translation>Table</translation>
+    </message>
+    <message>
+        <source>Vrsta:</source>
+        <translation>Type:</translation>
+    </message>
+    <message>
+        <source>Od:</source>
+        <translation>From:</translation>
+    </message>
+    <message>
+        <source>Do:</source>
+        <translation>To:</translation>
+    </message>
+    <message>
+        <source>Korak:</source>
+        <translation>Step:</translation>
+    </message>
+    <message>
+        <source>Kolone tabele:</source>
+        <translation>Table columns:</translation>
+    </message>
+    <message>
+        <source>Napravi tabelu</source>
+        <translation>Generate table</translation>
+    </message>
+    <message>
+        <source>Excel…</source>
+        <translation>Excel…</translation>
+    </message>
+    <message>
+        <source>Izvoz tabele u Excel</source>
+        <translation>Export the table to Excel</translation>
+    </message>
+    <message>
+        <source>CSV…</source>
+        <translation>CSV…</translation>
+    </message>
+    <message>
+        <source>Izvoz tabele u CSV</source>
+        <translation>Export the table to CSV</translation>
+    </message>
+    <message>
+        <source>Kopiraj</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Kopira tabelu kao tekst</source>
+        <translation>Copies the table as text</translation>
+    </message>
+    <message>
+        <source>Tabela još nije napravljena.</source>
+        <translation>No table generated yet.</translation>
+    </message>
+    <message>
+        <source>Dijagrami</source>
+        <translation>Diagrams</translation>
+    </message>
+    <message>
+        <source>Dvostruki klik na dijagram računa stanje u toj tački; točkić miša uvećava, desni klik vraća prikaz.</source>
+        <translation>Double-click the diagram to compute the state at that point; the mouse wheel zooms, a right click restores the view.</translation>
+    </message>
+    <message>
+        <source>Izolinije</source>
+        <translation>Isolines</translation>
+    </message>
+    <message>
+        <source>Izoterme</source>
+        <translation type="unfinished">Isotherms</translation>
+    </message>
+    <message>
+        <source>automatski</source>
+        <translation>automatic</translation>
+    </message>
+    <message>
+        <source>Vrijednosti odvojene tačkom-zarezom, npr. 10; 20; 30. Prazno polje: automatske vrijednosti.</source>
+        <translation>Values separated by semicolons, e.g. 10; 20; 30. Empty field: automatic values.</translation>
+    </message>
+    <message>
+        <source>Izobare</source>
+        <translation type="unfinished">Isobars</translation>
+    </message>
+    <message>
+        <source>Izentalpe</source>
+        <translation type="unfinished">Isenthalps</translation>
+    </message>
+    <message>
+        <source>Izentrope</source>
+        <translation type="unfinished">Isentropes</translation>
+    </message>
+    <message>
+        <source>Linije sadržaja pare</source>
+        <translation>Vapour quality lines</translation>
+    </message>
+    <message>
+        <source>Izohore (ρ = const)</source>
+        <translation>Isochores (ρ = const)</translation>
+    </message>
+    <message>
+        <source>Broj linija:</source>
+        <translation>Number of lines:</translation>
+    </message>
+    <message>
+        <source>Vrijednosti na linijama</source>
+        <translation>Values on the lines</translation>
+    </message>
+    <message>
+        <source>Svojstvo:</source>
+        <translation>Property:</translation>
+    </message>
+    <message>
+        <source>Pritisci:</source>
+        <translation>Pressures:</translation>
+    </message>
+    <message>
+        <source>npr. 1; 5; 10</source>
+        <translation>e.g. 1; 5; 10</translation>
+    </message>
+    <message>
+        <source>Pritisci odvojeni tačkom-zarezom. Prazno polje: 1,01325 bar.</source>
+        <translation>Pressures separated by semicolons. Empty field: 1,01325 bar.</translation>
+    </message>
+    <message>
+        <source>Logaritamska osa svojstva</source>
+        <translation>Logarithmic property axis</translation>
+    </message>
+    <message>
+        <source>Opseg dijagrama</source>
+        <translation>Diagram range</translation>
+    </message>
+    <message>
+        <source>Automatski opseg</source>
+        <translation>Automatic range</translation>
+    </message>
+    <message>
+        <source>Tmin:</source>
+        <translation>Tmin:</translation>
+    </message>
+    <message>
+        <source>Tmax:</source>
+        <translation>Tmax:</translation>
+    </message>
+    <message>
+        <source>pmin:</source>
+        <translation>pmin:</translation>
+    </message>
+    <message>
+        <source>pmax:</source>
+        <translation>pmax:</translation>
+    </message>
+    <message>
+        <source>Nacrtaj</source>
+        <translation>Draw</translation>
+    </message>
+    <message>
+        <source>Snimi sliku…</source>
+        <translation>Save image…</translation>
+    </message>
+    <message>
+        <source>Vrati prikaz</source>
+        <translation>Reset view</translation>
+    </message>
+    <message>
+        <source>Tačke stanja</source>
+        <translation>State points</translation>
+    </message>
+    <message>
+        <source>Prikaži trenutno stanje</source>
+        <translation>Show the current state</translation>
+    </message>
+    <message>
+        <source>Spoji tačke linijom</source>
+        <translation>Join the points with a line</translation>
+    </message>
+    <message>
+        <source>Dodaj stanje</source>
+        <translation>Add state</translation>
+    </message>
+    <message>
+        <source>Dodaje trenutno stanje kao tačku dijagrama</source>
+        <translation>Adds the current state as a point of the diagram</translation>
+    </message>
+    <message>
+        <source>Obriši</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Obriši sve</source>
+        <translation>Delete all</translation>
+    </message>
+    <message>
+        <source>Vlažan vazduh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Poređenje fluida</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Fajl</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Alati</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Jezik</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Pomoć</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Izvoz tabele u &amp;Excel…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Izvoz tabele u &amp;CSV…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Snimi dijagram kao sliku…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Kopiraj dijagram</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kalkulator &amp;nosioca toplote…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Jedinice prikaza…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Uputstvo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;O programu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Novi projekat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Otvori projekat…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>S&amp;nimi projekat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Snimi projekat &amp;kao…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;PDF izvještaj…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Linija zasićenja</source>
+        <translation>Saturation line</translation>
+    </message>
+    <message>
+        <source>Prvo izračunaj stanje.</source>
+        <translation>Calculate a state first.</translation>
+    </message>
+    <message>
+        <source>Tačke na dijagramu</source>
+        <translation>Points on the diagram</translation>
+    </message>
+    <message>
+        <source>Tačka</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>Izaberi vrstu dijagrama i klikni „Nacrtaj“.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>smješa (pseudo-čist fluid)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CoolProp {0}</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Jezik</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Jezik će biti promijenjen nakon ponovnog pokretanja programa.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Na ovoj kartici nema nacrtanog dijagrama.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dijagram je kopiran.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PNG (*.png);;SVG (*.svg);;PDF (*.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prvo nacrtaj dijagram na kartici „Dijagrami“.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Snimi dijagram</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fajl nije snimljen:
+{0}</source>
+        <translation>The file was not saved:
+{0}</translation>
+    </message>
+    <message>
+        <source>Snimljeno: {0}</source>
+        <translation>Saved: {0}</translation>
+    </message>
+    <message>
+        <source>Novi projekat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Detalj: {0}</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ključala tečnost (x = 0) pri {0}</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Suva para (x = 1) pri {0}</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>{0}: T = {1} {2}, p = {3} {4}, h = {5} {6}</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tabela stanja je kopirana.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Faza</source>
+        <translation>Phase</translation>
+    </message>
+    <message>
+        <source>({0} redova)</source>
+        <translation>({0} rows)</translation>
+    </message>
+    <message>
+        <source>Prvo napravi tabelu na kartici „Tabele“.</source>
+        <translation>Generate a table on the “Tables” tab first.</translation>
+    </message>
+    <message>
+        <source>Fluid</source>
+        <translation>Fluid</translation>
+    </message>
+    <message>
+        <source>Biblioteka svojstava</source>
+        <translation>Property library</translation>
+    </message>
+    <message>
+        <source>Datum</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Izvoz u Excel</source>
+        <translation>Export to Excel</translation>
+    </message>
+    <message>
+        <source>Izvoz u CSV</source>
+        <translation>Export to CSV</translation>
+    </message>
+    <message>
+        <source>Tabela je kopirana.</source>
+        <translation>Table copied.</translation>
+    </message>
+</context>
+<context>
     <name>PlotWidget</name>
     <message>
         <source>Nepodržana vrsta slike (PNG, SVG ili PDF).</source>

@@ -479,6 +479,17 @@ TEST_F(TabsWindowTest, FailedExportWarnsWithTheSystemsReasonAndKeepsTheEarlierFi
     EXPECT_EQ(w->ui.statusbar->currentMessage(), "before");
     EXPECT_EQ(w->settings->value("io/last_dir").toString(), dir.filePath("no/such/folder"));
 
+    // A file of a read-only file system, which binds the superuser too: it stays as it was.
+    const QString proc = "/proc/version";
+    const QString proc_before = read_text(proc);
+    prompt.file_answers = {proc};
+    w->export_csv();
+    warnings = prompt.of_kind("warning");
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_TRUE(warnings[1].text.startsWith(u8("Fajl nije snimljen:\n")));
+    EXPECT_EQ(read_text(proc), proc_before);
+    EXPECT_EQ(w->ui.statusbar->currentMessage(), "before");
+
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not bind the superuser";
     const QString folder = dir.filePath("locked");
@@ -493,8 +504,8 @@ TEST_F(TabsWindowTest, FailedExportWarnsWithTheSystemsReasonAndKeepsTheEarlierFi
     w->export_excel();
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     warnings = prompt.of_kind("warning");
-    ASSERT_EQ(warnings.size(), 2u);
-    EXPECT_TRUE(warnings[1].text.startsWith(u8("Fajl nije snimljen:\n")));
+    ASSERT_EQ(warnings.size(), 3u);
+    EXPECT_TRUE(warnings[2].text.startsWith(u8("Fajl nije snimljen:\n")));
     EXPECT_EQ(read_text(earlier), "earlier");
     EXPECT_EQ(w->ui.statusbar->currentMessage(), "before");
 }
