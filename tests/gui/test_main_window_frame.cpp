@@ -1,6 +1,7 @@
 // The main window's frame: its layout contract, construction, unit helpers and the unit
 // change, the language menu, tab switching, diagram image commands, close and the dirty mark.
 #include "main_window_fixture.h"
+#include "program_folder.h"
 
 #include "core/version.h"
 #include "gui/dialogs/units_dialog.h"
@@ -37,45 +38,6 @@ namespace core = kelvaris::core;
 namespace {
 
 const QString NEW_TITLE = QStringLiteral("Kelvaris 1.0.0 — Novi projekat");
-
-// Points the program's folders at a copy of its own, changed by `edit` (relative path ->
-// new content, or an empty text to leave the file out). The real folders come back with the
-// object.
-class ProgramCopy {
-public:
-    explicit ProgramCopy(const std::vector<std::pair<QString, QByteArray>>& edits) {
-        copy(gui::paths::ui_dir(), dir_.filePath(QStringLiteral("ui")));
-        copy(gui::paths::res_dir(), dir_.filePath(QStringLiteral("resources")));
-        for (const auto& [relative, content] : edits) {
-            const QString path = dir_.filePath(relative);
-            QFile::remove(path);
-            if (content.isEmpty())
-                continue;
-            QFile file(path);
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(content);
-        }
-        gui::paths::init_from(dir_.filePath(QStringLiteral("kelvaris")));
-    }
-    ~ProgramCopy() { gui::paths::init(); }
-
-    static QByteArray original(const QString& relative) {
-        QFile file(QDir(gui::paths::base_dir()).filePath(relative));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
-    }
-
-private:
-    static void copy(const QString& from, const QString& to) {
-        QDir().mkpath(to);
-        const QDir source(from);
-        for (const QString& name : source.entryList(QDir::Files))
-            QFile::copy(source.filePath(name), QDir(to).filePath(name));
-        for (const QString& sub : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            copy(source.filePath(sub), QDir(to).filePath(sub));
-    }
-    QTemporaryDir dir_;
-};
 
 // Runs `body` on the modal dialog that `open` opens, once it is showing.
 template <class Dialog, class Body>
@@ -115,9 +77,10 @@ TEST_F(MainWindowTest, LayoutHasEveryNamedChildWithItsClass) {
 }
 
 TEST_F(MainWindowTest, LayoutWithoutANamedChildStopsTheConstructionNamingIt) {
-    QByteArray layout = ProgramCopy::original(QStringLiteral("ui/main_window.ui"));
+    QByteArray layout = ProgramFolder::original(QStringLiteral("ui/main_window.ui"));
     layout.replace("name=\"buttonDraw\"", "name=\"buttonDrawn\"");
-    const ProgramCopy copy({{QStringLiteral("ui/main_window.ui"), layout}});
+    const ProgramFolder folder({{QStringLiteral("ui/main_window.ui"), layout}});
+    const UsingProgramFolder use(folder);
     try {
         MainWindow w(engine);
         FAIL() << "built without buttonDraw";
@@ -128,7 +91,8 @@ TEST_F(MainWindowTest, LayoutWithoutANamedChildStopsTheConstructionNamingIt) {
 }
 
 TEST_F(MainWindowTest, MissingLayoutFileStopsTheConstruction) {
-    const ProgramCopy copy({{QStringLiteral("ui/main_window.ui"), {}}});
+    const ProgramFolder folder({{QStringLiteral("ui/main_window.ui"), {}}});
+    const UsingProgramFolder use(folder);
     EXPECT_THROW(MainWindow w(engine), gui::FileNotFoundError);
 }
 
@@ -336,7 +300,8 @@ TEST_F(MainWindowTest, LanguageMenuListsTranslatedLanguagesAndStoresAChoiceForTh
 
 TEST_F(MainWindowTest, StoredLanguageWithoutItsTranslationIsNotOffered) {
     store(QStringLiteral("ui/language"), QStringLiteral("en"));
-    const ProgramCopy copy({{QStringLiteral("resources/i18n/kelvaris_en.qm"), {}}});
+    const ProgramFolder folder({{QStringLiteral("resources/i18n/kelvaris_en.qm"), {}}});
+    const UsingProgramFolder use(folder);
     MainWindow w(engine);
     const QList<QAction*> actions = w.ui.menuLanguage->actions();
     ASSERT_EQ(actions.size(), 1);
