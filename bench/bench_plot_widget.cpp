@@ -6,6 +6,8 @@
 #include "core/units.h"
 #include "gui/plot_widget.h"
 
+#include "bench_app.h"
+
 #include <benchmark/benchmark.h>
 
 #define QCUSTOMPLOT_USE_LIBRARY
@@ -14,7 +16,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include <clocale>
 #include <ctime>
 #include <memory>
 
@@ -22,20 +23,7 @@ namespace {
 
 namespace core = kelvaris::core;
 
-// The bench entry has no application object: make one on the offscreen platform on first use.
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "kelvaris_bench";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: it must outlive every widget the benchmarks leave behind at exit.
-    static QApplication* instance = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* a = new QApplication(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");
-        return a;
-    }();
-    return *instance;
-}
+using kelvaris::bench::app;
 
 // The default p–h diagram of R134a, as the diagram tab asks for it.
 const core::DiagramData& r134a_ph() {

@@ -691,115 +691,111 @@ Please send that file to podrska@kelvaris.me.</translation>
     <name>MainWindow</name>
     <message>
         <source>Kategorija:</source>
-        <translation type="unfinished"></translation>
+        <translation>Category:</translation>
     </message>
     <message>
         <source>Pretraga po nazivu ili oznaci…</source>
-        <translation type="unfinished"></translation>
+        <translation>Search by name or designation…</translation>
     </message>
     <message>
         <source>Udio u rastvoru:</source>
-        <translation type="unfinished"></translation>
+        <translation>Fraction in solution:</translation>
     </message>
     <message>
         <source>Osnovni podaci</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>–</source>
-        <translation type="unfinished"></translation>
+        <translation>Basic data</translation>
     </message>
     <message>
         <source>Formula:</source>
-        <translation type="unfinished"></translation>
+        <translation>Formula:</translation>
     </message>
     <message>
         <source>Molarna masa:</source>
-        <translation type="unfinished"></translation>
+        <translation>Molar mass:</translation>
     </message>
     <message>
         <source>Kritična tačka:</source>
-        <translation type="unfinished"></translation>
+        <translation>Critical point:</translation>
     </message>
     <message>
         <source>Trojna tačka:</source>
-        <translation type="unfinished"></translation>
+        <translation>Triple point:</translation>
     </message>
     <message>
         <source>Tačka mržnjenja:</source>
-        <translation type="unfinished"></translation>
+        <translation>Freezing point:</translation>
     </message>
     <message>
         <source>Klasa sigurnosti:</source>
-        <translation type="unfinished"></translation>
+        <translation>Safety class:</translation>
     </message>
     <message>
         <source>GWP100 / ODP:</source>
-        <translation type="unfinished"></translation>
+        <translation>GWP100 / ODP:</translation>
     </message>
     <message>
         <source>CAS broj:</source>
-        <translation type="unfinished"></translation>
+        <translation>CAS number:</translation>
     </message>
     <message>
         <source>Opseg važenja:</source>
-        <translation type="unfinished"></translation>
+        <translation>Range of validity:</translation>
     </message>
     <message>
         <source>Stanje</source>
-        <translation type="unfinished"></translation>
+        <translation>State</translation>
     </message>
     <message>
         <source>Ulazne veličine</source>
-        <translation type="unfinished"></translation>
+        <translation>Inputs</translation>
     </message>
     <message>
         <source>Par ulaznih veličina:</source>
-        <translation type="unfinished"></translation>
+        <translation>Input pair:</translation>
     </message>
     <message>
         <source>Pritisak p:</source>
-        <translation type="unfinished"></translation>
+        <translation>Pressure p:</translation>
     </message>
     <message>
         <source>Temperatura T:</source>
-        <translation type="unfinished"></translation>
+        <translation>Temperature T:</translation>
     </message>
     <message>
         <source>Izračunaj</source>
-        <translation type="unfinished"></translation>
+        <translation>Calculate</translation>
     </message>
     <message>
         <source>Kopiraj stanje</source>
-        <translation type="unfinished"></translation>
+        <translation>Copy state</translation>
     </message>
     <message>
         <source>Kopira tabelu stanja kao tekst</source>
-        <translation type="unfinished"></translation>
+        <translation>Copies the state table as text</translation>
     </message>
     <message>
         <source>Veličina</source>
-        <translation type="unfinished"></translation>
+        <translation>Property</translation>
     </message>
     <message>
         <source>Oznaka</source>
-        <translation type="unfinished"></translation>
+        <translation>Symbol</translation>
     </message>
     <message>
         <source>Vrijednost</source>
-        <translation type="unfinished"></translation>
+        <translation>Value</translation>
     </message>
     <message>
         <source>Ključala tečnost (x = 0)</source>
-        <translation type="unfinished">Boiling liquid (x = 0)</translation>
+        <translation>Saturated liquid (x = 0)</translation>
     </message>
     <message>
         <source>Suva para (x = 1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Dry vapour (x = 1)</translation>
     </message>
     <message>
         <source>Jedinica</source>
-        <translation type="unfinished"></translation>
+        <translation>Unit</translation>
     </message>
     <message>
         <source>Tabele</source>
@@ -811,7 +807,7 @@ Please send that file to podrska@kelvaris.me.</translation>
     </message>
     <message>
         <source>Vrsta:</source>
-        <translation>Type:</translation>
+        <translation>Kind:</translation>
     </message>
     <message>
         <source>Od:</source>
@@ -875,7 +871,7 @@ Please send that file to podrska@kelvaris.me.</translation>
     </message>
     <message>
         <source>Izoterme</source>
-        <translation type="unfinished">Isotherms</translation>
+        <translation>Isotherms</translation>
     </message>
     <message>
         <source>automatski</source>
@@ -887,15 +883,15 @@ Please send that file to podrska@kelvaris.me.</translation>
     </message>
     <message>
         <source>Izobare</source>
-        <translation type="unfinished">Isobars</translation>
+        <translation>Isobars</translation>
     </message>
     <message>
         <source>Izentalpe</source>
-        <translation type="unfinished">Isenthalps</translation>
+        <translation>Isenthalps</translation>
     </message>
     <message>
         <source>Izentrope</source>
-        <translation type="unfinished">Isentropes</translation>
+        <translation>Isentropes</translation>
     </message>
     <message>
         <source>Linije sadržaja pare</source>
@@ -927,7 +923,7 @@ Please send that file to podrska@kelvaris.me.</translation>
     </message>
     <message>
         <source>Pritisci odvojeni tačkom-zarezom. Prazno polje: 1,01325 bar.</source>
-        <translation>Pressures separated by semicolons. Empty field: 1,01325 bar.</translation>
+        <translation>Pressures separated by semicolons. Empty field: 1.01325 bar.</translation>
     </message>
     <message>
         <source>Logaritamska osa svojstva</source>
@@ -979,7 +975,7 @@ Please send that file to podrska@kelvaris.me.</translation>
     </message>
     <message>
         <source>Spoji tačke linijom</source>
-        <translation>Join the points with a line</translation>
+        <translation>Connect the points</translation>
     </message>
     <message>
         <source>Dodaj stanje</source>
@@ -987,7 +983,7 @@ Please send that file to podrska@kelvaris.me.</translation>
     </message>
     <message>
         <source>Dodaje trenutno stanje kao tačku dijagrama</source>
-        <translation>Adds the current state as a point of the diagram</translation>
+        <translation>Adds the current state as a diagram point</translation>
     </message>
     <message>
         <source>Obriši</source>
@@ -999,79 +995,153 @@ Please send that file to podrska@kelvaris.me.</translation>
     </message>
     <message>
         <source>Vlažan vazduh</source>
-        <translation type="unfinished"></translation>
+        <translation>Humid air</translation>
     </message>
     <message>
         <source>Poređenje fluida</source>
-        <translation type="unfinished"></translation>
+        <translation>Fluid comparison</translation>
     </message>
     <message>
         <source>&amp;Fajl</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;File</translation>
     </message>
     <message>
         <source>&amp;Alati</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Tools</translation>
     </message>
     <message>
         <source>&amp;Jezik</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Language</translation>
     </message>
     <message>
         <source>&amp;Pomoć</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Help</translation>
     </message>
     <message>
         <source>Izvoz tabele u &amp;Excel…</source>
-        <translation type="unfinished"></translation>
+        <translation>Export table to &amp;Excel…</translation>
     </message>
     <message>
         <source>Izvoz tabele u &amp;CSV…</source>
-        <translation type="unfinished"></translation>
+        <translation>Export table to &amp;CSV…</translation>
     </message>
     <message>
         <source>&amp;Snimi dijagram kao sliku…</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Save diagram as image…</translation>
     </message>
     <message>
         <source>&amp;Kopiraj dijagram</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Copy diagram</translation>
     </message>
     <message>
         <source>Kalkulator &amp;nosioca toplote…</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Heat carrier calculator…</translation>
     </message>
     <message>
         <source>&amp;Jedinice prikaza…</source>
-        <translation type="unfinished"></translation>
+        <translation>Display &amp;units…</translation>
     </message>
     <message>
         <source>&amp;Uputstvo</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Manual</translation>
     </message>
     <message>
         <source>&amp;O programu</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;About</translation>
     </message>
     <message>
         <source>&amp;Novi projekat</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;New project</translation>
     </message>
     <message>
         <source>&amp;Otvori projekat…</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Open project…</translation>
     </message>
     <message>
         <source>S&amp;nimi projekat</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Save project</translation>
     </message>
     <message>
         <source>Snimi projekat &amp;kao…</source>
-        <translation type="unfinished"></translation>
+        <translation>Save project &amp;as…</translation>
     </message>
     <message>
         <source>&amp;PDF izvještaj…</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;PDF report…</translation>
+    </message>
+    <message>
+        <source>Izaberi vrstu dijagrama i klikni „Nacrtaj“.</source>
+        <translation>Choose a diagram type and click “Draw”.</translation>
+    </message>
+    <message>
+        <source>smješa (pseudo-čist fluid)</source>
+        <translation>mixture (pseudo-pure fluid)</translation>
+    </message>
+    <message>
+        <source>CoolProp {0}</source>
+        <translation>CoolProp {0}</translation>
+    </message>
+    <message>
+        <source>Jezik</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Jezik će biti promijenjen nakon ponovnog pokretanja programa.</source>
+        <translation>The language will change when the program is started again.</translation>
+    </message>
+    <message>
+        <source>Na ovoj kartici nema nacrtanog dijagrama.</source>
+        <translation>There is no drawn diagram on this tab.</translation>
+    </message>
+    <message>
+        <source>Dijagram je kopiran.</source>
+        <translation>Diagram copied.</translation>
+    </message>
+    <message>
+        <source>PNG (*.png);;SVG (*.svg);;PDF (*.pdf)</source>
+        <translation>PNG (*.png);;SVG (*.svg);;PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Prvo nacrtaj dijagram na kartici „Dijagrami“.</source>
+        <translation>Draw a diagram on the “Diagrams” tab first.</translation>
+    </message>
+    <message>
+        <source>Snimi dijagram</source>
+        <translation>Save diagram</translation>
+    </message>
+    <message>
+        <source>Fajl nije snimljen:
+{0}</source>
+        <translation>The file was not saved:
+{0}</translation>
+    </message>
+    <message>
+        <source>Snimljeno: {0}</source>
+        <translation>Saved: {0}</translation>
+    </message>
+    <message>
+        <source>Novi projekat</source>
+        <translation>New project</translation>
+    </message>
+    <message>
+        <source>Detalj: {0}</source>
+        <translation>Detail: {0}</translation>
+    </message>
+    <message>
+        <source>Ključala tečnost (x = 0) pri {0}</source>
+        <translation>Saturated liquid (x = 0) at {0}</translation>
+    </message>
+    <message>
+        <source>Suva para (x = 1) pri {0}</source>
+        <translation>Dry vapour (x = 1) at {0}</translation>
+    </message>
+    <message>
+        <source>{0}: T = {1} {2}, p = {3} {4}, h = {5} {6}</source>
+        <translation>{0}: T = {1} {2}, p = {3} {4}, h = {5} {6}</translation>
+    </message>
+    <message>
+        <source>Tabela stanja je kopirana.</source>
+        <translation>State table copied.</translation>
     </message>
     <message>
         <source>Linija zasićenja</source>
@@ -1088,80 +1158,6 @@ Please send that file to podrska@kelvaris.me.</translation>
     <message>
         <source>Tačka</source>
         <translation>Point</translation>
-    </message>
-    <message>
-        <source>Izaberi vrstu dijagrama i klikni „Nacrtaj“.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>smješa (pseudo-čist fluid)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>CoolProp {0}</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Jezik</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Jezik će biti promijenjen nakon ponovnog pokretanja programa.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Na ovoj kartici nema nacrtanog dijagrama.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Dijagram je kopiran.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>PNG (*.png);;SVG (*.svg);;PDF (*.pdf)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Prvo nacrtaj dijagram na kartici „Dijagrami“.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Snimi dijagram</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Fajl nije snimljen:
-{0}</source>
-        <translation>The file was not saved:
-{0}</translation>
-    </message>
-    <message>
-        <source>Snimljeno: {0}</source>
-        <translation>Saved: {0}</translation>
-    </message>
-    <message>
-        <source>Novi projekat</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Detalj: {0}</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Ključala tečnost (x = 0) pri {0}</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Suva para (x = 1) pri {0}</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>{0}: T = {1} {2}, p = {3} {4}, h = {5} {6}</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Tabela stanja je kopirana.</source>
-        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Faza</source>
@@ -1220,6 +1216,18 @@ Please send that file to podrska@kelvaris.me.</translation>
     <message>
         <source>Verzija {0}</source>
         <translation>Version {0}</translation>
+    </message>
+    <message>
+        <source>Učitavanje biblioteke CoolProp...</source>
+        <translation>Loading the CoolProp library...</translation>
+    </message>
+    <message>
+        <source>Priprema glavnog prozora...</source>
+        <translation>Preparing the main window...</translation>
+    </message>
+    <message>
+        <source>Spremno.</source>
+        <translation>Ready.</translation>
     </message>
 </context>
 <context>

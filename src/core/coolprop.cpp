@@ -14,6 +14,29 @@ namespace py = pybind11;
 namespace kelvaris::core {
 namespace {
 
+// Holds the interpreter lock for one call, on whichever thread calls. Each calling thread gets
+// an interpreter thread state of its own on its first call and keeps it: making and deleting
+// one per call costs time for nothing (and pybind11's own lock, which deletes it, crashes the
+// 3.11 interpreter on a thread other than the one that started it).
+class InterpreterLock {
+public:
+    InterpreterLock() {
+        thread_local const bool primed = [] {
+            PyGILState_Ensure(); // never released: the thread state stays
+            PyEval_SaveThread();
+            return true;
+        }();
+        (void)primed;
+        state_ = PyGILState_Ensure();
+    }
+    ~InterpreterLock() { PyGILState_Release(state_); }
+    InterpreterLock(const InterpreterLock&) = delete;
+    InterpreterLock& operator=(const InterpreterLock&) = delete;
+
+private:
+    PyGILState_STATE state_;
+};
+
 // Which Python exceptions count as the library refusing a request.
 enum class Refusals { value_error, value_or_runtime_error };
 
@@ -165,7 +188,7 @@ private:
 
     // Runs `body` holding the interpreter lock, whichever thread calls.
     template <class F> static auto guarded(Refusals refusals, F&& body) -> decltype(body()) {
-        py::gil_scoped_acquire lock;
+        InterpreterLock lock;
         try {
             return body();
         } catch (py::error_already_set& e) {

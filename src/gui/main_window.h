@@ -173,7 +173,8 @@ public:
     kelvaris::gui::TableDefaults _table_defaults(std::string_view kind) const;
     static double _nice_step(double span, int n);
     void _on_table_kind();
-    // SI-to-display factor of a quantity's current unit, without the offset (main_window_units.cpp).
+    // SI-to-display factor of a quantity's current unit, without the offset (a difference
+    // converts with it alone; main_window_units.cpp).
     double units_factor(std::string_view quantity) const;
     std::vector<std::string> _checked_columns() const;
     void generate_table();

@@ -190,7 +190,8 @@ QString MainWindow::_fluid_title() const {
         return {};
     QString title = text_of(entry->display);
     if (fluid && fluid->fraction)
-        title += QStringLiteral(" ") + core::compact(*fluid->fraction * 100.0, 3) + QStringLiteral(" %");
+        title += QStringLiteral(" ") + core::compact(*fluid->fraction * 100.0, 3) +
+                 QStringLiteral(" %");
     return title;
 }
 

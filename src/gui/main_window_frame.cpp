@@ -217,7 +217,8 @@ PlotWidget* MainWindow::_active_plot() const {
 void MainWindow::copy_diagram() {
     PlotWidget* plot = _active_plot();
     if (!plot || !plot->copy_to_clipboard()) {
-        gui::prompt().information(this, app_name(), tr("Na ovoj kartici nema nacrtanog dijagrama."));
+        gui::prompt().information(this, app_name(),
+                                  tr("Na ovoj kartici nema nacrtanog dijagrama."));
         return;
     }
     ui.statusbar->showMessage(tr("Dijagram je kopiran."), 4000);

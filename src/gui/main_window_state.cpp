@@ -100,7 +100,8 @@ std::optional<double> MainWindow::_guess_input(std::string_view key) {
 }
 
 gui::InputValues MainWindow::_input_values() const {
-    const core::InputPair& keys = core::input_pair(ui.comboPair->currentData().toString().toStdString());
+    const core::InputPair& keys =
+        core::input_pair(ui.comboPair->currentData().toString().toStdString());
     return {{{std::string(keys.first), si(keys.first, ui.spinIn1->value())},
              {std::string(keys.second), si(keys.second, ui.spinIn2->value())}}};
 }

@@ -186,7 +186,8 @@ struct LayoutChild {
     std::string_view object_name;
 };
 #define KELVARIS_UI_COUNT(type, name) +1
-inline constexpr std::size_t MAIN_WINDOW_CHILD_COUNT = 0 KELVARIS_MAIN_WINDOW_CHILDREN(KELVARIS_UI_COUNT);
+inline constexpr std::size_t MAIN_WINDOW_CHILD_COUNT =
+    0 KELVARIS_MAIN_WINDOW_CHILDREN(KELVARIS_UI_COUNT);
 #undef KELVARIS_UI_COUNT
 const std::array<LayoutChild, MAIN_WINDOW_CHILD_COUNT>& main_window_children();
 

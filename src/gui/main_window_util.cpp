@@ -94,7 +94,8 @@ InfoRows info_rows(const core::FluidInfo& info, bool incompressible, const Value
         return rows;
     }
     rows.formula.text = h.formula.empty() ? mixture_text : text(h.formula);
-    rows.M.text = missing_or_zero(h.M) ? dash : core::compact(*h.M * 1000, 6) + QStringLiteral(" g/mol");
+    rows.M.text =
+        missing_or_zero(h.M) ? dash : core::compact(*h.M * 1000, 6) + QStringLiteral(" g/mol");
     rows.crit.text = QStringLiteral("T = ") + fmt_t(h.Tcrit) + QStringLiteral("\np = ") +
                      fmt_p(h.pcrit) + QStringLiteral("\nρ = ") +
                      (missing_or_zero(h.rhocrit) ? dash : core::compact(h.rhocrit, 5)) +

@@ -30,5 +30,5 @@ void ComparePanel::set_units(const kelvaris::core::UnitChoice&) {}
 HeatCarrierDialog::HeatCarrierDialog(const kelvaris::core::UnitChoice&, QWidget* parent)
     : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("(stand-in until the real dialog is merged)"), this));
+    layout->addWidget(new QLabel(QStringLiteral("(stand-in until the real dialog is merged)")));
 }

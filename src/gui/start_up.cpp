@@ -46,8 +46,6 @@ void wait_answering_events(std::future<void>& work) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-QString splash_text(const char* text) { return QCoreApplication::translate("SplashScreen", text); }
-
 } // namespace
 
 void prepare_process() {
@@ -112,13 +110,16 @@ int run_program(QApplication& app) {
         install_translators(&app);
         splash = std::make_unique<SplashScreen>();
         splash->show();
-        splash->step(splash_text("Učitavanje biblioteke CoolProp..."), 30);
+        splash->step(
+            QCoreApplication::translate("SplashScreen", "Učitavanje biblioteke CoolProp..."), 30);
         wait_answering_events(library);
         library_ready();
         library.get(); // a failed load leaves here
-        splash->step(splash_text("Priprema glavnog prozora..."), 70);
+        splash->step(
+            QCoreApplication::translate("SplashScreen", "Priprema glavnog prozora..."), 70);
         window = std::make_unique<MainWindow>();
-        splash->step(splash_text("Spremno."), 100);
+        splash->step(
+            QCoreApplication::translate("SplashScreen", "Spremno."), 100);
         window->showMaximized();
         splash->finish();
         splash.reset();
