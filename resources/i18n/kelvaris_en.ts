@@ -25,6 +25,81 @@
     </message>
 </context>
 <context>
+    <name>ComparePanel</name>
+    <message>
+        <source>Fluidi</source>
+        <translation>Fluids</translation>
+    </message>
+    <message>
+        <source>Pretraga (naziv ili oznaka)…</source>
+        <translation>Search (name or designation)…</translation>
+    </message>
+    <message>
+        <source>Poređenje</source>
+        <translation>Comparison</translation>
+    </message>
+    <message>
+        <source>Režim:</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>Svojstvo:</source>
+        <translation>Property:</translation>
+    </message>
+    <message>
+        <source>Temperatura od:</source>
+        <translation>Temperature from:</translation>
+    </message>
+    <message>
+        <source>do:</source>
+        <translation>to:</translation>
+    </message>
+    <message>
+        <source>Pritisak:</source>
+        <translation>Pressure:</translation>
+    </message>
+    <message>
+        <source>Uporedi</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>Logaritamska y osa</source>
+        <translation>Logarithmic y axis</translation>
+    </message>
+    <message>
+        <source>Kopiraj tabelu</source>
+        <translation>Copy table</translation>
+    </message>
+    <message>
+        <source>Izvoz u Excel…</source>
+        <translation>Export to Excel…</translation>
+    </message>
+    <message>
+        <source>Označi fluide i klikni „Uporedi“.</source>
+        <translation>Check the fluids and click “Compare”.</translation>
+    </message>
+    <message>
+        <source>Izabrano ({0}): {1}</source>
+        <translation>Selected ({0}): {1}</translation>
+    </message>
+    <message>
+        <source>Označi bar jedan fluid.</source>
+        <translation>Check at least one fluid.</translation>
+    </message>
+    <message>
+        <source>Najviše {0} fluida odjednom.</source>
+        <translation>At most {0} fluids at a time.</translation>
+    </message>
+    <message>
+        <source>Bez vrijednosti u zadatom opsegu (izostavljeno): {0}</source>
+        <translation>No values in the given range (left out): {0}</translation>
+    </message>
+    <message>
+        <source>Prvo klikni „Uporedi“.</source>
+        <translation>Click “Compare” first.</translation>
+    </message>
+</context>
+<context>
     <name>ErrorHandler</name>
     <message>
         <source>Neočekivana greška</source>
@@ -47,6 +122,113 @@ The details have been written to the log file:
 {0}
 
 Please send that file to podrska@kelvaris.me.</translation>
+    </message>
+</context>
+<context>
+    <name>HeatCarrierDialog</name>
+    <message>
+        <source>Nosilac toplote — protok, snaga i zaštita od smrzavanja</source>
+        <translation>Heat carrier — flow, duty and freeze protection</translation>
+    </message>
+    <message>
+        <source>Ulazni podaci</source>
+        <translation>Input data</translation>
+    </message>
+    <message>
+        <source>Nosilac toplote:</source>
+        <translation>Heat carrier:</translation>
+    </message>
+    <message>
+        <source>Maseni udio glikola:</source>
+        <translation>Glycol mass fraction:</translation>
+    </message>
+    <message>
+        <source>Pritisak u sistemu:</source>
+        <translation>System pressure:</translation>
+    </message>
+    <message>
+        <source>Temperatura polaza:</source>
+        <translation>Supply temperature:</translation>
+    </message>
+    <message>
+        <source>Temperatura povrata:</source>
+        <translation>Return temperature:</translation>
+    </message>
+    <message>
+        <source>Zadat efekat Q:</source>
+        <translation>Given duty Q:</translation>
+    </message>
+    <message>
+        <source>Zadat zapreminski protok V̇:</source>
+        <translation>Given volume flow V̇:</translation>
+    </message>
+    <message>
+        <source>Unutrašnji prečnik cijevi:</source>
+        <translation>Pipe inner diameter:</translation>
+    </message>
+    <message>
+        <source>0 mm: bez cijevi, brzina strujanja i Reynoldsov broj se ne računaju.</source>
+        <translation>0 mm: no pipe; flow velocity and Reynolds number are not computed.</translation>
+    </message>
+    <message>
+        <source>Izračunaj</source>
+        <translation>Calculate</translation>
+    </message>
+    <message>
+        <source>Kopiraj rezultat</source>
+        <translation>Copy result</translation>
+    </message>
+    <message>
+        <source>Zaštita od smrzavanja (glikol)</source>
+        <translation>Freeze protection (glycol)</translation>
+    </message>
+    <message>
+        <source>Najniža temperatura:</source>
+        <translation>Lowest temperature:</translation>
+    </message>
+    <message>
+        <source>Sigurnosna rezerva:</source>
+        <translation>Safety margin:</translation>
+    </message>
+    <message>
+        <source>Predloži koncentraciju</source>
+        <translation>Suggest concentration</translation>
+    </message>
+    <message>
+        <source>Preuzmi u proračun</source>
+        <translation>Use in calculation</translation>
+    </message>
+    <message>
+        <source>Zatvori</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Laminarno strujanje (Re &lt; 2300).</source>
+        <translation>Laminar flow (Re &lt; 2300).</translation>
+    </message>
+    <message>
+        <source>Veličina</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>Vrijednost</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Jedinica</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>Potrebna koncentracija: najmanje {0} % (tačka mržnjenja {1} {2})</source>
+        <translation>Required concentration: at least {0} % (freezing point {1} {2})</translation>
+    </message>
+    <message>
+        <source>Koncentracija</source>
+        <translation>Concentration</translation>
+    </message>
+    <message>
+        <source>Tačka mržnjenja</source>
+        <translation>Freezing point</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include "gui/main_window_util.h"
 #include "gui/paths.h"
 #include "gui/plot_widget.h"
+#include "gui/compare_panel.h"
 #include "gui/stand_in_panels.h"
 #include "gui/ui_loader.h"
 

@@ -25,6 +25,7 @@
 #include "gui/main_window_diagram_util.h" // PointInputs
 #include "gui/main_window_tables_util.h"  // TableDefaults
 #include "gui/main_window_ui.h"
+#include "gui/table_export_host.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -114,7 +115,7 @@ private:
 
 } // namespace kelvaris::gui
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public kelvaris::gui::TableExportHost {
     Q_OBJECT
 
 public:
@@ -183,7 +184,7 @@ public:
     std::optional<kelvaris::core::ExportTable> _table_export_params();
     QString _ask_path(const QString& title, const QString& default_name, const QString& filt);
     QString _safe_name() const;
-    void export_excel();
+    void export_excel() override; // also the comparison tab's workbook button
     void export_csv();
     void _copy_table();
 

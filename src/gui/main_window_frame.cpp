@@ -4,7 +4,9 @@
 
 #include "core/errors.h"
 #include "core/version.h"
+#include "gui/compare_panel.h"
 #include "gui/dialogs/about_dialog.h"
+#include "gui/dialogs/heat_carrier_dialog.h"
 #include "gui/dialogs/help_dialog.h"
 #include "gui/error_handler.h"
 #include "gui/i18n.h"
@@ -142,7 +144,7 @@ void MainWindow::_connect() {
             }));
     connect(ui.actionHeatCarrier, &QAction::triggered, this,
             guard("MainWindow: heat carrier", [this] {
-                HeatCarrierDialog dialog(units, this);
+                HeatCarrierDialog dialog(units, this, engine_);
                 dialog.exec();
             }));
     connect(ui.actionHelp, &QAction::triggered, this, guard("MainWindow: help", [this] {

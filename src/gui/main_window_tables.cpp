@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/version.h"
+#include "gui/compare_panel.h"
 #include "gui/labels.h"
 #include "gui/main_window_tables_util.h"
 #include "gui/prompt.h"

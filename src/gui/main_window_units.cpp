@@ -5,6 +5,7 @@
 #include "gui/dialogs/units_dialog.h"
 #include "gui/labels.h"
 #include "gui/main_window_util.h"
+#include "gui/compare_panel.h"
 #include "gui/stand_in_panels.h"
 
 #include <QComboBox>

@@ -23,12 +23,3 @@ void HumidAirPanel::save_chart(const QString&) {}
 QString HumidAirPanel::status_text() const {
     return QStringLiteral("Vlažan vazduh: p = 1,01325 bar, tačaka: 0, procesa: 0");
 }
-
-ComparePanel::ComparePanel(QWidget* parent) : QWidget(parent) { fill(this, "plotCmp"); }
-void ComparePanel::set_units(const kelvaris::core::UnitChoice&) {}
-
-HeatCarrierDialog::HeatCarrierDialog(const kelvaris::core::UnitChoice&, QWidget* parent)
-    : QDialog(parent) {
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("(stand-in until the real dialog is merged)")));
-}

@@ -323,3 +323,39 @@ TEST_F(MainWindowTest, HumidAirTabShowsThePanelsSummaryInsteadOfTheFluids) {
     w.ui.tabWidget->setCurrentWidget(w.ui.tabState);
     EXPECT_TRUE(w.ui.statusbar->currentMessage().startsWith(QStringLiteral("Water (R718): T = ")));
 }
+
+TEST_F(MainWindowTest, SameStateInEveryTemperatureAndPressureUnit) {
+    struct Case {
+        const char* t_unit;
+        const char* p_unit;
+        double t_in, p_in;      // 20 °C and 1 bar, typed in the chosen units
+        const char* t_cell;     // the temperature row as shown
+        const char* p_cell;     // the pressure row as shown
+    };
+    const Case cases[] = {
+        // 1 bar is 99999.99999999999 Pa and back 0.9999999999999999 bar: the number rule
+        // counts its digits from just below 1, one decimal more than a typed round 1.
+        {"°C", "bar", 20.0, 1.0, "20,0000", "1,000000"},
+        {"K", "Pa", 293.15, 100000.0, "293,150", "100000"},
+        {"K", "kPa", 293.15, 100.0, "293,150", "100,000"},
+        {"°C", "MPa", 20.0, 0.1, "20,0000", "0,100000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.t_unit) + " " + c.p_unit);
+        gui::settings()->clear();
+        store(QStringLiteral("ui/units"),
+              QStringLiteral("{\"temperature\": \"%1\", \"pressure\": \"%2\"}")
+                  .arg(QString::fromUtf8(c.t_unit), QString::fromUtf8(c.p_unit)));
+        MainWindow w(engine);
+        w.ui.spinIn1->setValue(c.p_in);
+        w.ui.spinIn2->setValue(c.t_in);
+        w.calculate_state();
+        ASSERT_TRUE(w.state_result.has_value());
+        EXPECT_NEAR(*w.state_result->r.props["T"], 293.15, 1e-9);
+        EXPECT_NEAR(*w.state_result->r.props["P"], 1e5, 1e-6);
+        EXPECT_EQ(cell(w, row_of(w, "T"), 2), QString::fromUtf8(c.t_cell));
+        EXPECT_EQ(cell(w, row_of(w, "P"), 2), QString::fromUtf8(c.p_cell));
+        EXPECT_EQ(cell(w, row_of(w, "T"), 5), QString::fromUtf8(c.t_unit));
+        EXPECT_EQ(cell(w, row_of(w, "D"), 2), QStringLiteral("998,207")); // unit-free
+    }
+}

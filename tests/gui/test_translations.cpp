@@ -112,6 +112,8 @@ TEST(Translations, LayoutClassesAreTheWindowsClassNames) {
     const std::vector<std::pair<const char*, const char*>> layouts = {
         {"about", "AboutDialog"}, {"help_dialog", "HelpDialog"},
         {"units_dialog", "UnitsDialog"}, {"splash", "SplashScreen"},
+        {"heat_carrier_dialog", "HeatCarrierDialog"},
+        {"compare_panel", "ComparePanel"},
         {"main_window", "MainWindow"}};
     for (const auto& [name, klass] : layouts) {
         SCOPED_TRACE(name);

@@ -1,0 +1,508 @@
+#include "gui/compare_panel.h"
+
+#include "core/diagrams.h"
+#include "core/errors.h"
+#include "gui/error_handler.h"
+#include "gui/i18n.h"
+#include "gui/labels.h"
+#include "gui/plot_widget.h"
+#include "gui/prompt.h"
+#include "gui/table_export_host.h"
+#include "gui/table_model.h"
+#include "gui/ui_loader.h"
+#include "gui/wait_cursor.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QTableView>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+namespace core = kelvaris::core;
+namespace gui = kelvaris::gui;
+namespace labels = kelvaris::gui::labels;
+using kelvaris::gui::comparison::COLORS;
+using kelvaris::gui::comparison::MAX_FLUIDS;
+
+namespace kelvaris::gui::comparison {
+
+std::vector<std::string> parse_selection(const QString& stored) {
+    const auto parsed = nlohmann::ordered_json::parse(
+        stored.isEmpty() ? std::string("null") : stored.toStdString(), nullptr, false);
+    // Only a list of ids means a selection; anything else was not written by this tab.
+    if (parsed.is_discarded() || !parsed.is_array() || parsed.empty())
+        return {DEFAULT_SELECTION.begin(), DEFAULT_SELECTION.end()};
+    std::vector<std::string> ids;
+    for (const auto& element : parsed)
+        if (element.is_string())
+            ids.push_back(element.get<std::string>());
+    return ids;
+}
+
+QString selection_json(const std::vector<std::string>& ids) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i > 0)
+            text += ", ";
+        text += nlohmann::ordered_json(ids[i]).dump(-1, ' ', false,
+                                                    nlohmann::json::error_handler_t::replace);
+    }
+    return QString::fromStdString(text + "]");
+}
+
+std::vector<std::size_t> table_rows(std::size_t n) {
+    if (n == 0)
+        return {};
+    const double step = static_cast<double>(n - 1) / (TABLE_ROWS - 1);
+    std::vector<std::size_t> rows;
+    for (int k = 0; k < TABLE_ROWS; ++k) {
+        // The last position exactly, so the last grid point is always listed.
+        const double position = k == TABLE_ROWS - 1 ? static_cast<double>(n - 1) : k * step;
+        // Ties to the even integer, as the default rounding mode does.
+        rows.push_back(static_cast<std::size_t>(std::nearbyint(position)));
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+} // namespace kelvaris::gui::comparison
+
+namespace {
+
+// Settings keys of the tab.
+const QString KEY_FLUIDS = QStringLiteral("compare/fluids");
+const QString KEY_MODE = QStringLiteral("compare/mode");
+const QString KEY_PROP = QStringLiteral("compare/prop");
+const QString KEY_TMIN = QStringLiteral("compare/Tmin");
+const QString KEY_TMAX = QStringLiteral("compare/Tmax");
+const QString KEY_P = QStringLiteral("compare/P");
+
+// Range of a spin box in one display unit.
+struct SpinSpec {
+    double min;
+    double max;
+    int decimals;
+};
+
+SpinSpec temperature_spec(const std::string& unit) {
+    return unit == "°C" ? SpinSpec{-273.15, 1500.0, 2} : SpinSpec{0.0, 1800.0, 2};
+}
+
+// Every row spans 10 Pa (1 Pa in pascals) to 1 GPa.
+SpinSpec pressure_spec(const std::string& unit) {
+    static const std::vector<std::pair<std::string, SpinSpec>> specs = {
+        {"bar", {0.0001, 10000.0, 4}},
+        {"kPa", {0.01, 1000000.0, 3}},
+        {"Pa", {1.0, 1000000000.0, 0}},
+        {"MPa", {0.00001, 1000.0, 5}},
+    };
+    for (const auto& [label, spec] : specs)
+        if (label == unit)
+            return spec;
+    throw std::out_of_range("no pressure input range for the unit " + unit);
+}
+
+// Decimals before the range, since the spin box rounds its bounds to the decimals it has.
+void apply_spec(QDoubleSpinBox* spin, const SpinSpec& spec) {
+    const QSignalBlocker block(spin);
+    spin->setDecimals(spec.decimals);
+    spin->setRange(spec.min, spec.max);
+}
+
+void set_spin_value(QDoubleSpinBox* spin, double value) {
+    const QSignalBlocker block(spin);
+    spin->setValue(value);
+}
+
+QString text_of(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The lines that get a curve, a colour and a table column: those with values.
+std::vector<const core::ComparisonLine*> drawn_lines(const core::ComparisonResult& result) {
+    std::vector<const core::ComparisonLine*> drawn;
+    for (const core::ComparisonLine& line : result.lines)
+        if (!line.skipped)
+            drawn.push_back(&line);
+    return drawn;
+}
+
+} // namespace
+
+ComparePanel::ComparePanel(QWidget* parent, core::Engine& engine)
+    : QWidget(parent), engine_(engine) {
+    gui::load_ui(QStringLiteral("compare_panel"), this,
+                 {gui::custom_widget<PlotWidget>(QStringLiteral("PlotWidget"))});
+    listCmpFluids_ = gui::ui_child<QListWidget>(this, u"listCmpFluids");
+    editCmpSearch_ = gui::ui_child<QLineEdit>(this, u"editCmpSearch");
+    labelCmpSelected_ = gui::ui_child<QLabel>(this, u"labelCmpSelected");
+    comboCmpMode_ = gui::ui_child<QComboBox>(this, u"comboCmpMode");
+    comboCmpProp_ = gui::ui_child<QComboBox>(this, u"comboCmpProp");
+    labelCmpP_ = gui::ui_child<QLabel>(this, u"labelCmpP");
+    spinCmpP_ = gui::ui_child<QDoubleSpinBox>(this, u"spinCmpP");
+    labelCmpPUnit_ = gui::ui_child<QLabel>(this, u"labelCmpPUnit");
+    spinCmpTmin_ = gui::ui_child<QDoubleSpinBox>(this, u"spinCmpTmin");
+    spinCmpTmax_ = gui::ui_child<QDoubleSpinBox>(this, u"spinCmpTmax");
+    labelCmpTminUnit_ = gui::ui_child<QLabel>(this, u"labelCmpTminUnit");
+    labelCmpTmaxUnit_ = gui::ui_child<QLabel>(this, u"labelCmpTmaxUnit");
+    buttonCompare_ = gui::ui_child<QPushButton>(this, u"buttonCompare");
+    buttonCmpExcel_ = gui::ui_child<QPushButton>(this, u"buttonCmpExcel");
+    buttonCmpCopy_ = gui::ui_child<QPushButton>(this, u"buttonCmpCopy");
+    checkCmpLogY_ = gui::ui_child<QCheckBox>(this, u"checkCmpLogY");
+    tableCmp_ = gui::ui_child<QTableView>(this, u"tableCmp");
+    plotCmp_ = gui::ui_child<PlotWidget>(this, u"plotCmp");
+
+    settings_ = gui::settings();
+    units_ = core::resolve_units(std::nullopt);
+
+    // Filled before any connection, so that filling starts no handler.
+    fill_fluids(gui::comparison::parse_selection(gui::setting_text(KEY_FLUIDS, "null")));
+    for (const auto& [key, name] : labels::compare_mode_names())
+        comboCmpMode_->addItem(name, key);
+    const int mode = comboCmpMode_->findData(gui::setting_text(KEY_MODE, "sat_liquid"));
+    comboCmpMode_->setCurrentIndex(mode >= 0 ? mode : 0);
+
+    connect(editCmpSearch_, &QLineEdit::textChanged, this,
+            gui::guard("ComparePanel: search", [this](const QString& text) { filter(text); }));
+    connect(listCmpFluids_, &QListWidget::itemChanged, this,
+            gui::guard("ComparePanel: selection", [this] { update_selected(); }));
+    connect(comboCmpMode_, &QComboBox::currentIndexChanged, this,
+            gui::guard("ComparePanel: mode", [this] { on_mode(); }));
+    connect(buttonCompare_, &QPushButton::clicked, this,
+            gui::guard("ComparePanel: compare", [this] { run(); }));
+    connect(buttonCmpExcel_, &QPushButton::clicked, this,
+            gui::guard("ComparePanel: Excel export", [this] { excel(); }));
+    connect(buttonCmpCopy_, &QPushButton::clicked, this,
+            gui::guard("ComparePanel: copy", [this] { copy(); }));
+    connect(checkCmpLogY_, &QCheckBox::toggled, this,
+            gui::guard("ComparePanel: logarithmic axis", [this] {
+                if (result_)
+                    plot();
+            }));
+    on_mode();
+
+    update_selected();
+    tableCmp_->verticalHeader()->setDefaultSectionSize(24);
+    plotCmp_->show_message(tr("Označi fluide i klikni „Uporedi“."));
+}
+
+ComparePanel::~ComparePanel() = default;
+
+// --- fluid selection ---------------------------------------------------------------------------
+
+void ComparePanel::fill_fluids(const std::vector<std::string>& selection) {
+    for (core::CatalogEntry& entry : core::list_fluids()) {
+        if (entry.category == "incomp_solution")
+            continue;
+        auto* item = new QListWidgetItem(text_of(entry.display));
+        item->setData(Qt::UserRole, static_cast<int>(entries_.size()));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        const bool chosen =
+            std::find(selection.begin(), selection.end(), entry.id) != selection.end();
+        item->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
+        if (!entry.aliases.empty()) {
+            QStringList aliases;
+            for (const std::string& alias : entry.aliases)
+                aliases << text_of(alias);
+            item->setToolTip(aliases.join(QStringLiteral(", ")));
+        }
+        listCmpFluids_->addItem(item);
+        entries_.push_back(std::move(entry));
+    }
+}
+
+void ComparePanel::filter(const QString& text) {
+    const QString wanted = text.trimmed().toLower();
+    for (int row = 0; row < listCmpFluids_->count(); ++row) {
+        QListWidgetItem* item = listCmpFluids_->item(row);
+        const core::CatalogEntry& entry = entries_.at(item->data(Qt::UserRole).toUInt());
+        bool match = wanted.isEmpty() || text_of(entry.display).toLower().contains(wanted);
+        for (const std::string& alias : entry.aliases)
+            match = match || text_of(alias).toLower().contains(wanted);
+        item->setHidden(!match);
+    }
+}
+
+// In row order, hidden rows included, without a cut at MAX_FLUIDS.
+std::vector<core::CatalogEntry> ComparePanel::checked_fluids() const {
+    std::vector<core::CatalogEntry> checked;
+    for (int row = 0; row < listCmpFluids_->count(); ++row) {
+        const QListWidgetItem* item = listCmpFluids_->item(row);
+        if (item->checkState() == Qt::Checked)
+            checked.push_back(entries_.at(item->data(Qt::UserRole).toUInt()));
+    }
+    return checked;
+}
+
+void ComparePanel::update_selected() {
+    QStringList names;
+    for (const core::CatalogEntry& entry : checked_fluids())
+        names << text_of(entry.display);
+    labelCmpSelected_->setText(gui::fill_placeholders(
+        tr("Izabrano ({0}): {1}"),
+        {core::compact(static_cast<double>(names.size())),
+         names.isEmpty() ? QStringLiteral("–") : names.join(QStringLiteral(", "))}));
+}
+
+// --- mode, property, range and the run ---------------------------------------------------------
+
+void ComparePanel::on_mode() {
+    const bool isobar = comboCmpMode_->currentData().toString() == QStringLiteral("isobar");
+    labelCmpP_->setVisible(isobar);
+    spinCmpP_->setVisible(isobar);
+    labelCmpPUnit_->setVisible(isobar);
+    fill_props();
+}
+
+// Keeps the chosen property when the mode offers it; the stored one counts only while the
+// combo is still empty, at construction.
+void ComparePanel::fill_props() {
+    const std::string mode = comboCmpMode_->currentData().toString().toStdString();
+    const QString wanted = comboCmpProp_->currentIndex() < 0
+                               ? gui::setting_text(KEY_PROP, QStringLiteral("P"))
+                               : comboCmpProp_->currentData().toString();
+    const gui::TextMap names = labels::property_names();
+    const QSignalBlocker block(comboCmpProp_);
+    comboCmpProp_->clear();
+    for (const std::string& key : core::props_for(mode)) {
+        const QString k = text_of(key);
+        comboCmpProp_->addItem(names.value(k, k) + " (" + labels::symbol(k) + ")", k);
+    }
+    const int found = comboCmpProp_->findData(wanted);
+    comboCmpProp_->setCurrentIndex(found >= 0 ? found : 0);
+}
+
+void ComparePanel::set_units(const core::UnitChoice& units) {
+    // The range on screen, read with the units it is shown in.
+    std::optional<Range> kept;
+    if (ready_)
+        kept = ranges_si();
+    units_ = core::resolve_units(units);
+    const std::string& ut = units_["temperature"];
+    const std::string& up = units_["pressure"];
+    labelCmpPUnit_->setText(text_of(up));
+    labelCmpTminUnit_->setText(text_of(ut));
+    labelCmpTmaxUnit_->setText(text_of(ut));
+
+    apply_spec(spinCmpTmin_, temperature_spec(ut));
+    apply_spec(spinCmpTmax_, temperature_spec(ut));
+    apply_spec(spinCmpP_, pressure_spec(up));
+    // A stored number that cannot be read gives its default, so the window still opens.
+    const Range range =
+        kept ? *kept
+             : Range{gui::setting_number(KEY_TMIN, 243.15), gui::setting_number(KEY_TMAX, 333.15),
+                     gui::setting_number(KEY_P, 101325.0)};
+    // The spin boxes round to their decimals and clamp to their range.
+    set_spin_value(spinCmpTmin_, core::from_si(range.Tmin, "temperature", ut));
+    set_spin_value(spinCmpTmax_, core::from_si(range.Tmax, "temperature", ut));
+    set_spin_value(spinCmpP_, core::from_si(range.P, "pressure", up));
+    ready_ = true;
+
+    fill_props();
+    if (result_)
+        show_result();
+}
+
+void ComparePanel::run() {
+    const std::vector<core::CatalogEntry> fluids = checked_fluids();
+    const QString box_title = tr("Poređenje");
+    if (fluids.empty()) {
+        gui::prompt().information(this, box_title, tr("Označi bar jedan fluid."));
+        return;
+    }
+    if (fluids.size() > MAX_FLUIDS) {
+        gui::prompt().information(
+            this, box_title,
+            gui::fill_placeholders(tr("Najviše {0} fluida odjednom."),
+                                   {core::compact(static_cast<double>(MAX_FLUIDS))}));
+        return;
+    }
+
+    core::ComparisonRequest request;
+    for (const core::CatalogEntry& entry : fluids) {
+        request.fluids.push_back({entry.name, entry.backend, std::nullopt});
+        request.labels.push_back(entry.display);
+    }
+    request.mode = comboCmpMode_->currentData().toString().toStdString();
+    request.prop = comboCmpProp_->currentData().toString().toStdString();
+    const Range range = ranges_si();
+    request.P = range.P;
+    request.Tmin = range.Tmin;
+    request.Tmax = range.Tmax;
+
+    std::optional<core::ComparisonResult> computed;
+    std::optional<std::string> failure;
+    {
+        // Only around the calculation: gone before any box and before the result is drawn,
+        // also when an unexpected error leaves for the slot's guard.
+        const gui::WaitCursor wait;
+        try {
+            computed = core::compare(request, engine_);
+        } catch (const core::FluidError& e) {
+            failure = e.code;
+        }
+    }
+    if (failure) {
+        const QString code = text_of(*failure);
+        gui::prompt().warning(this, box_title, labels::error_messages().value(code, code));
+        return;
+    }
+    result_ = std::move(computed);
+    resultP_ = range.P;
+
+    std::vector<std::string> ids;
+    for (const core::CatalogEntry& entry : fluids)
+        ids.push_back(entry.id);
+    settings_->setValue(KEY_FLUIDS, gui::comparison::selection_json(ids));
+    settings_->setValue(KEY_MODE, text_of(request.mode));
+    settings_->setValue(KEY_PROP, text_of(request.prop));
+    settings_->setValue(KEY_TMIN, range.Tmin);
+    settings_->setValue(KEY_TMAX, range.Tmax);
+    settings_->setValue(KEY_P, range.P);
+    show_result();
+}
+
+// --- results -----------------------------------------------------------------------------------
+
+ComparePanel::Range ComparePanel::ranges_si() const {
+    const std::string& ut = units_["temperature"];
+    return {core::to_si(spinCmpTmin_->value(), "temperature", ut),
+            core::to_si(spinCmpTmax_->value(), "temperature", ut),
+            core::to_si(spinCmpP_->value(), "pressure", units_["pressure"])};
+}
+
+// The pressure is the one the curves were computed at, not the input's current value.
+QString ComparePanel::chart_title() const {
+    const QString prop = text_of(result_->prop);
+    const QString mode = text_of(result_->mode);
+    QString title = labels::property_names().value(prop, prop) + QStringLiteral(" — ") +
+                    labels::compare_mode_names().value(mode, mode);
+    if (result_->mode == "isobar") {
+        const std::string& up = units_["pressure"];
+        title += QStringLiteral(", p = ") +
+                 core::compact(core::from_si(resultP_, "pressure", up), 5) + " " + text_of(up);
+    }
+    return title;
+}
+
+void ComparePanel::plot() {
+    const core::ComparisonResult& result = *result_;
+    const QString prop = text_of(result.prop);
+    const gui::TextMap names = labels::property_names();
+    core::DiagramData chart;
+    chart.type = "prop_t";
+    chart.x = "T";
+    chart.y = result.prop;
+    gui::PlotOptions opts;
+    opts.title = chart_title();
+    opts.x_label = names.value(u"T") + " T [" + text_of(units_["temperature"]) + "]";
+    opts.y_label = names.value(prop, prop) + " " + labels::symbol(prop) + " [" +
+                   text_of(units_[core::quantity_of(result.prop)]) + "]";
+    opts.x_symbol = QStringLiteral("T");
+    opts.y_symbol = labels::symbol(prop);
+    opts.ylog = checkCmpLogY_->isChecked();
+    for (const core::ComparisonLine* line : drawn_lines(result)) {
+        chart.isolines.push_back({"P", 0.0, result.T, line->y});
+        opts.legend_labels.push_back(text_of(line->label));
+    }
+    for (std::string_view color : COLORS)
+        opts.colors.emplace_back(QString::fromLatin1(color.data(), color.size()));
+    plotCmp_->plot_diagram(chart, units_, opts);
+}
+
+void ComparePanel::show_result() {
+    plot();
+    const core::ComparisonResult& result = *result_;
+    const std::string& ut = units_["temperature"];
+    const std::string quantity = core::quantity_of(result.prop);
+    const std::string& uy = units_[quantity];
+    const std::vector<const core::ComparisonLine*> drawn = drawn_lines(result);
+
+    std::vector<std::string> headers = {"T"};
+    std::vector<std::string> units = {ut};
+    std::vector<std::vector<double>> columns = {core::from_si(result.T, "temperature", ut)};
+    for (const core::ComparisonLine* line : drawn) {
+        headers.push_back(line->label);
+        units.push_back(uy);
+        columns.push_back(core::from_si(line->y, quantity, uy));
+    }
+    std::vector<std::vector<double>> matrix;
+    for (std::size_t row : gui::comparison::table_rows(result.T.size())) {
+        std::vector<double> values;
+        for (const std::vector<double>& column : columns)
+            values.push_back(column[row]);
+        matrix.push_back(std::move(values));
+    }
+
+    QStringList header_texts, unit_texts;
+    for (std::size_t c = 0; c < headers.size(); ++c) {
+        header_texts << text_of(headers[c]);
+        unit_texts << text_of(units[c]);
+    }
+    // The view deletes neither its old model nor its old selection model.
+    auto* model = new NumericTableModel(header_texts, unit_texts, matrix, this);
+    QItemSelectionModel* old_selection = tableCmp_->selectionModel();
+    NumericTableModel* old_model = std::exchange(model_, model);
+    tableCmp_->setModel(model);
+    delete old_selection;
+    delete old_model;
+    tableCmp_->resizeColumnsToContents();
+
+    core::ExportTable table;
+    table.title = chart_title().toStdString();
+    table.sheet = "Kelvaris";
+    table.headers = std::move(headers);
+    table.units = std::move(units);
+    for (const std::vector<double>& values : matrix) {
+        std::vector<core::Cell> cells;
+        for (double v : values)
+            cells.push_back(std::isfinite(v) ? core::number_cell(v) : core::empty_cell());
+        table.rows.push_back(std::move(cells));
+    }
+    exportTable_ = std::move(table);
+
+    QStringList skipped;
+    for (const core::ComparisonLine& line : result.lines)
+        if (line.skipped)
+            skipped << text_of(line.label);
+    if (!skipped.isEmpty())
+        gui::prompt().information(
+            this, tr("Poređenje"),
+            gui::fill_placeholders(tr("Bez vrijednosti u zadatom opsegu (izostavljeno): {0}"),
+                                   {skipped.join(QStringLiteral(", "))}));
+}
+
+std::optional<core::ExportTable> ComparePanel::export_params() {
+    if (!exportTable_) {
+        gui::prompt().information(this, tr("Poređenje"), tr("Prvo klikni „Uporedi“."));
+        return std::nullopt;
+    }
+    return exportTable_;
+}
+
+void ComparePanel::copy() {
+    if (const auto table = export_params())
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(core::table_to_text(*table)));
+}
+
+void ComparePanel::excel() {
+    if (auto* host = dynamic_cast<gui::TableExportHost*>(window()))
+        host->export_excel();
+}

@@ -1,0 +1,462 @@
+#include "gui/dialogs/heat_carrier_dialog.h"
+
+#include "core/errors.h"
+#include "gui/error_handler.h"
+#include "gui/i18n.h"
+#include "gui/labels.h"
+#include "gui/ui_loader.h"
+
+#include <QAbstractSpinBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <initializer_list>
+#include <stdexcept>
+#include <string_view>
+
+namespace core = kelvaris::core;
+namespace gui = kelvaris::gui;
+
+namespace {
+
+// The stored inputs, all in SI except the per cent of the fraction and the millimetres of the
+// diameter. No key holds the mode or the flow.
+const QString kKind = QStringLiteral("carrier/kind");
+const QString kFraction = QStringLiteral("carrier/fraction"); // [%]
+const QString kP = QStringLiteral("carrier/P");               // [Pa]
+const QString kTs = QStringLiteral("carrier/Ts");             // [K]
+const QString kTr = QStringLiteral("carrier/Tr");             // [K]
+const QString kQ = QStringLiteral("carrier/Q");               // [W]
+const QString kD = QStringLiteral("carrier/D_mm");            // [mm]
+const QString kTmin = QStringLiteral("carrier/Tmin");         // [K]
+const QString kMargin = QStringLiteral("carrier/margin");     // [K]
+
+struct SpinRange {
+    double lo, hi;
+    int decimals;
+    double step;
+};
+
+struct PressureRange {
+    std::string_view unit;
+    SpinRange range;
+};
+
+// Every pressure unit spans 0.1 to 100 bar in steps of 0.5 bar.
+constexpr std::array<PressureRange, 4> kPressureRanges = {{
+    {"bar", {0.1, 100, 3, 0.5}},
+    {"kPa", {10, 10000, 1, 50}},
+    {"Pa", {10000, 10000000, 0, 50000}},
+    {"MPa", {0.01, 10, 4, 0.05}},
+}};
+
+const SpinRange& pressure_range(std::string_view unit) {
+    for (const PressureRange& row : kPressureRanges)
+        if (row.unit == unit)
+            return row.range;
+    throw std::out_of_range("no spin range for the pressure unit " + std::string(unit));
+}
+
+// The laminar limit of pipe flow.
+constexpr double kLaminarRe = 2300.0;
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+// The vocabulary's message of a calculation error, or its code; never its detail.
+QString message_of(const kelvaris::core::FluidError& e) {
+    return gui::labels::error_messages().value(text(e.code), text(e.code));
+}
+
+QTableWidgetItem* number_item(const QString& shown) {
+    auto* item = new QTableWidgetItem(shown);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+} // namespace
+
+HeatCarrierDialog::HeatCarrierDialog(const std::optional<core::UnitChoice>& units,
+                                     QWidget* parent, core::Engine& engine)
+    : QDialog(parent), engine_(engine) {
+    gui::load_ui(QStringLiteral("heat_carrier_dialog"), this);
+    bind_widgets();
+    units_ = core::resolve_units(units);
+    settings_ = gui::settings();
+
+    for (const auto& [key, name] : gui::labels::carrier_names())
+        comboCarrier->addItem(name, key);
+    for (QTableWidget* table : {tableResult, tableFreeze}) {
+        table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        table->horizontalHeader()->setStretchLastSection(true);
+        table->verticalHeader()->setDefaultSectionSize(24);
+    }
+    labelWarnings->hide();
+
+    const QString ut = text(units_["temperature"]);
+    for (QLabel* label : {labelTsUnit, labelTrUnit, labelTminUnit})
+        label->setText(ut);
+    labelPUnit->setText(text(units_["pressure"]));
+    labelQUnit->setText(text(units_["power"]));
+    labelFlowUnit->setText(text(units_["volume_flow"]));
+
+    // Ranges before the stored values, so that each stored value is clamped and rounded as its
+    // spin box shows it; connections after them, so that filling the inputs runs no handler.
+    set_ranges();
+    restore_inputs();
+    connect_signals();
+
+    // The carrier handler ends with a calculation of its own, so the stored inputs are computed
+    // twice, with the same outcome; the dialog opens showing it.
+    on_carrier();
+    on_mode();
+    calculate();
+}
+
+HeatCarrierDialog::~HeatCarrierDialog() = default;
+
+void HeatCarrierDialog::bind_widgets() {
+    using gui::ui_child;
+    comboCarrier = ui_child<QComboBox>(this, u"comboCarrier");
+    labelFraction = ui_child<QLabel>(this, u"labelFraction");
+    spinFraction = ui_child<QDoubleSpinBox>(this, u"spinFraction");
+    labelFractionUnit = ui_child<QLabel>(this, u"labelFractionUnit");
+    spinP = ui_child<QDoubleSpinBox>(this, u"spinP");
+    labelPUnit = ui_child<QLabel>(this, u"labelPUnit");
+    spinTs = ui_child<QDoubleSpinBox>(this, u"spinTs");
+    labelTsUnit = ui_child<QLabel>(this, u"labelTsUnit");
+    spinTr = ui_child<QDoubleSpinBox>(this, u"spinTr");
+    labelTrUnit = ui_child<QLabel>(this, u"labelTrUnit");
+    radioQ = ui_child<QRadioButton>(this, u"radioQ");
+    spinQ = ui_child<QDoubleSpinBox>(this, u"spinQ");
+    labelQUnit = ui_child<QLabel>(this, u"labelQUnit");
+    spinFlow = ui_child<QDoubleSpinBox>(this, u"spinFlow");
+    labelFlowUnit = ui_child<QLabel>(this, u"labelFlowUnit");
+    spinD = ui_child<QDoubleSpinBox>(this, u"spinD");
+    buttonCalc = ui_child<QPushButton>(this, u"buttonCalc");
+    tableResult = ui_child<QTableWidget>(this, u"tableResult");
+    labelWarnings = ui_child<QLabel>(this, u"labelWarnings");
+    buttonCopy = ui_child<QPushButton>(this, u"buttonCopy");
+    groupFreeze = ui_child<QGroupBox>(this, u"groupFreeze");
+    spinTmin = ui_child<QDoubleSpinBox>(this, u"spinTmin");
+    labelTminUnit = ui_child<QLabel>(this, u"labelTminUnit");
+    spinMargin = ui_child<QDoubleSpinBox>(this, u"spinMargin");
+    buttonFreeze = ui_child<QPushButton>(this, u"buttonFreeze");
+    labelFreezeResult = ui_child<QLabel>(this, u"labelFreezeResult");
+    buttonUseFraction = ui_child<QPushButton>(this, u"buttonUseFraction");
+    tableFreeze = ui_child<QTableWidget>(this, u"tableFreeze");
+}
+
+void HeatCarrierDialog::spin(QDoubleSpinBox* box, double lo, double hi, int decimals,
+                             double step) {
+    box->setDecimals(decimals);
+    box->setRange(lo, hi);
+    box->setSingleStep(step);
+}
+
+void HeatCarrierDialog::set_ranges() {
+    spin(spinFraction, 0, core::FRACTION_RANGE.second * 100, 1, 5);
+    const SpinRange& p = pressure_range(units_["pressure"]);
+    spin(spinP, p.lo, p.hi, p.decimals, p.step);
+    const double t_lo = units_["temperature"] == "°C" ? -60 : 213.15;
+    for (QDoubleSpinBox* box : {spinTs, spinTr, spinTmin})
+        spin(box, t_lo, t_lo + 260, 2, 1);
+    spin(spinQ, 0, 10000000, 3, 1);
+    spin(spinFlow, 0, 1000000, 3, 0.1);
+    spin(spinD, 0, 2000, 1, 1);
+    spin(spinMargin, 0, 20, 1, 1);
+}
+
+void HeatCarrierDialog::restore_inputs() {
+    const int stored = comboCarrier->findData(gui::setting_text(kKind, QStringLiteral("water")));
+    comboCarrier->setCurrentIndex(std::max(stored, 0));
+    // A stored number that cannot be read gives its default: one damaged value must not keep
+    // the dialog from opening.
+    auto shown = [&](const QString& key, double fallback, const char* quantity) {
+        return core::from_si(gui::setting_number(key, fallback), quantity, units_[quantity]);
+    };
+    spinFraction->setValue(gui::setting_number(kFraction, 30.0));
+    spinP->setValue(shown(kP, 300000.0, "pressure"));
+    spinTs->setValue(shown(kTs, 343.15, "temperature"));
+    spinTr->setValue(shown(kTr, 323.15, "temperature"));
+    spinQ->setValue(shown(kQ, 100000.0, "power"));
+    spinD->setValue(gui::setting_number(kD, 0.0));
+    spinTmin->setValue(shown(kTmin, 258.15, "temperature"));
+    spinMargin->setValue(gui::setting_number(kMargin, 3.0));
+}
+
+void HeatCarrierDialog::connect_signals() {
+    using gui::guard;
+    connect(comboCarrier, &QComboBox::currentIndexChanged, this,
+            guard("HeatCarrierDialog: carrier", [this] { on_carrier(); }));
+    connect(radioQ, &QRadioButton::toggled, this,
+            guard("HeatCarrierDialog: mode", [this] { on_mode(); }));
+    connect(buttonCalc, &QPushButton::clicked, this,
+            guard("HeatCarrierDialog: calculate", [this] { calculate(); }));
+    connect(buttonFreeze, &QPushButton::clicked, this,
+            guard("HeatCarrierDialog: freeze protection", [this] { suggest_fraction(); }));
+    connect(buttonUseFraction, &QPushButton::clicked, this,
+            guard("HeatCarrierDialog: use fraction", [this] { use_fraction(); }));
+    connect(buttonCopy, &QPushButton::clicked, this,
+            guard("HeatCarrierDialog: copy", [this] { copy(); }));
+    // Finished edits only: arrow clicks and typing recalculate nothing until the edit ends.
+    for (QDoubleSpinBox* box : {spinTs, spinTr, spinQ, spinFlow, spinD, spinP, spinFraction})
+        connect(box, &QAbstractSpinBox::editingFinished, this,
+                guard("HeatCarrierDialog: input", [this] { calculate(); }));
+}
+
+std::optional<std::string> HeatCarrierDialog::kind() const {
+    if (comboCarrier->currentIndex() < 0)
+        return std::nullopt;
+    return comboCarrier->currentData().toString().toStdString();
+}
+
+void HeatCarrierDialog::on_mode() {
+    const bool duty_given = radioQ->isChecked();
+    spinQ->setEnabled(duty_given);
+    spinFlow->setEnabled(!duty_given);
+}
+
+void HeatCarrierDialog::on_carrier() {
+    const bool glycol = kind() != "water";
+    for (QWidget* w : std::initializer_list<QWidget*>{labelFraction, spinFraction,
+                                                      labelFractionUnit, groupFreeze})
+        w->setEnabled(glycol);
+    calculate();
+}
+
+core::CarrierRequest HeatCarrierDialog::base_params() const {
+    core::CarrierRequest p;
+    p.kind = kind().value_or(std::string());
+    p.fraction = spinFraction->value() / 100.0;
+    p.P = core::to_si(spinP->value(), "pressure", units_["pressure"]);
+    p.T_supply = core::to_si(spinTs->value(), "temperature", units_["temperature"]);
+    p.T_return = core::to_si(spinTr->value(), "temperature", units_["temperature"]);
+    return p;
+}
+
+void HeatCarrierDialog::calculate() {
+    if (!kind())
+        return;
+    core::CarrierRequest request = base_params();
+    request.mode = radioQ->isChecked() ? core::CarrierMode::Duty : core::CarrierMode::Flow;
+    request.Q = core::to_si(spinQ->value(), "power", units_["power"]);
+    request.flow = core::to_si(spinFlow->value(), "volume_flow", units_["volume_flow"]);
+    request.D = spinD->value() / 1000.0;
+
+    core::CarrierResult result;
+    try {
+        result = core::heat_carrier(request, engine_);
+    } catch (const core::FluidError& e) {
+        tableResult->setRowCount(0);
+        // The rows shown before belong to other inputs: a copy now gives the carrier alone.
+        rows_.clear();
+        warn({message_of(e)});
+        return;
+    }
+    save_settings(request);
+    write_counterpart(result, request.mode == core::CarrierMode::Duty);
+    rows_ = result_rows(result);
+    fill_result_table();
+    warn(result_messages(result));
+}
+
+void HeatCarrierDialog::write_counterpart(const core::CarrierResult& r, bool duty_mode) {
+    const std::optional<double>& value = duty_mode ? r.V : r.Q;
+    QDoubleSpinBox* target = duty_mode ? spinFlow : spinQ;
+    const char* quantity = duty_mode ? "volume_flow" : "power";
+    if (!value)
+        return;
+    const double shown = core::from_si(*value, quantity, units_[quantity]);
+    if (std::isfinite(shown)) { // the spin box would take NaN
+        const QSignalBlocker blocker(target);
+        target->setValue(shown);
+    }
+}
+
+std::vector<HeatCarrierDialog::ResultRow>
+HeatCarrierDialog::result_rows(const core::CarrierResult& r) const {
+    const gui::TextMap names = gui::labels::carrier_result_names();
+    auto fixed = [&](const char* key, std::optional<double> value, const QString& unit) {
+        return ResultRow{names.value(QString::fromLatin1(key)), value, unit};
+    };
+    // In the user's unit of `quantity`; none stays none.
+    auto converted = [&](const char* key, std::optional<double> value, const char* quantity) {
+        const std::string& unit = units_[quantity];
+        return fixed(key, value ? std::optional(core::from_si(*value, quantity, unit)) : value,
+                     text(unit));
+    };
+    auto scaled = [](std::optional<double> value, double factor) {
+        return value ? std::optional(*value * factor) : value;
+    };
+    const QString dash = QStringLiteral("–");
+    std::vector<ResultRow> rows = {
+        converted("T_mean", r.T_mean, "temperature"),
+        fixed("dT", r.dT, QStringLiteral("K")),
+        fixed("rho", r.rho, QStringLiteral("kg/m³")),
+        converted("cp", r.cp, "specific_entropy"),
+        converted("mu", r.mu, "dyn_viscosity"),
+        converted("nu", r.nu, "kin_viscosity"),
+        converted("lambda", r.lambda, "conductivity"),
+        fixed("Pr", r.Pr, dash),
+        converted("Q", r.Q, "power"),
+        // Flows in fixed units, whatever the user's units of mass and volume flow.
+        fixed("m", scaled(r.m, 3600.0), QStringLiteral("kg/h")),
+        fixed("m", r.m, QStringLiteral("kg/s")),
+        fixed("V", scaled(r.V, 3600.0), QStringLiteral("m³/h")),
+        fixed("V", scaled(r.V, 1000.0), QStringLiteral("l/s")),
+        fixed("V_supply", scaled(r.V_supply, 3600.0), QStringLiteral("m³/h")),
+        fixed("V_return", scaled(r.V_return, 3600.0), QStringLiteral("m³/h")),
+    };
+    if (r.w) {
+        rows.push_back(fixed("w", r.w, QStringLiteral("m/s")));
+        rows.push_back(fixed("Re", r.Re, dash));
+    }
+    return rows;
+}
+
+QStringList HeatCarrierDialog::result_messages(const core::CarrierResult& r) const {
+    QStringList messages;
+    const gui::TextMap warnings = gui::labels::warning_messages();
+    for (const std::string& code : r.warnings)
+        messages.append(warnings.value(text(code), text(code)));
+    if (r.Re && *r.Re < kLaminarRe)
+        messages.append(tr("Laminarno strujanje (Re < 2300)."));
+    return messages;
+}
+
+void HeatCarrierDialog::fill_result_table() {
+    tableResult->setColumnCount(3);
+    tableResult->setHorizontalHeaderLabels({tr("Veličina"), tr("Vrijednost"), tr("Jedinica")});
+    tableResult->setRowCount(static_cast<int>(rows_.size()));
+    for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
+        const ResultRow& row = rows_[static_cast<std::size_t>(i)];
+        tableResult->setItem(i, 0, new QTableWidgetItem(row.name));
+        tableResult->setItem(i, 1, number_item(text(core::format_number(row.value))));
+        tableResult->setItem(i, 2, new QTableWidgetItem(row.unit));
+    }
+}
+
+void HeatCarrierDialog::warn(const QStringList& messages) {
+    labelWarnings->setText(messages.join(u'\n'));
+    labelWarnings->setVisible(!messages.isEmpty());
+}
+
+void HeatCarrierDialog::save_settings(const core::CarrierRequest& p) {
+    settings_->setValue(kKind, text(p.kind));
+    settings_->setValue(kFraction, spinFraction->value());
+    settings_->setValue(kP, p.P);
+    settings_->setValue(kTs, p.T_supply);
+    settings_->setValue(kTr, p.T_return);
+    settings_->setValue(kQ, p.Q); // in flow mode the duty given before this calculation
+    settings_->setValue(kD, spinD->value());
+    settings_->setValue(kTmin,
+                        core::to_si(spinTmin->value(), "temperature", units_["temperature"]));
+    settings_->setValue(kMargin, spinMargin->value());
+}
+
+void HeatCarrierDialog::copy() {
+    QString carrier = comboCarrier->currentText();
+    if (kind() != "water")
+        carrier += u' ' + core::compact(spinFraction->value(), 3) + QStringLiteral(" %");
+    QStringList lines{carrier};
+    for (const ResultRow& row : rows_)
+        lines.append(row.name + u'\t' + text(core::format_number(row.value, 6, ",", 8, true)) +
+                     u'\t' + row.unit);
+    QGuiApplication::clipboard()->setText(lines.join(u'\n'));
+}
+
+void HeatCarrierDialog::suggest_fraction() {
+    const std::string& ut = units_["temperature"];
+    const core::CarrierRequest p = base_params();
+    core::FreezeProtectionRequest request;
+    request.kind = p.kind;
+    request.T_min = core::to_si(spinTmin->value(), "temperature", ut);
+    // A temperature difference: kelvin and degrees Celsius have the same size.
+    request.margin = spinMargin->value();
+    request.T_mean = 0.5 * (p.T_supply + p.T_return);
+    request.P = p.P;
+
+    core::FreezeProtectionResult result;
+    try {
+        result = core::freeze_protection(request, engine_);
+    } catch (const core::FluidError& e) {
+        labelFreezeResult->setText(message_of(e));
+        suggested_.reset();
+        return;
+    }
+    // In per cent, rounded up to the next tenth: rounding down would under-protect.
+    const double x = std::ceil(result.fraction * 1000.0) / 10.0;
+    suggested_ = x;
+    const std::optional<double> T_freeze =
+        result.T_freeze ? std::optional(core::from_si(*result.T_freeze, "temperature", ut))
+                        : std::nullopt;
+    labelFreezeResult->setText(gui::fill_placeholders(
+        tr("Potrebna koncentracija: najmanje {0} % (tačka mržnjenja {1} {2})"),
+        {core::compact(x, 3), core::compact(T_freeze, 4), text(ut)}));
+    fill_freeze_table(result, x);
+}
+
+void HeatCarrierDialog::fill_freeze_table(const core::FreezeProtectionResult& result, double x) {
+    const std::string& ut = units_["temperature"];
+    const std::string& u_cp = units_["specific_entropy"];
+    const std::string& u_mu = units_["dyn_viscosity"];
+    tableFreeze->setColumnCount(5);
+    tableFreeze->setHorizontalHeaderLabels({
+        tr("Koncentracija") + QStringLiteral("\n[%]"),
+        tr("Tačka mržnjenja") + QStringLiteral("\n[") + text(ut) + u']',
+        QStringLiteral("ρ\n[kg/m³]"),
+        QStringLiteral("c_p\n[") + text(u_cp) + u']',
+        QStringLiteral("μ\n[") + text(u_mu) + u']',
+    });
+    const int n = static_cast<int>(result.table.size());
+    tableFreeze->setRowCount(n);
+    // The first row that reaches the suggestion is bold; the tolerance is in per cent.
+    auto reaches = [&](int i) {
+        return result.table[static_cast<std::size_t>(i)].fraction * 100 >= x - 1e-9;
+    };
+    for (int i = 0; i < n; ++i) {
+        const core::FreezeTableRow& t = result.table[static_cast<std::size_t>(i)];
+        const std::array<std::optional<double>, 5> cells = {
+            t.fraction * 100,
+            t.T_freeze ? std::optional(core::from_si(*t.T_freeze, "temperature", ut))
+                       : std::nullopt,
+            t.rho,
+            core::from_si(t.cp, "specific_entropy", u_cp),
+            core::from_si(t.mu, "dyn_viscosity", u_mu),
+        };
+        const bool bold = reaches(i) && (i == 0 || !reaches(i - 1));
+        for (int c = 0; c < 5; ++c) {
+            QTableWidgetItem* item =
+                number_item(text(core::format_number(cells[static_cast<std::size_t>(c)], 4)));
+            if (bold) {
+                QFont font = item->font();
+                font.setBold(true);
+                item->setFont(font);
+            }
+            tableFreeze->setItem(i, c, item);
+        }
+    }
+}
+
+void HeatCarrierDialog::use_fraction() {
+    if (!suggested_)
+        return;
+    {
+        const QSignalBlocker blocker(spinFraction);
+        spinFraction->setValue(*suggested_);
+    }
+    calculate();
+}
