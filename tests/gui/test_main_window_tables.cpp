@@ -5,6 +5,7 @@
 
 #include "core/fluids.h"
 #include "core/properties.h"
+#include "gui/compare_panel.h"
 #include "gui/main_window_util.h"
 #include "gui/table_model.h"
 
@@ -19,6 +20,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -544,4 +546,39 @@ TEST_F(TabsWindowTest, SafeNameOfFluidsWithBracketsAndSpaces) {
     auto w = window();
     ASSERT_TRUE(w->_select_fluid_id("HEOS::R1234ze(E)"));
     EXPECT_EQ(w->_safe_name(), "R1234ze_E_");
+}
+
+TEST_F(TabsWindowTest, ComparisonTableGoesThroughTheWindowsExport) {
+    QTemporaryDir dir;
+    auto w = window();
+    w->ui.tabWidget->setCurrentWidget(w->ui.tabCompare);
+    // Before the first comparison the panel says so itself.
+    w->export_excel();
+    ASSERT_EQ(prompt.calls.size(), 1u);
+    EXPECT_EQ(prompt.calls[0].title, u8("Poređenje"));
+    EXPECT_TRUE(prompt.of_kind("save").empty());
+
+    gui::ui_child<QPushButton>(w->ui.comparePanel, u"buttonCompare")->click();
+    ASSERT_TRUE(w->ui.comparePanel->has_chart());
+    const core::ExportTable expected = *w->ui.comparePanel->export_params();
+    const QString xlsx = dir.filePath("cmp.xlsx");
+    prompt.calls.clear();
+    prompt.file_answers = {xlsx};
+    // The panel's own workbook button runs the window's export.
+    gui::ui_child<QPushButton>(w->ui.comparePanel, u"buttonCmpExcel")->click();
+    ASSERT_EQ(prompt.of_kind("save").size(), 1u);
+    EXPECT_EQ(prompt.of_kind("save")[0].path,
+              QDir(QDir::homePath()).filePath("Kelvaris_poredjenje.xlsx"));
+    const QJsonArray book = read_workbook(xlsx, dir);
+    ASSERT_EQ(book.size(), 1);
+    EXPECT_EQ(book[0]["name"].toString(), "Kelvaris");
+    const QJsonArray rows = book[0]["rows"].toArray();
+    EXPECT_EQ(rows[0][0].toString(), QString::fromStdString(expected.title));
+    // No meta rows: the column heads follow the title and its blank row.
+    EXPECT_EQ(rows[2][0].toString(), QString::fromStdString(expected.headers.at(0)));
+
+    w->_copy_table();
+    const QStringList copied = QGuiApplication::clipboard()->text().split("\n");
+    EXPECT_EQ(copied.size(), 1 + int(expected.rows.size()));
+    EXPECT_TRUE(copied[0].startsWith(QString::fromStdString(expected.headers.at(0))));
 }
