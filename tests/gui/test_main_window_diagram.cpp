@@ -530,3 +530,20 @@ TEST_F(TabsWindowTest, TablesAndDiagramsOfSeveralFluidsAgreeWithSingleStates) {
         }
     }
 }
+
+TEST_F(TabsWindowTest, TypeChangeOnTheOpenTabDrawsOnlyAtTheNextVisit) {
+    auto w = window();
+    w->ui.tabWidget->setCurrentWidget(w->ui.tabDiagram);
+    PlotWidgetProbe::settle(); // the first visit draws
+    ASSERT_TRUE(w->diagram_result);
+    EXPECT_EQ(w->diagram_result->type, "ph");
+    choose(w->ui.comboDiagram, "ts");
+    PlotWidgetProbe::settle();
+    EXPECT_EQ(w->diagram_result->type, "ph");
+    EXPECT_TRUE(w->_diagram_dirty);
+    w->ui.tabWidget->setCurrentWidget(w->ui.tabTables);
+    w->ui.tabWidget->setCurrentWidget(w->ui.tabDiagram);
+    PlotWidgetProbe::settle();
+    EXPECT_EQ(w->diagram_result->type, "ts");
+    EXPECT_FALSE(w->_diagram_dirty);
+}

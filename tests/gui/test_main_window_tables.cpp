@@ -582,3 +582,18 @@ TEST_F(TabsWindowTest, ComparisonTableGoesThroughTheWindowsExport) {
     EXPECT_EQ(copied.size(), 1 + int(expected.rows.size()));
     EXPECT_TRUE(copied[0].startsWith(QString::fromStdString(expected.headers.at(0))));
 }
+
+TEST_F(TabsWindowTest, BlendSaturationTableHasBoilingAndDewPressures) {
+    auto w = window();
+    ASSERT_TRUE(w->_select_fluid_id("HEOS::R407C"));
+    w->generate_table();
+    ASSERT_TRUE(w->table_result);
+    const NumericTableModel& m = model_of(*w);
+    EXPECT_EQ(m.headers().mid(0, 3), QStringList({"T", u8("p′"), u8("p″")}));
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(),
+              u8("Pritisak — ključala tečnost"));
+    EXPECT_EQ(m.headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(),
+              u8("Pritisak — suva para"));
+    // A zeotropic blend boils above its dew pressure at the same temperature.
+    EXPECT_GT(cell(*w, 5, 1), cell(*w, 5, 2));
+}
