@@ -1,17 +1,17 @@
 #pragma once
-// The application object of the interface benchmarks, on the offscreen platform.
+// The one application object of the benchmarks that draw (the bench entry has none): made on
+// the offscreen platform on first use and shared by every benchmark file.
 #include <QApplication>
 
 #include <clocale>
 
 namespace kelvaris::bench {
 
-// Made on first use; never destroyed: it must outlive every widget the benchmarks leave behind
-// at exit.
-inline QApplication& app() {
+inline QApplication& gui_application() {
     static int argc = 1;
     static char name[] = "kelvaris_bench";
     static char* argv[] = {name, nullptr};
+    // Never destroyed: it must outlive every widget the benchmarks leave behind at exit.
     static QApplication* instance = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         auto* a = new QApplication(argc, argv);

@@ -19,7 +19,7 @@
 namespace {
 
 namespace core = kelvaris::core;
-using kelvaris::bench::app;
+using kelvaris::bench::gui_application;
 using kelvaris::bench::seconds_per_iteration;
 
 double g_bare_state_seconds = 0;
@@ -34,7 +34,7 @@ void BM_State_Water_PT_Bare(benchmark::State& st) {
 BENCHMARK(BM_State_Water_PT_Bare)->Unit(benchmark::kMicrosecond);
 
 void BM_MainWindow_CalculateAndShowState(benchmark::State& st) {
-    app();
+    gui_application();
     // The window reads its layout beside the program and writes its settings into a folder
     // of its own, never the user's.
     kelvaris::gui::paths::init_from(QString::fromUtf8(KELVARIS_BIN_DIR "/kelvaris"));

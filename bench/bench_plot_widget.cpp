@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include <clocale>
 #include <ctime>
 #include <memory>
 
@@ -23,7 +24,7 @@ namespace {
 
 namespace core = kelvaris::core;
 
-using kelvaris::bench::app;
+QApplication& app() { return kelvaris::bench::gui_application(); }
 
 // The default p–h diagram of R134a, as the diagram tab asks for it.
 const core::DiagramData& r134a_ph() {

@@ -19,7 +19,9 @@ namespace {
 
 // Grabs the window and, when asked to, keeps the picture.
 QImage render(QWidget& w, const QString& name) {
-    QCoreApplication::processEvents();
+    // Layouts settle over a few passes of the event loop (a row shown again, then re-measured).
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
     const QImage image = w.grab().toImage();
     const QByteArray dir = qgetenv("KELVARIS_RENDER_DIR");
     if (!dir.isEmpty())
