@@ -30,7 +30,7 @@ namespace {
 
 namespace core = kelvaris::core;
 namespace gui = kelvaris::gui;
-using kelvaris::bench::app;
+using kelvaris::bench::gui_application;
 
 template <class F> double seconds_of(F&& body) {
     const auto start = std::chrono::steady_clock::now();
@@ -41,7 +41,7 @@ template <class F> double seconds_of(F&& body) {
 
 // A shown window on the given tab, with settings of its own, never the user's.
 std::unique_ptr<MainWindow> shown_window() {
-    app();
+    gui_application();
     kelvaris::gui::paths::init_from(QString::fromUtf8(KELVARIS_BIN_DIR "/kelvaris"));
     static QTemporaryDir settings_dir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir.path());
