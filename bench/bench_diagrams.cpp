@@ -9,20 +9,19 @@
 #include "core/fluids.h"
 #include "core/properties.h"
 
+#include "bench_timing.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <string>
 #include <vector>
 
 using namespace kelvaris::core;
 namespace d = kelvaris::core::detail;
+using kelvaris::bench::cpu_seconds;
 
 namespace {
-
-// Processor time: on a shared machine the wall clock also counts the others.
-double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 std::size_t segment_points(const std::vector<d::IsolineSegment>& segs) {
     std::size_t n = 2; // the two saturation values that decide the segments
@@ -82,18 +81,20 @@ void run_diagram(benchmark::State& state, const std::string& name, const std::st
     DiagramRequest req;
     req.fluid = {name, "HEOS", std::nullopt};
     req.type = type;
-    compute_diagram(req); // loads the library and warms its caches
+    CountingLibrary counting(property_library());
+    Engine engine(counting);
+    compute_diagram(req, engine); // loads the library and warms the engine's caches
     const std::size_t points = diagram_points(req);
 
     std::size_t calls = 0;
     double seconds = 0;
     for (auto _ : state) {
-        const auto c0 = library_call_count();
+        counting.clear();
         const double t0 = cpu_seconds();
-        auto data = compute_diagram(req);
+        auto data = compute_diagram(req, engine);
         benchmark::DoNotOptimize(data);
         seconds += cpu_seconds() - t0;
-        calls = library_call_count() - c0;
+        calls = counting.count();
     }
     const double raw = raw_seconds("HEOS::" + name, std::move(raw_outputs), points, raw_p,
                                    raw_tlo, raw_thi);

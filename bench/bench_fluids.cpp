@@ -23,14 +23,12 @@ using Clock = std::chrono::steady_clock;
 // so it is timed while the program's statics are set up, before any benchmark runs.
 struct InterpreterStart {
     double seconds = 0;
-    std::size_t calls = 0;
     bool ok = false;
     InterpreterStart() {
         const auto t0 = Clock::now();
         try {
             start_property_library();
             ok = true;
-            calls = library_call_count();
         } catch (const std::exception&) {
             ok = false;
         }
@@ -46,7 +44,6 @@ void BM_InterpreterStart(benchmark::State& st) {
     }
     for (auto _ : st)
         st.SetIterationTime(kStart.seconds);
-    st.counters["calls"] = static_cast<double>(kStart.calls);
 }
 BENCHMARK(BM_InterpreterStart)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -55,17 +52,17 @@ double g_raw_build_seconds = 0; // per build, from the baseline run
 // Baseline: the library calls a catalogue build needs, made directly: the three lists and the
 // aliases and formula of every Helmholtz-energy fluid.
 void BM_CatalogBuildRaw(benchmark::State& st) {
-    PropertyLibrary& lib = property_library();
+    CountingLibrary lib(property_library());
     std::size_t calls = 0;
     g_raw_build_seconds = seconds_per_iteration(st, [&] {
-        const std::size_t before = library_call_count();
+        lib.clear();
         for (const auto& name : detail::split_list(lib.global_param_string("FluidsList"))) {
             benchmark::DoNotOptimize(lib.fluid_param_string(name, "aliases"));
             benchmark::DoNotOptimize(lib.fluid_param_string(name, "formula"));
         }
         benchmark::DoNotOptimize(lib.global_param_string("incompressible_list_pure"));
         benchmark::DoNotOptimize(lib.global_param_string("incompressible_list_solution"));
-        calls = library_call_count() - before;
+        calls = lib.count();
     });
     st.counters["calls"] = static_cast<double>(calls);
 }

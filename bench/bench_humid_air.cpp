@@ -3,18 +3,17 @@
 // time of the same number of raw scalar humid-air calls, measured in the same run.
 #include "core/coolprop.h"
 #include "core/humid_air.h"
+#include "core/properties.h"
+
+#include "bench_timing.h"
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
 using namespace kelvaris::core;
 namespace ha = kelvaris::core::humid_air;
+using kelvaris::bench::cpu_seconds;
 
 namespace {
-
-// Processor time: on a shared machine the wall clock also counts the others.
-double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 // Seconds of `calls` raw scalar evaluations of one ordinary state.
 double raw_seconds(std::size_t calls) {
@@ -28,19 +27,19 @@ double raw_seconds(std::size_t calls) {
     return cpu_seconds() - t0;
 }
 
+// `body(engine)` timed per run, with its library calls counted.
 template <class F> void measure(benchmark::State& st, F&& body) {
-    property_library(); // the interpreter start is not part of the work
+    CountingLibrary counting(property_library()); // the interpreter start is not part of it
+    Engine engine(counting);
     std::size_t runs = 0;
-    std::size_t calls = 0;
     double seconds = 0;
     for (auto _ : st) {
-        const std::size_t before = library_call_count();
         const double t0 = cpu_seconds();
-        body();
+        body(engine);
         seconds += cpu_seconds() - t0;
-        calls += library_call_count() - before;
         ++runs;
     }
+    const std::size_t calls = counting.count();
     const double raw = raw_seconds(calls);
     st.counters["calls"] = static_cast<double>(calls) / static_cast<double>(runs);
     st.counters["ratio"] = raw > 0 ? seconds / raw : 0.0;
@@ -60,21 +59,21 @@ ha::ChartParams chart_params(const char* type, double Tmin, double Tmax, double 
 
 void BM_MollierChart(benchmark::State& st) {
     const ha::ChartParams p = chart_params("mollier", 253.15, 323.15, 0.025);
-    measure(st, [&] { benchmark::DoNotOptimize(ha::chart(p)); });
+    measure(st, [&](Engine& e) { benchmark::DoNotOptimize(ha::chart(p, e)); });
 }
 BENCHMARK(BM_MollierChart)->Unit(benchmark::kMillisecond);
 
 void BM_PsychroChart(benchmark::State& st) {
     ha::ChartParams p = chart_params("psychro", 263.15, 323.15, 0.03);
     p.families = std::vector<std::string>{"RH", "H", "T", "V", "TWB"};
-    measure(st, [&] { benchmark::DoNotOptimize(ha::chart(p)); });
+    measure(st, [&](Engine& e) { benchmark::DoNotOptimize(ha::chart(p, e)); });
 }
 BENCHMARK(BM_PsychroChart)->Unit(benchmark::kMillisecond);
 
 // One crosshair read-out on the Mollier chart: a state from enthalpy and humidity ratio.
 void BM_CrosshairState(benchmark::State& st) {
     const ha::StateParams s{101325.0, "H_W", {{ha::HaKey::H, 45000.0}, {ha::HaKey::W, 0.008}}};
-    measure(st, [&] { benchmark::DoNotOptimize(ha::state(s)); });
+    measure(st, [&](Engine& e) { benchmark::DoNotOptimize(ha::state(s, e)); });
 }
 BENCHMARK(BM_CrosshairState)->Unit(benchmark::kMicrosecond);
 

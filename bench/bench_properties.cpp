@@ -62,7 +62,7 @@ void BM_Evaluate_Water_PT_AllKeys(benchmark::State& st) {
     CountingLibrary lib(property_library());
     Engine engine(lib);
     const double s = seconds_per_iteration(st, [&] {
-        benchmark::DoNotOptimize(engine.evaluate(heos("Water"), "P", kWaterP, "T", kWaterT));
+        benchmark::DoNotOptimize(evaluate(heos("Water"), "P", kWaterP, "T", kWaterT, {}, engine));
     });
     report(st, "evaluate_pt", s, static_cast<double>(lib.count()) / st.iterations());
 }
@@ -89,10 +89,10 @@ BENCHMARK(BM_Raw_R134a_PH_AllOutputs)->Unit(benchmark::kMillisecond);
 void BM_Evaluate_R134a_PH_Cached(benchmark::State& st) {
     CountingLibrary lib(property_library());
     Engine engine(lib);
-    engine.evaluate(heos("R134a"), "P", kR134aP, "H", kR134aH); // warm the caches
+    evaluate(heos("R134a"), "P", kR134aP, "H", kR134aH, {}, engine); // warm the caches
     lib.clear();
     const double s = seconds_per_iteration(st, [&] {
-        benchmark::DoNotOptimize(engine.evaluate(heos("R134a"), "P", kR134aP, "H", kR134aH));
+        benchmark::DoNotOptimize(evaluate(heos("R134a"), "P", kR134aP, "H", kR134aH, {}, engine));
     });
     report(st, "evaluate_ph", s, static_cast<double>(lib.count()) / st.iterations());
 }
@@ -104,7 +104,7 @@ void BM_Evaluate_R134a_PH_Cold(benchmark::State& st) {
     const double s = seconds_per_iteration(st, [&] {
         Engine engine(lib);
         lib.clear();
-        benchmark::DoNotOptimize(engine.evaluate(heos("R134a"), "P", kR134aP, "H", kR134aH));
+        benchmark::DoNotOptimize(evaluate(heos("R134a"), "P", kR134aP, "H", kR134aH, {}, engine));
         calls = lib.count();
     });
     report(st, "evaluate_ph", s, static_cast<double>(calls));
@@ -128,10 +128,10 @@ void BM_State_Water_PT(benchmark::State& st) {
     CountingLibrary lib(property_library());
     Engine engine(lib);
     const StateRequest request{heos("Water"), "PT", {{"P", 1e5}, {"T", 300.0}}};
-    engine.state(request); // the saturation temperature at 1 bar is then cached
+    state(request, engine); // the saturation temperature at 1 bar is then cached
     lib.clear();
     const double s =
-        seconds_per_iteration(st, [&] { benchmark::DoNotOptimize(engine.state(request)); });
+        seconds_per_iteration(st, [&] { benchmark::DoNotOptimize(state(request, engine)); });
     report(st, "state_pt", s, static_cast<double>(lib.count()) / st.iterations());
 }
 BENCHMARK(BM_State_Water_PT)->Unit(benchmark::kMicrosecond);

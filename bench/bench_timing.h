@@ -7,7 +7,10 @@
 
 namespace kelvaris::bench {
 
-// Processor time per iteration: on a shared machine the wall clock also counts the others.
+// Processor time so far [s]: on a shared machine the wall clock also counts the others.
+inline double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// Processor time per iteration.
 template <class F> double seconds_per_iteration(benchmark::State& st, F&& body) {
     std::size_t n = 0;
     const std::clock_t start = std::clock();

@@ -1326,6 +1326,10 @@ Please send that file to podrska@kelvaris.me.</translation>
         <translation>State table copied.</translation>
     </message>
     <message>
+        <source>Izbor jezika nije sačuvan: podešavanja se ne mogu upisati.</source>
+        <translation>The language choice was not kept: the settings cannot be written.</translation>
+    </message>
+    <message>
         <source>Linija zasićenja</source>
         <translation>Saturation line</translation>
     </message>

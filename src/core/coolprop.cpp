@@ -7,8 +7,6 @@
 #include <pybind11/embed.h>
 #include <pybind11/stl.h>
 
-#include <atomic>
-
 namespace py = pybind11;
 
 namespace kelvaris::core {
@@ -93,7 +91,6 @@ public:
     std::vector<double> props_si(const std::vector<std::string>& outputs, const std::string& in1,
                                  std::span<const double> a1, const std::string& in2,
                                  std::span<const double> a2, const std::string& fluid) override {
-        ++calls_;
         const std::size_t n = a1.size();
         return guarded(Refusals::value_error, [&] {
             py::list names;
@@ -106,14 +103,12 @@ public:
 
     double props_si_scalar(const std::string& output, const std::string& in1, double v1,
                            const std::string& in2, double v2, const std::string& fluid) override {
-        ++calls_;
         return guarded(Refusals::value_error, [&] {
             return propssi_(output, in1, v1, in2, v2, fluid).cast<double>();
         });
     }
 
     double props1(const std::string& key, const std::string& fluid) override {
-        ++calls_;
         return guarded(Refusals::value_error,
                        [&] { return propssi_(key, fluid).cast<double>(); });
     }
@@ -122,7 +117,6 @@ public:
                                     std::span<const double> a1, const std::string& in2,
                                     std::span<const double> a2, const std::string& in3,
                                     std::span<const double> a3) override {
-        ++calls_;
         return guarded(Refusals::value_or_runtime_error, [&] {
             py::object r = hapropssi_(output, in1, array_of(a1), in2, array_of(a2), in3,
                                       array_of(a3));
@@ -133,27 +127,22 @@ public:
     double ha_props_si_scalar(const std::string& output, const std::string& in1, double v1,
                               const std::string& in2, double v2, const std::string& in3,
                               double v3) override {
-        ++calls_;
         return guarded(Refusals::value_or_runtime_error, [&] {
             return hapropssi_(output, in1, v1, in2, v2, in3, v3).cast<double>();
         });
     }
 
     std::string fluid_param_string(const std::string& fluid, const std::string& key) override {
-        ++calls_;
         return guarded(Refusals::value_error,
                        [&] { return fluid_param_(fluid, key).cast<std::string>(); });
     }
 
     std::string global_param_string(const std::string& key) override {
-        ++calls_;
         return guarded(Refusals::value_error,
                        [&] { return global_param_(key).cast<std::string>(); });
     }
 
     std::string version() override { return version_; }
-
-    std::size_t calls() const { return calls_; }
 
     void enable_fault_handler(int fd) {
         guarded(Refusals::value_error, [&] {
@@ -232,7 +221,6 @@ private:
     py::object propssi_, hapropssi_, fluid_param_, global_param_;
     py::object frombuffer_, asarray_, ravel_, ascontiguous_;
     std::string version_;
-    std::atomic<std::size_t> calls_ = 0;
 };
 
 PythonLibrary& python() {
@@ -246,7 +234,6 @@ PythonLibrary& python() {
 
 PropertyLibrary& property_library() { return python(); }
 void start_property_library() { python(); }
-std::size_t library_call_count() { return python().calls(); }
 void enable_library_fault_handler(int fd) { python().enable_fault_handler(fd); }
 std::vector<std::string> library_module_path() { return python().module_path(); }
 void run_library_probe(const std::string& statement) { python().probe(statement); }

@@ -63,9 +63,6 @@ PropertyLibrary& property_library();
 // Starts the interpreter and loads the library now rather than on first use (the splash).
 void start_property_library();
 
-// Number of calls made into the process library so far (all operations).
-std::size_t library_call_count();
-
 // Makes the interpreter's fault handler write native crash traces to the open file `fd`.
 void enable_library_fault_handler(int fd);
 

@@ -1,13 +1,15 @@
 #include "core/diagrams.h"
 
+#include "core/arrays.h"
 #include "core/errors.h"
 #include "core/grids.h"
 #include "core/properties.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <set>
+#include <stdexcept>
+#include <string>
 
 // Every line here is built from whole arrays: one vectorised `evaluate` per segment, so a
 // diagram costs a few dozen library calls instead of thousands. NaN carries meaning throughout
@@ -18,7 +20,7 @@ namespace kelvaris::core {
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+using arrays::NaN;
 
 using Vec = std::vector<double>;
 
@@ -56,10 +58,10 @@ std::optional<double> pcrit_of(const FluidInfo& info) {
 
 // Evaluates one segment with its own input pair.
 PropertyArrays evaluate_segment(const FluidDescriptor& fluid, const detail::IsolineSegment& seg,
-                                const std::vector<std::string>& keys) {
+                                const std::vector<std::string>& keys, Engine& engine) {
     if (seg.var == "PQ")
-        return evaluate(fluid, "P", seg.grid, "Q", seg.grid_q, keys);
-    return evaluate(fluid, seg.var, seg.grid, seg.fixed.value(), {seg.fval}, keys);
+        return evaluate(fluid, "P", seg.grid, "Q", seg.grid_q, keys, engine);
+    return evaluate(fluid, seg.var, seg.grid, seg.fixed.value(), {seg.fval}, keys, engine);
 }
 
 } // namespace
@@ -73,15 +75,15 @@ std::optional<double> given_nonzero(const std::optional<double>& value) {
 }
 
 std::optional<double> sat_scalar(const FluidDescriptor& fluid, std::string_view var, double value,
-                                 double q, std::string_view out_key) {
-    const auto r = evaluate(fluid, var, {value}, "Q", {q}, {std::string(out_key)});
+                                 double q, std::string_view out_key, Engine& engine) {
+    const auto r = evaluate(fluid, var, {value}, "Q", {q}, {std::string(out_key)}, engine);
     const double v = r[out_key].at(0);
     if (std::isfinite(v))
         return v;
     return std::nullopt;
 }
 
-DiagramRange default_range(const FluidDescriptor& fluid, const FluidInfo& info) {
+DiagramRange default_range(const FluidDescriptor& fluid, const FluidInfo& info, Engine& engine) {
     DiagramRange rng;
     if (is_incompressible(fluid)) {
         rng.Tmin = given_nonzero(info.Tmin).value_or(273.15);
@@ -108,7 +110,7 @@ DiagramRange default_range(const FluidDescriptor& fluid, const FluidInfo& info) 
     if (const auto fluid_tmax = given_nonzero(info.Tmax))
         rng.Tmax = std::min(rng.Tmax, *fluid_tmax);
 
-    const auto p_tr = sat_scalar(fluid, "T", rng.Tmin, 0.0, "P");
+    const auto p_tr = sat_scalar(fluid, "T", rng.Tmin, 0.0, "P", engine);
     rng.Pmin = p_tr.value_or(0.0);
     if (pc)
         rng.Pmin = std::max(rng.Pmin, 2e-05 * *pc);
@@ -126,11 +128,12 @@ DiagramRange default_range(const FluidDescriptor& fluid, const FluidInfo& info) 
 std::optional<std::pair<double, double>> bubble_and_dew(const FluidDescriptor& fluid,
                                                         std::string_view var, double value,
                                                         std::optional<double> crit,
-                                                        std::string_view out_key) {
+                                                        std::string_view out_key,
+                                                        Engine& engine) {
     if (!crit || !(value < *crit))
         return std::nullopt;
-    const auto bubble = sat_scalar(fluid, var, value, 0.0, out_key);
-    const auto dew = sat_scalar(fluid, var, value, 1.0, out_key);
+    const auto bubble = sat_scalar(fluid, var, value, 0.0, out_key, engine);
+    const auto dew = sat_scalar(fluid, var, value, 1.0, out_key, engine);
     if (!bubble || !dew)
         return std::nullopt;
     return std::pair{*bubble, *dew};
@@ -138,7 +141,7 @@ std::optional<std::pair<double, double>> bubble_and_dew(const FluidDescriptor& f
 
 std::pair<std::vector<double>, std::vector<double>>
 isotherm_twophase(const FluidDescriptor& fluid, double T, double pL, double pV, int n,
-                  int iterations) {
+                  int iterations, Engine& engine) {
     const Vec q = linspace(0.0, 1.0, n);
     Vec lo(q.size(), std::min(pL, pV) * 0.9999);
     Vec hi(q.size(), std::max(pL, pV) * 1.0001);
@@ -149,7 +152,7 @@ isotherm_twophase(const FluidDescriptor& fluid, double T, double pL, double pV, 
     for (int it = 0; it < iterations; ++it) {
         for (std::size_t i = 0; i < q.size(); ++i)
             mid[i] = 0.5 * (lo[i] + hi[i]);
-        const auto t_mid = evaluate(fluid, "P", mid, "Q", q, {"T"})["T"];
+        const auto t_mid = evaluate(fluid, "P", mid, "Q", q, {"T"}, engine)["T"];
         for (std::size_t i = 0; i < q.size(); ++i) {
             // A temperature that cannot be computed counts as not too hot; an infinite one
             // must not pass for too hot either.
@@ -163,10 +166,11 @@ isotherm_twophase(const FluidDescriptor& fluid, double T, double pL, double pV, 
 }
 
 std::vector<IsolineSegment> segments_isotherm(const FluidDescriptor& fluid, double T,
-                                              const DiagramRange& rng, std::optional<double> tc) {
+                                              const DiagramRange& rng, std::optional<double> tc,
+                                              Engine& engine) {
     const double plo = rng.Pmin;
     const double phi = rng.Pmax;
-    const auto sat = bubble_and_dew(fluid, "T", T, tc, "P");
+    const auto sat = bubble_and_dew(fluid, "T", T, tc, "P", engine);
     if (!sat)
         return {{"P", geomspace(phi, plo, 2 * N_SEG), {}, "T", T}};
     const auto [pL, pV] = *sat;
@@ -180,7 +184,7 @@ std::vector<IsolineSegment> segments_isotherm(const FluidDescriptor& fluid, doub
         if (std::abs(pL - pV) <= 1e-6 * pL)
             segs.push_back({"Q", linspace(0.0, 1.0, 41), {}, "T", T});
         else {
-            auto [p, q] = isotherm_twophase(fluid, T, pL, pV);
+            auto [p, q] = isotherm_twophase(fluid, T, pL, pV, 41, 40, engine);
             segs.push_back({"PQ", std::move(p), std::move(q), std::nullopt, NaN});
         }
     }
@@ -190,10 +194,11 @@ std::vector<IsolineSegment> segments_isotherm(const FluidDescriptor& fluid, doub
 }
 
 std::vector<IsolineSegment> segments_isobar(const FluidDescriptor& fluid, double P,
-                                            const DiagramRange& rng, std::optional<double> pc) {
+                                            const DiagramRange& rng, std::optional<double> pc,
+                                            Engine& engine) {
     const double tlo = rng.Tmin;
     const double thi = rng.Tmax;
-    const auto sat = bubble_and_dew(fluid, "P", P, pc, "T");
+    const auto sat = bubble_and_dew(fluid, "P", P, pc, "T", engine);
     if (!sat)
         return {{"T", linspace(tlo, thi, 2 * N_SEG), {}, "P", P}};
     const auto [TL, TV] = *sat;
@@ -267,15 +272,15 @@ void close_saturation_joins(const std::vector<IsolineSegment>& segs, std::vector
 
 std::optional<Line> isoline(const FluidDescriptor& fluid, std::string_view family, double value,
                             std::string_view xk, std::string_view yk, const DiagramRange& rng,
-                            const FluidInfo& info) {
+                            const FluidInfo& info, Engine& engine) {
     const auto keys = axis_keys(xk, yk);
     const std::string fam(family);
 
     std::vector<IsolineSegment> segs;
     if (fam == "T")
-        segs = segments_isotherm(fluid, value, rng, tcrit_of(info));
+        segs = segments_isotherm(fluid, value, rng, tcrit_of(info), engine);
     else if (fam == "P")
-        segs = segments_isobar(fluid, value, rng, pcrit_of(info));
+        segs = segments_isobar(fluid, value, rng, pcrit_of(info), engine);
     else if (fam == "Q") {
         // Without a critical pressure there is no grid for a quality line.
         const auto pc = pcrit_of(info);
@@ -293,7 +298,7 @@ std::optional<Line> isoline(const FluidDescriptor& fluid, std::string_view famil
     for (std::size_t k = 0; k < segs.size(); ++k) {
         if (segs[k].grid.empty())
             continue;
-        const auto r = evaluate_segment(fluid, segs[k], keys);
+        const auto r = evaluate_segment(fluid, segs[k], keys, engine);
         const auto& T = r["T"];
         const auto& P = r["P"];
         const auto& xs = r[xk];
@@ -329,7 +334,7 @@ std::vector<double> dome_temperatures(double t_lo, double t_c, int n) {
 }
 
 DiagramData prop_t(const FluidDescriptor& fluid, const DiagramRequest& request,
-                   const DiagramRange& rng, const FluidInfo& info) {
+                   const DiagramRange& rng, const FluidInfo& info, Engine& engine) {
     const std::string& prop = request.prop;
     if (std::find(PROP_T_KEYS.begin(), PROP_T_KEYS.end(), prop) == PROP_T_KEYS.end())
         throw FluidError("unknown_property", prop);
@@ -349,8 +354,8 @@ DiagramData prop_t(const FluidDescriptor& fluid, const DiagramRequest& request,
     DiagramData out{"prop_t", "T", prop, false, false, rng, std::nullopt, {}};
     for (double p : pressures) {
         Vec T = linspace(rng.Tmin, rng.Tmax, 3 * N_SEG);
-        Vec y = evaluate(fluid, "P", {p}, "T", T, {prop})[prop];
-        if (const auto sat = bubble_and_dew(fluid, "P", p, pc, "T")) {
+        Vec y = evaluate(fluid, "P", {p}, "T", T, {prop}, engine)[prop];
+        if (const auto sat = bubble_and_dew(fluid, "P", p, pc, "T", engine)) {
             const auto [TL, TV] = *sat;
             // Blank the glide of a mixture, and put one NaN point at the bubble temperature
             // so a pure fluid's liquid and vapour branches are not joined.
@@ -391,29 +396,29 @@ std::vector<std::string> families_for(std::string_view dtype) {
     return out;
 }
 
-DiagramRange default_range(const FluidDescriptor& fluid) {
-    return detail::default_range(fluid, fluid_info(fluid));
+DiagramRange default_range(const FluidDescriptor& fluid, Engine& engine) {
+    return detail::default_range(fluid, fluid_info(fluid, engine), engine);
 }
 
 std::optional<SaturationDome> saturation_dome(const FluidDescriptor& fluid, std::string_view xk,
                                               std::string_view yk, const DiagramRange& rng,
-                                              const FluidInfo& info) {
+                                              const FluidInfo& info, Engine& engine) {
     const auto tc = tcrit_of(info);
     if (!tc)
         return std::nullopt;
-    double t_lo = detail::sat_scalar(fluid, "P", rng.Pmin, 0.0, "T").value_or(rng.Tmin);
+    double t_lo = detail::sat_scalar(fluid, "P", rng.Pmin, 0.0, "T", engine).value_or(rng.Tmin);
     t_lo = std::max(t_lo, rng.Tmin);
     if (t_lo >= *tc)
         return std::nullopt;
 
     const Vec T = detail::dome_temperatures(t_lo, *tc);
     const auto keys = axis_keys(xk, yk);
-    const auto liq = evaluate(fluid, "T", T, "Q", {0.0}, keys);
-    const auto vap = evaluate(fluid, "T", T, "Q", {1.0}, keys);
+    const auto liq = evaluate(fluid, "T", T, "Q", {0.0}, keys, engine);
+    const auto vap = evaluate(fluid, "T", T, "Q", {1.0}, keys, engine);
 
     SaturationDome dome;
     if (const auto rhoc = detail::given_nonzero(info.heos()->rhocrit)) {
-        const auto c = evaluate(fluid, "T", {*tc}, "D", {*rhoc}, keys);
+        const auto c = evaluate(fluid, "T", {*tc}, "D", {*rhoc}, keys, engine);
         const double cx = c[xk].at(0);
         const double cy = c[yk].at(0);
         if (std::isfinite(cx) && std::isfinite(cy))
@@ -439,7 +444,8 @@ std::optional<SaturationDome> saturation_dome(const FluidDescriptor& fluid, std:
 }
 
 std::vector<double> auto_values(const FluidDescriptor& fluid, std::string_view family,
-                                const DiagramRange& rng, const UnitChoice& units, int n) {
+                                const DiagramRange& rng, const UnitChoice& units, int n,
+                                Engine& engine) {
     if (family == "Q")
         return {QUALITY_VALUES.begin(), QUALITY_VALUES.end()};
 
@@ -461,7 +467,7 @@ std::vector<double> auto_values(const FluidDescriptor& fluid, std::string_view f
 
     // H, S, D: the span between the cold high-pressure and the hot low-pressure corner.
     const auto corners = evaluate(fluid, "T", {rng.Tmin, rng.Tmax}, "P", {rng.Pmax, rng.Pmin},
-                                  {std::string(family)})[family];
+                                  {std::string(family)}, engine)[family];
     if (!std::isfinite(corners[0]) || !std::isfinite(corners[1]))
         return {};
     const double lo = std::min(corners[0], corners[1]);
@@ -469,7 +475,11 @@ std::vector<double> auto_values(const FluidDescriptor& fluid, std::string_view f
     return round_values(lo, hi, family == "D");
 }
 
-DiagramData compute_diagram(const DiagramRequest& request) {
+DiagramData compute_diagram(const DiagramRequest& request, Engine& engine) {
+    if (request.n_lines > MAX_LINES_PER_FAMILY)
+        throw std::invalid_argument("compute_diagram: n_lines = " +
+                                    std::to_string(request.n_lines) + ", at most " +
+                                    std::to_string(MAX_LINES_PER_FAMILY) + " lines per family");
     const FluidDescriptor& fluid = request.fluid;
     const std::string& dtype = request.type;
     if (!contains(types_for(fluid), dtype))
@@ -478,8 +488,8 @@ DiagramData compute_diagram(const DiagramRequest& request) {
     const UnitChoice units = resolve_units(request.units);
 
     // The fluid's basic data costs a dozen library calls: read it once for the whole diagram.
-    const FluidInfo info = fluid_info(fluid);
-    DiagramRange rng = detail::default_range(fluid, info);
+    const FluidInfo info = fluid_info(fluid, engine);
+    DiagramRange rng = detail::default_range(fluid, info, engine);
     if (request.range) {
         const RangeOverrides& o = *request.range;
         rng.Tmin = o.Tmin.value_or(rng.Tmin);
@@ -496,7 +506,7 @@ DiagramData compute_diagram(const DiagramRequest& request) {
         throw FluidError("bad_range");
 
     if (dtype == "prop_t")
-        return detail::prop_t(fluid, request, rng, info);
+        return detail::prop_t(fluid, request, rng, info, engine);
 
     if (!(rng.Pmin < rng.Pmax))
         throw FluidError("bad_range");
@@ -504,7 +514,7 @@ DiagramData compute_diagram(const DiagramRequest& request) {
     const DiagramAxes& axes = *find_axes(dtype);
     DiagramData out{dtype,     std::string(axes.x), std::string(axes.y), axes.xlog,
                     axes.ylog, rng,                 std::nullopt,        {}};
-    out.dome = saturation_dome(fluid, axes.x, axes.y, rng, info);
+    out.dome = saturation_dome(fluid, axes.x, axes.y, rng, info, engine);
 
     const auto families = request.families ? *request.families : default_families_of(dtype);
     const auto offered = families_for(dtype);
@@ -515,9 +525,9 @@ DiagramData compute_diagram(const DiagramRequest& request) {
                                          [&](const auto& e) { return e.first == family; });
         const Vec values = custom != request.values.end() && custom->second
                                ? *custom->second
-                               : auto_values(fluid, family, rng, units, request.n_lines);
+                               : auto_values(fluid, family, rng, units, request.n_lines, engine);
         for (double value : values) {
-            auto line = detail::isoline(fluid, family, value, axes.x, axes.y, rng, info);
+            auto line = detail::isoline(fluid, family, value, axes.x, axes.y, rng, info, engine);
             if (!line)
                 continue;
             // A logarithmic axis has no place for zero or negative values.

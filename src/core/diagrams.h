@@ -57,7 +57,7 @@ struct DiagramRequest {
     FluidDescriptor fluid;
     std::string type;
     std::optional<std::vector<std::string>> families; // none: the type's default families
-    int n_lines = 10;
+    int n_lines = 10; // about how many automatic lines per family, 1..MAX_LINES_PER_FAMILY
     // Custom values per family in SI; an entry of none means automatic values.
     std::vector<std::pair<std::string, std::optional<std::vector<double>>>> values;
     std::optional<RangeOverrides> range; // none: the automatic window
@@ -66,8 +66,13 @@ struct DiagramRequest {
     std::vector<double> pressures = {100000.0}; // [Pa] prop_t only
 };
 
+// Each automatic line costs library calls of its own, so a request asks for a bounded number.
+inline constexpr int MAX_LINES_PER_FAMILY = 100;
+
 // Raises FluidError "diagram_not_supported" or "bad_range" (and "unknown_property" for prop_t).
-DiagramData compute_diagram(const DiagramRequest& request);
+// An n_lines above MAX_LINES_PER_FAMILY is a caller's error: std::invalid_argument, before any
+// library call.
+DiagramData compute_diagram(const DiagramRequest& request, Engine& engine = default_engine());
 
 // --- vocabulary ----------------------------------------------------------------------------------
 
@@ -129,19 +134,21 @@ std::vector<std::string> types_for(const FluidDescriptor& fluid);
 std::vector<std::string> families_for(std::string_view dtype);
 
 // The default window of a fluid (reads its basic data once).
-DiagramRange default_range(const FluidDescriptor& fluid);
+DiagramRange default_range(const FluidDescriptor& fluid, Engine& engine = default_engine());
 
 // The saturation dome on the axes xk/yk: the boiling line at rising temperature, the critical
 // point, the dew line at falling temperature, every point finite. None when the window lies at
 // or above the critical temperature, or the fluid has no critical temperature.
 std::optional<SaturationDome> saturation_dome(const FluidDescriptor& fluid, std::string_view xk,
                                               std::string_view yk, const DiagramRange& rng,
-                                              const FluidInfo& info);
+                                              const FluidInfo& info,
+                                              Engine& engine = default_engine());
 
 // Round isoline values of `family`, chosen in the display unit of its quantity, returned in SI,
 // ascending; empty when none can be chosen. `units` is a complete choice (resolve_units).
 std::vector<double> auto_values(const FluidDescriptor& fluid, std::string_view family,
-                                const DiagramRange& rng, const UnitChoice& units, int n = 10);
+                                const DiagramRange& rng, const UnitChoice& units, int n = 10,
+                                Engine& engine = default_engine());
 
 // Building blocks of the diagram geometry, open for the tests.
 namespace detail {
@@ -151,12 +158,14 @@ std::optional<double> given_nonzero(const std::optional<double>& value);
 
 // The default window from already read basic data. Without a critical temperature or pressure
 // the terms that need it are left out; a bound left without any term is 0 (rejected later).
-DiagramRange default_range(const FluidDescriptor& fluid, const FluidInfo& info);
+DiagramRange default_range(const FluidDescriptor& fluid, const FluidInfo& info,
+                           Engine& engine = default_engine());
 
 // One saturation value: `out_key` of the state var = value at vapour quality q; none when the
 // library cannot compute it.
 std::optional<double> sat_scalar(const FluidDescriptor& fluid, std::string_view var, double value,
-                                 double q, std::string_view out_key);
+                                 double q, std::string_view out_key,
+                                 Engine& engine = default_engine());
 
 // One stretch of an isotherm or isobar evaluated with one input pair. For "PQ" `grid` holds the
 // pressures and `grid_q` the qualities, and there is no fixed input.
@@ -170,15 +179,17 @@ struct IsolineSegment {
 
 // Liquid, two-phase and vapour segments of the isotherm T [K], pressure falling from Pmax.
 std::vector<IsolineSegment> segments_isotherm(const FluidDescriptor& fluid, double T,
-                                              const DiagramRange& rng, std::optional<double> tc);
+                                              const DiagramRange& rng, std::optional<double> tc,
+                                              Engine& engine = default_engine());
 // Liquid, two-phase and vapour segments of the isobar P [Pa], temperature rising from Tmin.
 std::vector<IsolineSegment> segments_isobar(const FluidDescriptor& fluid, double P,
-                                            const DiagramRange& rng, std::optional<double> pc);
+                                            const DiagramRange& rng, std::optional<double> pc,
+                                            Engine& engine = default_engine());
 // The two-phase part of a mixture isotherm: for each of n qualities the pressure [Pa] at which
 // the temperature is T, by a bisection over all qualities at once. Returns (pressures, qualities).
 std::pair<std::vector<double>, std::vector<double>>
 isotherm_twophase(const FluidDescriptor& fluid, double T, double pL, double pV, int n = 41,
-                  int iterations = 40);
+                  int iterations = 40, Engine& engine = default_engine());
 
 // Pressures of a quality line: crowded towards the critical pressure pc, none above Pmax.
 std::vector<double> quality_line_pressures(double pc, const DiagramRange& rng);
@@ -190,7 +201,7 @@ using Line = std::pair<std::vector<double>, std::vector<double>>;
 // "unknown_family" for a key outside FAMILIES.
 std::optional<Line> isoline(const FluidDescriptor& fluid, std::string_view family, double value,
                             std::string_view xk, std::string_view yk, const DiagramRange& rng,
-                            const FluidInfo& info);
+                            const FluidInfo& info, Engine& engine = default_engine());
 
 // (x, y) without the points at both ends where x or y is not finite; none when no point is.
 std::optional<Line> trim_nan(const std::vector<double>& x, const std::vector<double>& y);
@@ -202,7 +213,8 @@ std::vector<double> dome_temperatures(double t_lo, double t_c, int n = N_DOME);
 // The property-against-temperature chart over the validated window rng, with the fluid's basic
 // data `info`. Throws FluidError "unknown_property" or "bad_range".
 DiagramData prop_t(const FluidDescriptor& fluid, const DiagramRequest& request,
-                   const DiagramRange& rng, const FluidInfo& info);
+                   const DiagramRange& rng, const FluidInfo& info,
+                   Engine& engine = default_engine());
 
 } // namespace detail
 

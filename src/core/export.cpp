@@ -1,27 +1,22 @@
 #include "core/export.h"
 
 #include "core/errors.h"
+#include "core/pending_file.h"
 #include "core/units.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QString>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 
 namespace kelvaris::core {
 
@@ -85,95 +80,7 @@ std::string cell_text(const Cell& cell, int sig, std::string_view decimal) {
         cell);
 }
 
-// --- whole-or-nothing file writing -------------------------------------------------------------
-
-std::filesystem::path native_path(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 std::string os_text(int error) { return std::error_code(error, std::generic_category()).message(); }
-
-// A temporary file beside the target that replaces it only once it is written completely, so a
-// failure (disk full, a dropped share, a library error) leaves an existing file as it was.
-class PendingFile {
-public:
-    explicit PendingFile(const std::string& target)
-        : target_(target), file_(resolved_link(target)) {
-        const QFileInfo info(QString::fromUtf8(file_));
-        // Replacing a file by renaming would bypass its own write protection.
-        if (info.exists() && (info.isDir() || !info.isWritable()))
-            throw FileError(target, os_text(info.isDir() ? EISDIR : EACCES));
-        temp_.setFileTemplate(info.absolutePath() + "/.kelvaris-XXXXXX.tmp");
-        if (!temp_.open())
-            throw FileError(target, temp_.errorString().toStdString());
-    }
-
-    QTemporaryFile& file() { return temp_; }
-    std::string temp_path() const { return temp_.fileName().toStdString(); }
-
-    void write(const std::string& bytes) {
-        const auto written = temp_.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        if (written != static_cast<qint64>(bytes.size()) || !temp_.flush())
-            throw FileError(target_, temp_.errorString().toStdString());
-    }
-
-    void commit() {
-        temp_.close();
-        if (temp_.error() != QFileDevice::NoError)
-            throw FileError(target_, temp_.errorString().toStdString());
-        // The temporary file is private to its owner; give it the permissions the target had,
-        // or those an ordinary new file gets under the user's file-creation mask.
-        const QString target = QString::fromUtf8(file_);
-        temp_.setPermissions(QFile::exists(target) ? QFile::permissions(target)
-                                                   : new_file_permissions());
-        std::error_code ec;
-        std::filesystem::rename(native_path(temp_path()), native_path(file_), ec);
-        if (ec)
-            throw FileError(target_, ec.message());
-        temp_.setAutoRemove(false); // it is the target now
-    }
-
-private:
-    // rw-rw-rw- less the process's file-creation mask, as open() would give a new file.
-    static QFileDevice::Permissions new_file_permissions() {
-        QFileDevice::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                       QFile::WriteUser | QFile::ReadGroup | QFile::WriteGroup |
-                                       QFile::ReadOther | QFile::WriteOther;
-#ifndef _WIN32
-        const mode_t mask = ::umask(0); // umask can only be read by setting it
-        ::umask(mask);
-        if (mask & S_IWGRP)
-            all &= ~QFileDevice::Permissions(QFile::WriteGroup);
-        if (mask & S_IRGRP)
-            all &= ~QFileDevice::Permissions(QFile::ReadGroup);
-        if (mask & S_IWOTH)
-            all &= ~QFileDevice::Permissions(QFile::WriteOther);
-        if (mask & S_IROTH)
-            all &= ~QFileDevice::Permissions(QFile::ReadOther);
-        if (mask & S_IWUSR)
-            all &= ~QFileDevice::Permissions(QFile::WriteOwner | QFile::WriteUser);
-        if (mask & S_IRUSR)
-            all &= ~QFileDevice::Permissions(QFile::ReadOwner | QFile::ReadUser);
-#endif
-        return all;
-    }
-
-    // A symbolic link is written through, as opening the path would: the rename then replaces
-    // the file it names, and the link itself stays.
-    std::string resolved_link(const std::string& path) const {
-        QString file = QString::fromUtf8(path);
-        for (int hops = 0; QFileInfo(file).isSymbolicLink(); ++hops) {
-            if (hops == 40)
-                throw FileError(target_, os_text(ELOOP));
-            file = QFileInfo(file).symLinkTarget();
-        }
-        return file.toStdString();
-    }
-
-    std::string target_; // the path as the caller gave it, for messages
-    std::string file_;   // the file that is replaced
-    QTemporaryFile temp_; // removed again unless committed
-};
 
 // --- CSV ---------------------------------------------------------------------------------------
 
@@ -310,18 +217,16 @@ public:
         write_sheet(ws, table);
     }
 
-    // Writes the file; the workbook is freed whatever the outcome.
-    void close() {
+    // Writes the file; the workbook is freed whatever the outcome. The writer's own text of a
+    // failure ("Zip generic error ZIP_ERRNO") tells the user nothing: the file's own reason is
+    // looked for first.
+    void close(const PendingFile& file) {
         errno = 0;
         const lxw_error err = workbook_close(book_);
         book_ = nullptr;
         const int os_error = errno;
-        if (err != LXW_NO_ERROR) {
-            std::string reason = lxw_strerror(err);
-            if (os_error != 0)
-                reason += ": " + os_text(os_error);
-            throw FileError(target_, reason);
-        }
+        if (err != LXW_NO_ERROR)
+            file.fail(lxw_strerror(err), os_error);
     }
 
 private:
@@ -432,12 +337,12 @@ ExportResult export_xlsx(const ExportTable& table) {
     if (tables.empty())
         tables.push_back(&table);
     PendingFile pending(table.path);
-    pending.file().close(); // the workbook writer opens the file by its name
+    pending.close(); // the workbook writer opens the file by its name
     {
         Workbook book(pending.temp_path(), table.path);
         for (const auto* t : tables)
             book.add_sheet(*t);
-        book.close();
+        book.close(pending);
     }
     pending.commit();
     return {true, table.path, total_rows(tables)};

@@ -71,21 +71,15 @@ std::string param(PropertyLibrary& library, const std::string& name, const std::
 
 } // namespace detail
 
-std::pair<double, double> fraction_limits(PropertyLibrary& library, const std::string& name) {
+std::pair<double, double> fraction_limits(const std::string& name, Engine& engine) {
     // Any fraction makes this a solution's fluid string; the limits do not depend on it.
     const std::string s = "INCOMP::" + name + "[0.0]";
-    const std::optional<double> lower = detail::props1(library, "fraction_min", s);
-    const std::optional<double> upper = detail::props1(library, "fraction_max", s);
+    const std::optional<double> lower = detail::props1(engine.library(), "fraction_min", s);
+    const std::optional<double> upper = detail::props1(engine.library(), "fraction_max", s);
     return {lower.value_or(0.0), upper.value_or(1.0)};
 }
 
-std::pair<double, double> fraction_limits(const std::string& name, Engine& engine) {
-    return fraction_limits(engine.library(), name);
-}
-
-std::string coolprop_version(PropertyLibrary& library) { return library.version(); }
-
-std::string coolprop_version(Engine& engine) { return coolprop_version(engine.library()); }
+std::string coolprop_version(Engine& engine) { return engine.library().version(); }
 
 // --- basic data --------------------------------------------------------------------------------
 
@@ -111,7 +105,8 @@ HeosData heos_texts(PropertyLibrary& library, const std::string& name) {
 
 } // namespace
 
-FluidInfo fluid_info(PropertyLibrary& library, const FluidDescriptor& fluid) {
+FluidInfo fluid_info(const FluidDescriptor& fluid, Engine& engine) {
+    PropertyLibrary& library = engine.library();
     FluidInfo info;
     info.name = fluid.name;
     info.fluid_string = fluid_string(fluid);
@@ -124,7 +119,7 @@ FluidInfo fluid_info(PropertyLibrary& library, const FluidDescriptor& fluid) {
     if (info.incompressible) {
         IncompData d;
         if (is_solution(fluid))
-            d.fraction_limits = fraction_limits(library, fluid.name);
+            d.fraction_limits = fraction_limits(fluid.name, engine);
         info.Tmin = constant("Tmin");
         info.Tmax = constant("Tmax");
         d.T_freeze = constant("T_freeze"); // at the solution's own fraction
@@ -145,10 +140,6 @@ FluidInfo fluid_info(PropertyLibrary& library, const FluidDescriptor& fluid) {
     d.odp = non_negative(constant("ODP"));
     info.data = std::move(d);
     return info;
-}
-
-FluidInfo fluid_info(const FluidDescriptor& fluid, Engine& engine) {
-    return fluid_info(engine.library(), fluid);
 }
 
 std::vector<std::pair<std::string, FluidInfoValue>> fluid_info_fields(const FluidInfo& info) {
@@ -421,9 +412,8 @@ std::vector<CatalogEntry> FluidCatalog::list(const ListFluidsParams& params) {
     return out;
 }
 
-std::vector<CatalogEntry> list_fluids(const ListFluidsParams& params) {
-    static FluidCatalog catalog(property_library());
-    return catalog.list(params);
+std::vector<CatalogEntry> list_fluids(const ListFluidsParams& params, Engine& engine) {
+    return engine.catalog().list(params);
 }
 
 std::string pretty_formula(const std::string& formula) {

@@ -13,7 +13,8 @@ namespace kelvaris::core {
 
 class PropertyLibrary;
 class Engine;
-Engine& default_engine(); // core/properties.h
+Engine& default_engine(); // core/properties.h: every function here that reaches the library
+                          // takes the engine as its last argument
 
 // Names a fluid everywhere. A typed record always has a name, so "a descriptor without a name"
 // cannot occur; an empty name simply gives a fluid string the library refuses.
@@ -33,11 +34,9 @@ bool is_solution(const FluidDescriptor& fluid);       // incompressible and a fr
 // the library gives none. Two library calls.
 std::pair<double, double> fraction_limits(const std::string& name,
                                           Engine& engine = default_engine());
-std::pair<double, double> fraction_limits(PropertyLibrary& library, const std::string& name);
 
 // The property library's version text, unchanged.
 std::string coolprop_version(Engine& engine = default_engine());
-std::string coolprop_version(PropertyLibrary& library);
 
 namespace detail {
 
@@ -94,11 +93,11 @@ struct FluidInfo {
 };
 
 // Basic data of `fluid`, straight from the library: 16 library calls for a Helmholtz-energy
-// fluid, 3 for an incompressible liquid, 5 for a solution; nothing cached. A value the library
+// fluid, 3 for an incompressible liquid, 5 for a solution; nothing cached here (the engine's
+// basic_data keeps them per fluid string). A value the library
 // refuses or gives as not finite is none, a refused text "" (so a name the library does not
 // know gives none and empty texts). Other library failures pass on.
 FluidInfo fluid_info(const FluidDescriptor& fluid, Engine& engine = default_engine());
-FluidInfo fluid_info(PropertyLibrary& library, const FluidDescriptor& fluid);
 
 // The record's keys with their values in the order of the basic-data listing: name,
 // fluid_string, incompressible, then for a solution fraction_min, fraction_max, then Tmin,
@@ -146,8 +145,10 @@ private:
     std::optional<std::vector<CatalogEntry>> entries_;
 };
 
-// `FluidCatalog::list` of the process library's catalogue, built once per run.
-std::vector<CatalogEntry> list_fluids(const ListFluidsParams& params = {});
+// `FluidCatalog::list` of the engine's catalogue, built once per engine (for the program's own
+// engine once per run).
+std::vector<CatalogEntry> list_fluids(const ListFluidsParams& params = {},
+                                      Engine& engine = default_engine());
 
 // The library's formula notation in display form: "C_{2}F_{4}H_{2}" -> "C₂F₄H₂", a count of
 // exactly "1" left out, text outside the element groups dropped; "" for "" and "N/A".

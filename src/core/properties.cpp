@@ -1,5 +1,6 @@
 #include "core/properties.h"
 
+#include "core/arrays.h"
 #include "core/coolprop.h"
 
 #include <algorithm>
@@ -132,11 +133,11 @@ std::optional<double> PropertySet::operator[](std::string_view key) const {
 
 // --- the vectorised library call ---------------------------------------------------------------
 
+using arrays::NaN;
+
 namespace detail {
 
 namespace {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 template <class Result> auto& column_of(Result& r, std::string_view output) {
     for (std::size_t j = 0; j < r.outputs.size(); ++j)
         if (r.outputs[j] == output)
@@ -172,13 +173,11 @@ RawResult raw(PropertyLibrary& library, const FluidDescriptor& fluid, std::strin
     try {
         values = library.props_si(outputs, name1, a1, name2, a2, fluid_string(fluid));
     } catch (const LibraryError&) {
-        values.assign(n * m, kNaN); // refused as a whole: no point of the batch has a value
+        values.assign(n * m, NaN); // refused as a whole: no point of the batch has a value
     }
     for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = 0; j < m; ++j) {
-            double v = values[i * m + j];
-            result.columns[j][i] = std::isfinite(v) ? v : kNaN;
-        }
+        for (std::size_t j = 0; j < m; ++j)
+            result.columns[j][i] = arrays::finite_or_nan(values[i * m + j]);
     return result;
 }
 
@@ -200,7 +199,6 @@ std::vector<std::pair<std::string, std::optional<double>>> to_scalars(const Prop
 
 namespace {
 
-using detail::kNaN;
 using detail::raw;
 using detail::RawResult;
 
@@ -221,26 +219,53 @@ std::vector<std::uint64_t> bits_of(const std::vector<double>& values) {
     return bits;
 }
 
+// Values by name, the least recently used dropped first beyond `capacity`. Only a value that
+// was read completely is stored: `read` throwing stores nothing.
+template <class Value> class LruMemo {
+public:
+    explicit LruMemo(std::size_t capacity) : capacity_(capacity) {}
+
+    template <class Read> Value get(const std::string& name, Read&& read) {
+        if (auto it = index_.find(name); it != index_.end()) {
+            entries_.splice(entries_.begin(), entries_, it->second);
+            return it->second->second;
+        }
+        Value value = read();
+        if (entries_.size() >= capacity_ && !entries_.empty()) {
+            index_.erase(entries_.back().first);
+            entries_.pop_back();
+        }
+        entries_.emplace_front(name, value);
+        index_[name] = entries_.begin();
+        return value;
+    }
+
+private:
+    std::size_t capacity_;
+    std::list<std::pair<std::string, Value>> entries_; // the most recent in front
+    std::unordered_map<std::string, typename std::list<std::pair<std::string, Value>>::iterator>
+        index_;
+};
+
 } // namespace
 
 struct Engine::Caches {
+    Caches(std::size_t results_size, std::size_t limits_size, std::size_t basic_data_size)
+        : result_capacity(results_size), limits(limits_size), basic_data(basic_data_size) {}
+
     std::size_t result_capacity;
-    std::size_t limits_capacity;
     // First in, first out: a hit does not reorder.
     std::map<SatKey, std::vector<double>> results;
     std::deque<SatKey> insertion_order;
-    // Least recently used first out: the list holds the most recent name in front.
-    std::list<std::pair<std::string, SatLimits>> limits;
-    std::unordered_map<std::string, std::list<std::pair<std::string, SatLimits>>::iterator>
-        limits_index;
+    LruMemo<SatLimits> limits;      // by bare fluid name
+    LruMemo<FluidInfo> basic_data; // by fluid string
+    std::optional<FluidCatalog> catalog;
 };
 
 Engine::Engine(PropertyLibrary& library, std::size_t result_cache_size,
-               std::size_t limits_memo_size)
-    : library_(library), caches_(std::make_unique<Caches>()) {
-    caches_->result_capacity = result_cache_size;
-    caches_->limits_capacity = limits_memo_size;
-}
+               std::size_t limits_memo_size, std::size_t basic_data_memo_size)
+    : library_(library), caches_(std::make_unique<Caches>(result_cache_size, limits_memo_size,
+                                                          basic_data_memo_size)) {}
 
 Engine::~Engine() = default;
 
@@ -249,53 +274,54 @@ Engine& default_engine() {
     return engine;
 }
 
-SatLimits Engine::sat_limits(const std::string& name) {
+FluidCatalog& Engine::catalog() {
+    if (!caches_->catalog)
+        caches_->catalog.emplace(library_);
+    return *caches_->catalog;
+}
+
+std::vector<double> Engine::saturation_memo(const std::string& fluid_str,
+                                            const std::vector<double>& p,
+                                            const std::vector<double>& q,
+                                            const std::function<std::vector<double>()>& solve) {
+    SatKey key{fluid_str, bits_of(p), bits_of(q)};
     Caches& c = *caches_;
-    if (auto it = c.limits_index.find(name); it != c.limits_index.end()) {
-        c.limits.splice(c.limits.begin(), c.limits, it->second);
-        return it->second->second;
+    if (auto it = c.results.find(key); it != c.results.end())
+        return it->second;
+    std::vector<double> result = solve();
+    if (c.results.size() >= c.result_capacity && !c.insertion_order.empty()) {
+        c.results.erase(c.insertion_order.front());
+        c.insertion_order.pop_front();
     }
-    // Always the Helmholtz-energy equation, whatever backend the caller's descriptor names.
-    const std::string fs = "HEOS::" + name;
-    const double t_triple = library_.props1("Ttriple", fs);
-    const double t_min = library_.props1("Tmin", fs);
-    SatLimits limits;
-    limits.t_lo = t_min > t_triple ? t_min : t_triple;
-    limits.pure = library_.fluid_param_string(name, "pure") == "true";
-    limits.t_c = library_.props1("Tcrit", fs);
-    if (c.limits.size() >= c.limits_capacity && !c.limits.empty()) {
-        c.limits_index.erase(c.limits.back().first);
-        c.limits.pop_back();
-    }
-    c.limits.emplace_front(name, limits);
-    c.limits_index[name] = c.limits.begin();
-    return limits;
+    c.insertion_order.push_back(key);
+    c.results.emplace(std::move(key), result);
+    return result;
+}
+
+SatLimits Engine::sat_limits(const std::string& name) {
+    return caches_->limits.get(name, [&] {
+        // Always the Helmholtz-energy equation, whatever backend the caller's descriptor names.
+        const std::string fs = "HEOS::" + name;
+        const double t_triple = library_.props1("Ttriple", fs);
+        const double t_min = library_.props1("Tmin", fs);
+        SatLimits limits;
+        limits.t_lo = t_min > t_triple ? t_min : t_triple;
+        limits.pure = library_.fluid_param_string(name, "pure") == "true";
+        limits.t_c = library_.props1("Tcrit", fs);
+        return limits;
+    });
+}
+
+FluidInfo Engine::basic_data(const FluidDescriptor& fluid) {
+    return caches_->basic_data.get(fluid_string(fluid), [&] { return fluid_info(fluid, *this); });
 }
 
 // --- saturation-temperature solver -------------------------------------------------------------
 
 namespace {
 
-// Brings two arrays to a common length: a one-element array is repeated to the other's length.
-std::pair<std::vector<double>, std::vector<double>> broadcast(const std::vector<double>& a,
-                                                              const std::vector<double>& b) {
-    if (a.size() == b.size())
-        return {a, b};
-    if (a.size() == 1)
-        return {std::vector<double>(b.size(), a[0]), b};
-    if (b.size() == 1)
-        return {a, std::vector<double>(a.size(), b[0])};
-    throw std::invalid_argument("input arrays of lengths " + std::to_string(a.size()) + " and " +
-                                std::to_string(b.size()) + " cannot be paired");
-}
-
-template <class T> std::vector<T> gather(const std::vector<T>& values,
-                                         const std::vector<std::size_t>& index) {
-    std::vector<T> out(index.size());
-    for (std::size_t k = 0; k < index.size(); ++k)
-        out[k] = values[index[k]];
-    return out;
-}
+using arrays::broadcast;
+using arrays::take;
 
 // The solve of one request, over arrays of equal length. The residual of point i at x = 1/T is
 // ln p_s(T, q_i) - ln p_i: in 1/T and ln p the vapour-pressure curve is nearly straight, so the
@@ -308,7 +334,7 @@ public:
                     const std::vector<double>& p, const std::vector<double>& q)
         : library_(library), fluid_(fluid), q_(q), ln_p_(p.size()) {
         for (std::size_t i = 0; i < p.size(); ++i)
-            ln_p_[i] = p[i] > 0 ? std::log(p[i]) : kNaN; // zero, negative and NaN have none
+            ln_p_[i] = p[i] > 0 ? std::log(p[i]) : NaN; // zero, negative and NaN have none
     }
 
     std::vector<double> run(const SatLimits& limits, int iterations, double tol) {
@@ -323,7 +349,7 @@ public:
         f_a_ = residual(all, x_a_);
         f_b_ = residual(all, x_b_);
         side_.assign(n, 0);
-        result_.assign(n, kNaN);
+        result_.assign(n, NaN);
 
         std::vector<bool> valid(n);
         for (std::size_t i = 0; i < n; ++i)
@@ -356,7 +382,7 @@ private:
         std::vector<double> T(index.size());
         for (std::size_t k = 0; k < index.size(); ++k)
             T[k] = 1.0 / x[k];
-        const std::vector<double> q = gather(q_, index);
+        const std::vector<double> q = take(q_, index);
         const std::vector<double> ps = raw(library_, fluid_, "T", T, "Q", q, {"P"}).columns[0];
         std::vector<double> f(index.size());
         for (std::size_t k = 0; k < index.size(); ++k)
@@ -366,8 +392,8 @@ private:
 
     std::vector<std::size_t> step(const std::vector<std::size_t>& act, double tol) {
         const std::size_t m = act.size();
-        std::vector<double> xa = gather(x_a_, act), xb = gather(x_b_, act);
-        std::vector<double> fa = gather(f_a_, act), fb = gather(f_b_, act);
+        std::vector<double> xa = take(x_a_, act), xb = take(x_b_, act);
+        std::vector<double> fa = take(f_a_, act), fb = take(f_b_, act);
 
         std::vector<double> xc(m);
         for (std::size_t k = 0; k < m; ++k) {
@@ -430,32 +456,15 @@ private:
 
 } // namespace
 
-std::vector<double> Engine::saturation_temperature(const FluidDescriptor& fluid,
-                                                   const std::vector<double>& p,
-                                                   const std::vector<double>& q, int iterations,
-                                                   double tol) {
-    auto [pp, qq] = broadcast(p, q);
-    SatKey key{fluid_string(fluid), bits_of(pp), bits_of(qq)};
-    Caches& c = *caches_;
-    if (auto it = c.results.find(key); it != c.results.end())
-        return it->second;
-    const SatLimits limits = sat_limits(fluid.name);
-    std::vector<double> result = SaturationSolve(library_, fluid, pp, qq).run(limits, iterations,
-                                                                               tol);
-    if (c.results.size() >= c.result_capacity && !c.insertion_order.empty()) {
-        c.results.erase(c.insertion_order.front());
-        c.insertion_order.pop_front();
-    }
-    c.insertion_order.push_back(key);
-    c.results.emplace(std::move(key), result);
-    return result;
-}
-
 std::vector<double> saturation_temperature(const FluidDescriptor& fluid,
                                            const std::vector<double>& p,
                                            const std::vector<double>& q, int iterations,
                                            double tol, Engine& engine) {
-    return engine.saturation_temperature(fluid, p, q, iterations, tol);
+    const auto [pp, qq] = broadcast(p, q);
+    return engine.saturation_memo(fluid_string(fluid), pp, qq, [&] {
+        const SatLimits limits = engine.sat_limits(fluid.name);
+        return SaturationSolve(engine.library(), fluid, pp, qq).run(limits, iterations, tol);
+    });
 }
 
 
@@ -493,6 +502,10 @@ private:
         return raw(engine_.library(), fluid_, in1, a1, in2, a2, outputs ? *outputs : outputs_);
     }
 
+    std::vector<double> saturation_T(const std::vector<double>& p, const std::vector<double>& q) {
+        return saturation_temperature(fluid_, p, q, SAT_ITERATIONS, SAT_TOLERANCE, engine_);
+    }
+
     RawResult quality_route(bool pure, const std::vector<double>& p,
                             const std::vector<double>& q) {
         // A mixture's bubble and dew points stay on the detour; inside its dome the library's
@@ -501,12 +514,12 @@ private:
             std::all_of(q.begin(), q.end(), [](double v) { return v == 0.0 || v == 1.0; });
         if (!pure && !ends_only)
             return call("P", p, "Q", q);
-        const std::vector<double> T = engine_.saturation_temperature(fluid_, p, q);
+        const std::vector<double> T = saturation_T(p, q);
         RawResult r = call("T", T, "Q", q);
         if (r.contains("P")) {
             std::vector<double>& P = r["P"];
             for (std::size_t i = 0; i < P.size(); ++i)
-                P[i] = std::isfinite(P[i]) ? p[i] : kNaN;
+                P[i] = std::isfinite(P[i]) ? p[i] : NaN;
         }
         return r;
     }
@@ -518,7 +531,7 @@ private:
             return plain;
         // The answer outside the dome stands; candidates are the points with a saturation
         // temperature, in batch order.
-        const std::vector<double> Ts = engine_.saturation_temperature(fluid_, p, {0.0});
+        const std::vector<double> Ts = saturation_T(p, {0.0});
         std::vector<std::size_t> cand;
         for (std::size_t i = 0; i < Ts.size(); ++i)
             if (std::isfinite(Ts[i]))
@@ -527,7 +540,7 @@ private:
             return plain;
 
         const std::vector<std::string> y_name{std::string(input_name(in2))};
-        const std::vector<double> Tc = gather(Ts, cand);
+        const std::vector<double> Tc = take(Ts, cand);
         const std::vector<double> y_liq =
             call("T", Tc, "Q", std::vector<double>(cand.size(), 0.0), &y_name).columns[0];
         const std::vector<double> y_vap =
@@ -624,7 +637,7 @@ void apply_quality_rules(PropertyArrays& result) {
     std::vector<bool> two_phase(q.size());
     for (std::size_t i = 0; i < q.size(); ++i) {
         if (q[i] < 0.0 || q[i] > 1.0)
-            q[i] = kNaN;
+            q[i] = NaN;
         two_phase[i] = std::isfinite(q[i]) && q[i] > 0.0 && q[i] < 1.0;
     }
     for (auto& [key, values] : result.entries) {
@@ -633,16 +646,16 @@ void apply_quality_rules(PropertyArrays& result) {
             continue;
         for (std::size_t i = 0; i < values.size(); ++i)
             if (two_phase[i])
-                values[i] = kNaN;
+                values[i] = NaN;
     }
 }
 
 } // namespace
 
-PropertyArrays Engine::evaluate(const FluidDescriptor& fluid, std::string_view in1,
-                                const std::vector<double>& val1, std::string_view in2,
-                                const std::vector<double>& val2,
-                                const std::vector<std::string>& keys) {
+PropertyArrays evaluate(const FluidDescriptor& fluid, std::string_view in1,
+                        const std::vector<double>& val1, std::string_view in2,
+                        const std::vector<double>& val2, const std::vector<std::string>& keys,
+                        Engine& engine) {
     // Each key once, at its first place; every check before any library call.
     std::vector<std::string> key_list;
     for (const std::string& key : keys.empty() ? property_keys() : keys) {
@@ -661,7 +674,7 @@ PropertyArrays Engine::evaluate(const FluidDescriptor& fluid, std::string_view i
                 outputs.emplace_back(out);
     std::sort(outputs.begin(), outputs.end());
 
-    const RawResult r = Flash(*this, fluid, outputs).run(in1, std::move(a1), in2, std::move(a2));
+    const RawResult r = Flash(engine, fluid, outputs).run(in1, std::move(a1), in2, std::move(a2));
     PropertyArrays result;
     result.entries.reserve(key_list.size());
     for (const std::string& key : key_list)
@@ -670,14 +683,6 @@ PropertyArrays Engine::evaluate(const FluidDescriptor& fluid, std::string_view i
         apply_quality_rules(result);
     return result;
 }
-
-PropertyArrays evaluate(const FluidDescriptor& fluid, std::string_view in1,
-                        const std::vector<double>& val1, std::string_view in2,
-                        const std::vector<double>& val2, const std::vector<std::string>& keys,
-                        Engine& engine) {
-    return engine.evaluate(fluid, in1, val1, in2, val2, keys);
-}
-
 
 // --- single state ------------------------------------------------------------------------------
 
@@ -718,7 +723,7 @@ PropertySet property_set_of(const PropertyArrays& arrays, std::size_t i) {
 // The boiling liquid and the dew vapour at pressure p, or none when either fails.
 std::optional<Saturation> saturation_at(Engine& engine, const FluidDescriptor& fluid, double p) {
     const PropertyArrays sat =
-        engine.evaluate(fluid, "P", {p, p}, "Q", {0.0, 1.0}, property_keys());
+        evaluate(fluid, "P", {p, p}, "Q", {0.0, 1.0}, property_keys(), engine);
     Saturation s{property_set_of(sat, 0), property_set_of(sat, 1)};
     if (!s.liquid["T"] || !s.vapor["T"])
         return std::nullopt;
@@ -727,7 +732,7 @@ std::optional<Saturation> saturation_at(Engine& engine, const FluidDescriptor& f
 
 } // namespace
 
-StateResult Engine::state(const StateRequest& request) {
+StateResult state(const StateRequest& request, Engine& engine) {
     const FluidDescriptor& fluid = request.fluid;
     const std::vector<std::string> allowed = pairs_for(fluid);
     if (std::find(allowed.begin(), allowed.end(), request.pair) == allowed.end())
@@ -742,29 +747,28 @@ StateResult Engine::state(const StateRequest& request) {
 
     std::vector<std::string> keys = property_keys();
     keys.push_back("PHASE");
-    const PropertyArrays point = evaluate(fluid, pair.first, {v1}, pair.second, {v2}, keys);
+    const PropertyArrays point = evaluate(fluid, pair.first, {v1}, pair.second, {v2}, keys, engine);
     StateResult result;
     result.props = property_set_of(point, 0);
     const double phase_number = point["PHASE"][0];
     PropertySet& props = result.props;
     if (!props["T"] || !props["P"] || !props["D"])
-        throw FluidError("out_of_range", diagnose(library_, fluid, pair.first, v1, pair.second, v2));
+        throw FluidError("out_of_range",
+                         diagnose(engine.library(), fluid, pair.first, v1, pair.second, v2));
     // The inputs exactly as given, not as the library returns them.
     props.values[property_index(pair.first)] = v1;
     props.values[property_index(pair.second)] = v2;
     result.phase = phase_key(fluid, phase_number, props["Q"]);
 
-    const FluidInfo info = fluid_info(library_, fluid);
+    const FluidInfo info = engine.basic_data(fluid);
     const double p = *props["P"];
     const HeosData* heos = info.heos();
     if (!is_incompressible(fluid) && heos && heos->pcrit && *heos->pcrit != 0 &&
         p < *heos->pcrit)
-        result.saturation = saturation_at(*this, fluid, p);
+        result.saturation = saturation_at(engine, fluid, p);
     result.warnings = range_warnings(info, *props["T"], p);
     return result;
 }
-
-StateResult state(const StateRequest& request, Engine& engine) { return engine.state(request); }
 
 std::vector<std::string> range_warnings(const FluidInfo& info, double T, double P) {
     // A relative tolerance of 1e-9 on the equation's limits: a value on a limit, or beyond it

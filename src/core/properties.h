@@ -8,6 +8,7 @@
 #include "core/fluids.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,9 +23,9 @@ namespace kelvaris::core {
 class PropertyLibrary;
 class Engine;
 
-// The engine over the process's property library. Every operation below that reaches the
-// library takes the engine as its last argument, defaulting to this one; tests pass an engine
-// built over a CountingLibrary to count the calls an operation makes.
+// The engine over the process's property library. Every operation of the calculation layer
+// that reaches the library takes the engine as its last argument, defaulting to this one; tests
+// pass an engine built over a CountingLibrary to count the calls an operation makes.
 Engine& default_engine();
 
 // --- vocabulary --------------------------------------------------------------------------------
@@ -131,13 +132,16 @@ PropertyArrays evaluate(const FluidDescriptor& fluid, std::string_view in1,
 // qualities `q` [–] (a single value is repeated); NaN where it cannot be solved. Results are
 // cached per fluid string and exact input values. Two longer sequences of unequal lengths
 // throw std::invalid_argument; a fluid name the library does not know throws LibraryError.
+inline constexpr int SAT_ITERATIONS = 50;     // refinement steps at the most
+inline constexpr double SAT_TOLERANCE = 1e-10; // relative tolerance of the stopping test
 std::vector<double> saturation_temperature(const FluidDescriptor& fluid,
                                            const std::vector<double>& p,
-                                           const std::vector<double>& q, int iterations = 50,
-                                           double tol = 1e-10,
+                                           const std::vector<double>& q,
+                                           int iterations = SAT_ITERATIONS,
+                                           double tol = SAT_TOLERANCE,
                                            Engine& engine = default_engine());
 
-// --- the engine: evaluation, solver and state with their caches --------------------------------
+// --- the engine: the library with the caches that live as long as it ---------------------------
 
 // Saturation limits of a Helmholtz-energy fluid.
 struct SatLimits {
@@ -150,37 +154,45 @@ struct PropertySet;
 struct StateRequest;
 struct StateResult;
 
-// Owns the property library it calls and the caches of the saturation solver: the last 64
-// solved requests (first in, first out) and the limits of the 256 most recently used fluids.
-// The free functions of this header use `default_engine()`; tests build their own engine over
-// a CountingLibrary to check how many library calls an operation makes.
+// Owns the property library it calls and what is kept between calls: the last 64 solved
+// saturation requests (first in, first out), the saturation limits and the basic data of the
+// 256 most recently used fluids (least recently used first out) and the fluid catalogue. The
+// operations are the free functions, which take the engine as their last argument; tests
+// build their own engine over a CountingLibrary to check how many library calls an operation
+// makes.
 class Engine {
 public:
     static constexpr std::size_t RESULT_CACHE_SIZE = 64;
     static constexpr std::size_t LIMITS_MEMO_SIZE = 256;
+    static constexpr std::size_t BASIC_DATA_MEMO_SIZE = 256;
 
     explicit Engine(PropertyLibrary& library, std::size_t result_cache_size = RESULT_CACHE_SIZE,
-                    std::size_t limits_memo_size = LIMITS_MEMO_SIZE);
+                    std::size_t limits_memo_size = LIMITS_MEMO_SIZE,
+                    std::size_t basic_data_memo_size = BASIC_DATA_MEMO_SIZE);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
     PropertyLibrary& library() const { return library_; }
 
-    // As the free functions below.
-    PropertyArrays evaluate(const FluidDescriptor& fluid, std::string_view in1,
-                            const std::vector<double>& val1, std::string_view in2,
-                            const std::vector<double>& val2,
-                            const std::vector<std::string>& keys = {});
-    std::vector<double> saturation_temperature(const FluidDescriptor& fluid,
-                                               const std::vector<double>& p,
-                                               const std::vector<double>& q,
-                                               int iterations = 50, double tol = 1e-10);
-    StateResult state(const StateRequest& request);
-
     // Limits of the fluid `name`, always of its Helmholtz-energy equation ("HEOS::" + name).
     // A library refusal (an unknown name) passes on as LibraryError and is not memoised.
     SatLimits sat_limits(const std::string& name);
+
+    // The basic data of `fluid` (as fluid_info reads them), kept by fluid string: they are
+    // constants of the fluid string for the life of the process, and the single state needs
+    // them on every call. A read that fails (an error passing out of fluid_info) keeps nothing.
+    FluidInfo basic_data(const FluidDescriptor& fluid);
+
+    // The saturation solver's result cache: the temperatures stored for exactly this request
+    // (the fluid string and the bits of every pressure and quality), else what `solve` returns,
+    // then stored. A solve that throws stores nothing. Callers get copies.
+    std::vector<double> saturation_memo(const std::string& fluid_str, const std::vector<double>& p,
+                                        const std::vector<double>& q,
+                                        const std::function<std::vector<double>()>& solve);
+
+    // The catalogue of this engine's library, built on first use (list_fluids).
+    FluidCatalog& catalog();
 
 private:
     struct Caches;
@@ -247,7 +259,9 @@ struct StateResult {
 // "pair_not_supported" (detail: the pair), "invalid_input" (an input not finite, or T, P or D
 // at or below 0), "quality_range" (Q outside [0, 1]) or "out_of_range" (no T, P or D could be
 // computed; detail: the library's own message, or empty). A missing input value throws
-// std::out_of_range.
+// std::out_of_range. The basic data come from the engine's memo, so a state of a fluid seen
+// before costs two library calls (the point, the two saturated points) plus those of a
+// saturation temperature the engine has not solved yet.
 StateResult state(const StateRequest& request, Engine& engine = default_engine());
 
 // Validity warnings of a state at T [K] and P [Pa].

@@ -65,8 +65,8 @@ std::vector<double> grid(double start, double stop, double step) {
     return points;
 }
 
-bool is_pure(const FluidDescriptor& fluid) {
-    const FluidInfo info = fluid_info(fluid);
+bool is_pure(const FluidDescriptor& fluid, Engine& engine) {
+    const FluidInfo info = fluid_info(fluid, engine);
     const HeosData* heos = info.heos();
     return !heos || heos->pure; // without the field a fluid counts as pure
 }
@@ -88,7 +88,7 @@ std::vector<std::vector<double>> stack_rows(const std::vector<const std::vector<
 }
 
 PropertyTable saturation_table(const PropertyTableRequest& request,
-                               const std::vector<double>& points) {
+                               const std::vector<double>& points, Engine& engine) {
     const auto keys = column_keys(request.props, DEFAULT_SAT_PROPS(), SAT_PROPS());
     const std::string variable = request.kind == "sat_T" ? "T" : "P";
     const std::string other = variable == "T" ? "P" : "T";
@@ -103,11 +103,11 @@ PropertyTable saturation_table(const PropertyTableRequest& request,
         evaluated.push_back("H");
     evaluated = unique_sorted(std::move(evaluated));
 
-    const PropertyArrays liquid =
-        evaluate(request.fluid, variable, points, "Q", std::vector<double>{0.0}, evaluated);
-    const PropertyArrays vapor =
-        evaluate(request.fluid, variable, points, "Q", std::vector<double>{1.0}, evaluated);
-    const bool pure = is_pure(request.fluid);
+    const PropertyArrays liquid = evaluate(request.fluid, variable, points, "Q",
+                                           std::vector<double>{0.0}, evaluated, engine);
+    const PropertyArrays vapor = evaluate(request.fluid, variable, points, "Q",
+                                          std::vector<double>{1.0}, evaluated, engine);
+    const bool pure = is_pure(request.fluid, engine);
 
     std::vector<double> heat;
     if (latent) {
@@ -155,7 +155,7 @@ PropertyTable saturation_table(const PropertyTableRequest& request,
 }
 
 PropertyTable single_phase_table(const PropertyTableRequest& request,
-                                 const std::vector<double>& points) {
+                                 const std::vector<double>& points, Engine& engine) {
     const auto keys = column_keys(request.props, DEFAULT_SINGLE_PROPS(), SINGLE_PROPS());
     const bool isobar = request.kind == "isobar";
     const std::string variable = isobar ? "T" : "P";
@@ -169,7 +169,7 @@ PropertyTable single_phase_table(const PropertyTableRequest& request,
     evaluated = unique_sorted(std::move(evaluated));
     evaluated.push_back("PHASE");
     const PropertyArrays result = evaluate(request.fluid, fixed_key, std::vector<double>{*fixed},
-                                           variable, points, evaluated);
+                                           variable, points, evaluated, engine);
 
     PropertyTable table;
     std::vector<const std::vector<double>*> arrays;
@@ -230,13 +230,13 @@ std::vector<std::string> kinds_for(const FluidDescriptor& fluid) {
     return TABLE_KINDS();
 }
 
-PropertyTable property_table(const PropertyTableRequest& request) {
+PropertyTable property_table(const PropertyTableRequest& request, Engine& engine) {
     if (!contains(kinds_for(request.fluid), request.kind))
         throw FluidError("table_not_supported", request.kind);
     const std::vector<double> points = grid(request.start, request.stop, request.step);
     if (request.kind == "sat_T" || request.kind == "sat_P")
-        return saturation_table(request, points);
-    return single_phase_table(request, points);
+        return saturation_table(request, points, engine);
+    return single_phase_table(request, points, engine);
 }
 
 } // namespace kelvaris::core

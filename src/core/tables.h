@@ -57,6 +57,7 @@ std::vector<std::string> kinds_for(const FluidDescriptor& fluid);
 
 // Raises FluidError "table_not_supported" (detail: the kind), "bad_range", "too_many_rows"
 // (detail "5000") or "no_saturation", checked in this order.
-PropertyTable property_table(const PropertyTableRequest& request);
+PropertyTable property_table(const PropertyTableRequest& request,
+                             Engine& engine = default_engine());
 
 } // namespace kelvaris::core

@@ -252,11 +252,24 @@ std::optional<double> parse_number(std::string_view text) {
     return value;
 }
 
+// `sig - 1` of INT_MIN overflows and a huge `sig` asks for gigabytes of digits: both are
+// refused before any arithmetic, in release builds too.
+void check_digits(int sig, int max_decimals) {
+    if (sig < 1 || sig > MAX_SIG)
+        throw std::invalid_argument("format_number: " + std::to_string(sig) +
+                                    " significant digits; a double shows 1 to " +
+                                    std::to_string(MAX_SIG));
+    if (max_decimals < 0 || max_decimals > MAX_DECIMALS)
+        throw std::invalid_argument("format_number: at most " + std::to_string(max_decimals) +
+                                    " decimals; a double shows 0 to " +
+                                    std::to_string(MAX_DECIMALS));
+}
+
 } // namespace
 
 std::string format_number(double value, int sig, std::string_view decimal, int max_decimals,
                           bool excel) {
-    assert(sig >= 1);
+    check_digits(sig, max_decimals);
     if (!std::isfinite(value))
         return std::string(MISSING);
     const double magnitude = std::fabs(value);
@@ -275,6 +288,7 @@ std::string format_number(double value, int sig, std::string_view decimal, int m
 
 std::string format_number(std::optional<double> value, int sig, std::string_view decimal,
                           int max_decimals, bool excel) {
+    check_digits(sig, max_decimals);
     if (!value)
         return std::string(MISSING);
     return format_number(*value, sig, decimal, max_decimals, excel);
@@ -282,6 +296,7 @@ std::string format_number(std::optional<double> value, int sig, std::string_view
 
 std::string format_number(std::string_view text, int sig, std::string_view decimal,
                           int max_decimals, bool excel) {
+    check_digits(sig, max_decimals);
     if (auto value = parse_number(text))
         return format_number(*value, sig, decimal, max_decimals, excel);
     return std::string(text);
@@ -290,6 +305,10 @@ std::string format_number(std::string_view text, int sig, std::string_view decim
 // --- round value series ------------------------------------------------------------------------
 
 std::vector<double> nice_linear(double lo, double hi, double n) {
+    if (n > NICE_MAX_COUNT) // a whole series is allocated: a huge n would exhaust the memory
+        throw std::invalid_argument("nice_linear: more than " +
+                                    std::to_string(static_cast<int>(NICE_MAX_COUNT)) +
+                                    " values asked");
     if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo) || !(n >= 1))
         return {};
     const double raw = (hi - lo) / n;

@@ -64,9 +64,16 @@ std::vector<double> to_si(std::span<const double> values, std::string_view quant
 // A step or difference in display units -> SI (value ÷ factor, no offset).
 double delta_to_si(double value, std::string_view quantity, std::string_view unit);
 
+// The most digits a double can show: 17 significant digits, and in the fixed form (from 1e-4
+// up) 17 − 1 + 4 decimals.
+inline constexpr int MAX_SIG = 17;
+inline constexpr int MAX_DECIMALS = 20;
+
 // The program's one number rule. None or non-finite: "–"; |value| < 1e-12: "0"; exponent form
 // below 1e-4 or from 1e9 ("1,23·10⁻⁵", or "1,23E-05" with `excel`); else fixed form with
-// min(max(sig − 1 − e, 0), max_decimals) decimals, trailing zeros kept.
+// min(max(sig − 1 − e, 0), max_decimals) decimals, trailing zeros kept. A `sig` outside
+// 1..MAX_SIG or a `max_decimals` outside 0..MAX_DECIMALS is a caller's error:
+// std::invalid_argument (also for the overloads below and for compact).
 std::string format_number(std::optional<double> value, int sig = 6, std::string_view decimal = ",",
                           int max_decimals = 8, bool excel = false);
 // The same for a plain number (also an integer or a boolean: true is 1, false 0), so that a call
@@ -86,7 +93,9 @@ QString compact(std::optional<double> value, int sig = 4);
 // Tick label text of the diagram axes: compact(v, 6).
 QString comma_formatter(double v);
 
-// About n round, evenly spaced values inside [lo, hi]; empty for an invalid interval.
+// About n round, evenly spaced values inside [lo, hi]; empty for an invalid interval or an n
+// below 1. An n above NICE_MAX_COUNT is a caller's error: std::invalid_argument.
+inline constexpr double NICE_MAX_COUNT = 10000;
 std::vector<double> nice_linear(double lo, double hi, double n = 10);
 // About n values of a 1-2-5 (or sparser) series inside [lo, hi], lo > 0.
 std::vector<double> nice_log(double lo, double hi, double n = 10);

@@ -88,7 +88,25 @@ QString current_language() {
     return known ? lang : SOURCE_LANGUAGE;
 }
 
-void set_language(const QString& lang) { settings()->setValue(LANGUAGE_KEY, lang); }
+bool commit_settings(QSettings& store) {
+    store.sync();
+    return store.status() == QSettings::NoError;
+}
+
+bool set_language(const QString& lang) {
+    const auto store = settings();
+    const QVariant previous = store->value(LANGUAGE_KEY);
+    store->setValue(LANGUAGE_KEY, lang);
+    if (commit_settings(*store))
+        return true;
+    // Not kept: the process's memory of the store must not pretend otherwise, or the language
+    // menu would show a choice the next start will not find.
+    if (previous.isValid())
+        store->setValue(LANGUAGE_KEY, previous);
+    else
+        store->remove(LANGUAGE_KEY);
+    return false;
+}
 
 QString install_translators(QCoreApplication* app, const QString& requested) {
     const QString lang = requested.isEmpty() ? current_language() : requested;

@@ -27,8 +27,16 @@ const std::vector<std::pair<QString, QString>>& LANGUAGE_ICONS();
 inline const QString LANGUAGE_KEY = QStringLiteral("ui/language");
 
 // A new settings object on the store of organisation and application "Kelvaris", for one read
-// or one group of writes; what is written reaches the store when it is released.
+// or one group of writes; what is written reaches the store when it is released, or at once by
+// commit_settings.
 std::unique_ptr<QSettings> settings();
+
+// Writes a group of settings to the store now and says whether it was kept: false when the
+// store cannot be written (its file is a folder or unwritable, its folder read-only), which
+// QSettings tells only through its status after sync(). A writer whose value must not be lost
+// without a word checks this and tells the user. The values written stay in this process's
+// memory of the store even when they were not kept.
+bool commit_settings(QSettings& store);
 
 // Typed reads of one key: a value that is absent or cannot be read as the type gives
 // `fallback`, never an error.
@@ -39,8 +47,11 @@ bool setting_bool(const QString& key, bool fallback);
 
 // The stored language when it is one of LANGUAGES, otherwise SOURCE_LANGUAGE.
 QString current_language();
-// Stores `lang` unchanged; it takes effect at the next start.
-void set_language(const QString& lang);
+// Stores `lang` unchanged; it takes effect at the next start. False when the store could not
+// keep it (see commit_settings): the stored choice then stays as it was, also for
+// current_language(), and the caller (the language menu) tells the user that the new choice
+// was not kept.
+[[nodiscard]] bool set_language(const QString& lang);
 
 // Removes the translators of an earlier call and installs those of `lang` (empty: the stored
 // language): the program's own "kelvaris_<lang>.qm" (never for the source language), then the

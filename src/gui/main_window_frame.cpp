@@ -183,6 +183,7 @@ void MainWindow::_setup_language_menu() {
         if (!available.contains(code))
             continue;
         QAction* action = ui.menuLanguage->addAction(name);
+        action->setData(code);
         action->setCheckable(true);
         action->setChecked(code == stored);
         for (const auto& [icon_code, file] : gui::LANGUAGE_ICONS())
@@ -197,7 +198,15 @@ void MainWindow::_setup_language_menu() {
 void MainWindow::_change_language(const QString& code) {
     if (code == gui::current_language())
         return;
-    gui::set_language(code);
+    if (!gui::set_language(code)) {
+        // Not kept: the check mark goes back to the language the next start will use.
+        const QString stored = gui::current_language();
+        for (QAction* action : ui.menuLanguage->actions())
+            action->setChecked(action->data().toString() == stored);
+        gui::prompt().warning(this, tr("Jezik"),
+                              tr("Izbor jezika nije sačuvan: podešavanja se ne mogu upisati."));
+        return;
+    }
     gui::prompt().information(this, tr("Jezik"),
                               tr("Jezik će biti promijenjen nakon ponovnog pokretanja programa."));
 }

@@ -1,8 +1,11 @@
 #include "gui/plot_widget.h"
 
 #include "core/errors.h"
+#include "core/pending_file.h"
 #include "core/properties.h"
 #include "core/units.h"
+#include "gui/error_handler.h"
+#include "gui/labels.h"
 #include "gui/plot_items.h"
 #include "gui/plot_labels.h"
 
@@ -13,7 +16,6 @@
 #include <QImageWriter>
 #include <QMouseEvent>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -27,6 +29,8 @@
 
 namespace core = kelvaris::core;
 using kelvaris::gui::ChartSpec;
+using kelvaris::gui::fill_placeholders;
+using kelvaris::gui::guarded;
 using kelvaris::gui::PlotOptions;
 using kelvaris::gui::px;
 using kelvaris::gui::RoundedTextItem;
@@ -90,25 +94,6 @@ double label_position(const std::string& fam) {
     return family_value(kelvaris::gui::LABEL_POSITION, fam, 0.5);
 }
 
-// Fills "{0}", "{1}", ... in one pass (QString::arg uses %1).
-QString fill_placeholders(const QString& format, const QStringList& args) {
-    QString out;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        if (format[i] == u'{') {
-            const qsizetype close = format.indexOf(u'}', i + 1);
-            bool ok = false;
-            const int n = close > i ? format.mid(i + 1, close - i - 1).toInt(&ok) : -1;
-            if (ok && n >= 0 && n < args.size()) {
-                out += args[n];
-                i = close;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
-}
-
 QString rstrip(QString text) {
     qsizetype end = text.size();
     while (end > 0 && text[end - 1].isSpace())
@@ -120,17 +105,6 @@ QString rstrip(QString text) {
 void require_same_length(const std::vector<double>& x, const std::vector<double>& y) {
     if (x.size() != y.size())
         throw std::invalid_argument("x and y of a line differ in length");
-}
-
-// An exception leaving a Qt event handler ends the process: log it and carry on.
-template <class F> void guarded(const char* where, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        qWarning("PlotWidget %s: %s", where, e.what());
-    } catch (...) {
-        qWarning("PlotWidget %s: unknown error", where);
-    }
 }
 
 // The axis limits in the axes' order (reversed axes report upper first).
@@ -255,6 +229,7 @@ void PlotWidget::new_axes() {
     plot_->clearItems();
     plot_->clearPlottables();
     cross_ = {};
+    readOutFailed_ = false;
     stateItems_.clear();
     stateMarker_ = nullptr;
     plot_->legend->clearItems();
@@ -346,7 +321,10 @@ void PlotWidget::show_message(const QString& text) {
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void PlotWidget::set_info_provider(InfoProvider func) { infoProvider_ = std::move(func); }
+void PlotWidget::set_info_provider(InfoProvider func) {
+    infoProvider_ = std::move(func);
+    readOutFailed_ = false;
+}
 
 void PlotWidget::hide_crosshair() {
     if (!cross_.v || !cross_.v->visible())
@@ -560,57 +538,57 @@ void PlotWidget::save(const QString& path, int dpi) {
 }
 
 void PlotWidget::render_to(const QString& path, const QString& suffix, int dpi) {
-    auto fail = [&](const QString& reason) {
-        throw core::FileError(path.toStdString(), reason.toStdString());
-    };
     if (layout())
         layout()->activate();
     const int w = plot_->width(), h = plot_->height();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(file.errorString());
+    // The same path rules as every other writer: links written through, a loop, a folder or a
+    // protected file refused, the old file kept until the new one is complete, and the
+    // system's reason in every error.
+    core::PendingFile file(path.toStdString());
+    QFileDevice& device = file.device();
+    const std::string drawing_failed =
+        QCoreApplication::translate("PlotWidget", "Crtanje slike nije uspjelo.").toStdString();
     if (suffix == QLatin1String("png")) {
         QImage image = plot_->toPixmap(w, h, dpi / 100.0).toImage();
         const int dpm = static_cast<int>(std::lround(dpi / 0.0254));
         image.setDotsPerMeterX(dpm);
         image.setDotsPerMeterY(dpm);
-        QImageWriter writer(&file, "png");
+        QImageWriter writer(&device, "png");
         if (!writer.write(image))
-            fail(writer.errorString());
+            file.fail(writer.errorString().toStdString());
     } else {
         // Both vector formats paint the logical canvas; the PDF page is w/100 × h/100 inches.
         QSvgGenerator svg;
         std::optional<QPdfWriter> pdf;
-        QPaintDevice* device = &svg;
+        QPaintDevice* canvas = &svg;
         if (suffix == QLatin1String("svg")) {
-            svg.setOutputDevice(&file);
+            svg.setOutputDevice(&device);
             svg.setSize(QSize(w, h));
             svg.setViewBox(QRect(0, 0, w, h));
             svg.setResolution(100);
         } else {
-            pdf.emplace(&file);
+            pdf.emplace(&device);
             pdf->setResolution(dpi);
             pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
             pdf->setPageSize(QPageSize(QSizeF(w / 100.0, h / 100.0), QPageSize::Inch, QString(),
                                        QPageSize::ExactMatch));
             pdf->setCreator(QStringLiteral("Kelvaris"));
-            device = &*pdf;
+            canvas = &*pdf;
         }
         QCPPainter painter;
-        if (!painter.begin(device))
-            fail(file.errorString().isEmpty()
-                     ? QCoreApplication::translate("PlotWidget", "Crtanje slike nije uspjelo.")
-                     : file.errorString());
+        if (!painter.begin(canvas))
+            file.fail(drawing_failed);
         painter.setMode(QCPPainter::pmVectorized);
         painter.setMode(QCPPainter::pmNoCaching);
         if (pdf)
             painter.scale(dpi / 100.0, dpi / 100.0);
         plot_->toPainter(&painter, w, h);
-        if (!painter.end())
-            fail(file.errorString());
+        // The generators write through the device as they go and report no failed write of
+        // their own: the device holds it.
+        if (!painter.end() || device.error() != QFileDevice::NoError)
+            file.fail(drawing_failed);
     }
-    if (!file.commit())
-        fail(file.errorString());
+    file.commit();
 }
 
 bool PlotWidget::copy_to_clipboard(int dpi) {
@@ -985,9 +963,15 @@ void PlotWidget::on_move(QMouseEvent* event) {
     ReadOut r;
     try {
         r = crosshair_text(cx, cy);
-    } catch (const std::exception& e) {
-        // The crosshair stays as last drawn; one log line, no dialog per move.
-        qWarning("PlotWidget read-out: %s", e.what());
+    } catch (...) {
+        // The crosshair stays as last drawn. A provider that fails does so on every move, so
+        // only its first failure goes to the error handler (one log entry, one box); the next
+        // provider or the next drawing is reported afresh.
+        if (!readOutFailed_) {
+            readOutFailed_ = true;
+            kelvaris::gui::report(std::current_exception(),
+                                  QStringLiteral("PlotWidget crosshair read-out"));
+        }
         return;
     }
     cross_.v->start->setCoords(r.x, 0);

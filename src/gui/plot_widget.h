@@ -141,11 +141,15 @@ public:
     // Clears the plot and shows a centred, wrapped message; an empty text leaves it empty.
     void show_message(const QString& text);
     // func(x, y) in display units gives extra read-out lines; an empty function removes it.
+    // An exception from it leaves the crosshair as last drawn; its first one after the
+    // provider is set or a new plot is drawn goes to the error handler (gui::report).
     void set_info_provider(InfoProvider func);
     // Restores the limits of the last drawing.
     void reset_view();
     // Writes PNG, SVG or PDF by the extension (any case), white, without the crosshair. The
-    // file is replaced whole or not at all; throws core::FileError with the system's reason.
+    // file is replaced whole or not at all, by the path rules of core::PendingFile (links
+    // written through, a loop, a folder or a protected file refused); throws core::FileError
+    // with the system's reason.
     void save(const QString& path, int dpi = 200);
     // Puts the picture on the clipboard; false when nothing is drawn.
     bool copy_to_clipboard(int dpi = 150);
@@ -237,6 +241,7 @@ private:
     std::optional<Units> units_;
     std::optional<Limits> home_;
     InfoProvider infoProvider_;
+    bool readOutFailed_ = false; // the read-out failed since the provider or plot last changed
     bool axesOn_ = false;
     bool generic_ = false;
     bool snap_ = false;

@@ -1,16 +1,27 @@
 #pragma once
-// Small helpers shared by the humid-air tests.
+// Small helpers shared by the humid-air tests, which take them with
+// `using namespace humid_air_testing;`.
 
 #include "closeness.h"
+#include "core/coolprop.h"
 #include "core/errors.h"
+#include "core/properties.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <string>
 
+#include "core/humid_air.h"
+
 namespace humid_air_testing {
+
+namespace ha = kelvaris::core::humid_air;
+using ha::HaKey;
+using kelvaris::core::Engine;
+using kelvaris::core::FluidError;
 
 inline constexpr double P0 = 101325.0; // [Pa] standard pressure
 
@@ -18,10 +29,18 @@ inline constexpr double P0 = 101325.0; // [Pa] standard pressure
 inline std::string code_of(const std::function<void()>& f) {
     try {
         f();
-    } catch (const kelvaris::core::FluidError& e) {
+    } catch (const FluidError& e) {
         return e.code;
     }
     return "no error";
+}
+
+// The library calls that f makes when it is handed an engine of its own.
+template <class F> std::size_t calls_of(F&& f) {
+    kelvaris::core::CountingLibrary counting(kelvaris::core::property_library());
+    Engine engine(counting);
+    f(engine);
+    return counting.count();
 }
 
 inline void expect_rel(double actual, double expected, double rel) {

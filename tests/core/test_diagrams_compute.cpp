@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,22 @@ TEST(DiagramCompute, ErrorCodes) {
         r.range = c.range;
         expect_error(r, c.code, c.detail);
     }
+}
+
+TEST(DiagramCompute, LineCountsBeyondTheLimitAreRefusedBeforeAnyLibraryCall) {
+    CountingLibrary counting(property_library());
+    Engine engine(counting);
+    for (int n : {MAX_LINES_PER_FAMILY + 1, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(n);
+        auto r = request(heos("R134a"), "ph");
+        r.n_lines = n;
+        EXPECT_THROW(compute_diagram(r, engine), std::invalid_argument);
+    }
+    EXPECT_EQ(counting.count(), 0u);
+    auto r = request(heos("R134a"), "ts");
+    r.families = std::vector<std::string>{"P"};
+    r.n_lines = MAX_LINES_PER_FAMILY;
+    EXPECT_FALSE(compute_diagram(r, engine).isolines.empty());
 }
 
 TEST(DiagramCompute, LogarithmicAxesHoldOnlyPositiveCoordinates) {

@@ -159,9 +159,13 @@ TEST(DiagramSegments, MixtureIsothermUsesTheBisectionBetweenBubbleAndDew) {
 }
 
 TEST(DiagramSegments, BisectionMakesFortyVectorisedCalls) {
-    const auto before = library_call_count();
-    d::isotherm_twophase(heos("R407C"), 280.0, 7.05e5, 5.82e5);
-    EXPECT_EQ(library_call_count() - before, 40u);
+    CountingLibrary counting(property_library());
+    Engine engine(counting);
+    engine.sat_limits("R407C"); // the flash reads the fluid's limits once per engine
+    counting.clear();
+    d::isotherm_twophase(heos("R407C"), 280.0, 7.05e5, 5.82e5, 41, 40, engine);
+    EXPECT_EQ(counting.count(), 40u);
+    EXPECT_EQ(counting.count("props_si"), 40u);
 }
 
 TEST(DiagramSegments, BisectionThatNeverEvaluatesEndsJustBelowTheUpperBracket) {
@@ -328,9 +332,10 @@ TEST(DiagramIsoline, DensityLineIsOneVectorisedCall) {
         const auto fluid = heos(c.fluid);
         const auto info = fluid_info(fluid);
         const auto rng = default_range(fluid);
-        const auto before = library_call_count();
-        EXPECT_TRUE(d::isoline(fluid, c.family, c.value, "H", "P", rng, info));
-        EXPECT_EQ(library_call_count() - before, 1u);
+        CountingLibrary counting(property_library());
+        Engine engine(counting);
+        EXPECT_TRUE(d::isoline(fluid, c.family, c.value, "H", "P", rng, info, engine));
+        EXPECT_EQ(counting.count(), 1u);
     }
 }
 

@@ -362,11 +362,12 @@ TEST(DiagramAutoValues, OnlyThePropertyFamiliesAskTheLibraryOnceForTwoCorners) {
     const auto rng = default_range(fluid);
     for (const char* f : {"T", "P", "Q", "H", "S", "D"}) {
         SCOPED_TRACE(f);
-        const auto before = library_call_count();
-        const auto vals = auto_values(fluid, f, rng, DEFAULT_UNITS());
+        CountingLibrary counting(property_library());
+        Engine engine(counting);
+        const auto vals = auto_values(fluid, f, rng, DEFAULT_UNITS(), 10, engine);
         EXPECT_FALSE(vals.empty());
         const bool needs_states = std::string(f) == "H" || std::string(f) == "S" ||
                                   std::string(f) == "D";
-        EXPECT_EQ(library_call_count() - before, needs_states ? 1u : 0u);
+        EXPECT_EQ(counting.count(), needs_states ? 1u : 0u);
     }
 }

@@ -2,6 +2,7 @@
 #include "core/export.h"
 
 #include "core/errors.h"
+#include "core/units.h"
 #include "test_export_sample.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #ifndef _WIN32
@@ -155,6 +157,23 @@ TEST_F(CsvExport, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
     t.headers = {"a"};
     export_csv(t);
     EXPECT_EQ(read_file(target), BOM + "a\r\n");
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// `sig` is a public field: a value a double cannot show is the caller's error, refused before
+// the file is touched.
+TEST_F(CsvExport, SignificantDigitsBeyondADoubleAreRefusedAndNothingIsWritten) {
+    const std::string target = path("out.csv");
+    write_file(target, "old");
+    for (int sig : {0, std::numeric_limits<int>::min(), MAX_SIG + 1,
+                    std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(sig);
+        ExportTable t = sample_table(target);
+        t.sig = sig;
+        EXPECT_THROW(export_csv(t), std::invalid_argument);
+        EXPECT_THROW(table_to_text(t), std::invalid_argument);
+    }
+    EXPECT_EQ(read_file(target), "old");
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 

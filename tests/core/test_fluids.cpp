@@ -2,6 +2,7 @@
 #include "core/coolprop.h"
 #include "core/errors.h"
 #include "core/fluids.h"
+#include "core/properties.h"
 #include "fluids_fixture.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,8 @@ TEST(FluidLibraryWrappers, FractionLimitsOfASolutionAndOfAnUnknownName) {
 
 TEST(FluidLibraryWrappers, FractionLimitsAskTwoConstantsOfAnyFractionsFluidString) {
     CountingLibrary lib(property_library());
-    fraction_limits(lib, "MPG");
+    Engine engine(lib);
+    fraction_limits("MPG", engine);
     ASSERT_EQ(lib.count(), 2u);
     EXPECT_EQ(lib.calls()[0].operation, "props1");
     EXPECT_EQ(lib.calls()[0].outputs, std::vector<std::string>{"fraction_min"});
@@ -110,6 +112,7 @@ TEST(FluidLibraryWrappers, RefusalsBecomeNoneOrEmptyText) {
 
 TEST(FluidLibraryWrappers, NonFiniteConstantsAreNoneAndFaultsPassOn) {
     kelvaris::core::testing::ScriptedLibrary lib;
+    Engine engine(lib);
     const double inf = std::numeric_limits<double>::infinity();
     lib.constants[{"Tcrit", "HEOS::Water"}] = inf;
     lib.constants[{"pcrit", "HEOS::Water"}] = -inf;
@@ -117,7 +120,7 @@ TEST(FluidLibraryWrappers, NonFiniteConstantsAreNoneAndFaultsPassOn) {
     EXPECT_FALSE(detail::props1(lib, "pcrit", "HEOS::Water").has_value());
     // Only the library's refusal is absorbed; a broken installation is not a missing value.
     lib.faulty_key = "fraction_min";
-    EXPECT_THROW(fraction_limits(lib, "MEG"), LibraryFault);
+    EXPECT_THROW(fraction_limits("MEG", engine), LibraryFault);
     lib.faulty_key = "CAS";
     EXPECT_THROW(detail::param(lib, "Water", "CAS"), LibraryFault);
 }

@@ -3,6 +3,7 @@
 #include "core/coolprop.h"
 #include "core/errors.h"
 #include "core/fluids.h"
+#include "core/properties.h"
 #include "fluids_fixture.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,7 @@ TEST(FluidInfoRecord, UnknownFluidGivesNeutralValues) {
 
 TEST(FluidInfoRecord, TextAndNumberRules) {
     ScriptedLibrary lib;
+    Engine engine(lib);
     lib.params[{"R134a", "aliases"}] = ",, a,,b,";
     lib.params[{"R134a", "ASHRAE34"}] = "B2L";
     lib.params[{"R134a", "pure"}] = "True";
@@ -156,7 +158,7 @@ TEST(FluidInfoRecord, TextAndNumberRules) {
     lib.constants[{"Tcrit", "HEOS::R134a"}] = std::numeric_limits<double>::infinity();
     lib.constants[{"pcrit", "HEOS::R134a"}] = -std::numeric_limits<double>::infinity();
     lib.constants[{"rhocrit", "HEOS::R134a"}] = std::numeric_limits<double>::quiet_NaN();
-    const HeosData d = *fluid_info(lib, R134A).heos();
+    const HeosData d = *fluid_info(R134A, engine).heos();
     EXPECT_EQ(d.aliases, (std::vector<std::string>{" a", "b"}));
     EXPECT_EQ(d.ashrae34, "B2L");
     EXPECT_FALSE(d.pure);
@@ -168,13 +170,14 @@ TEST(FluidInfoRecord, TextAndNumberRules) {
 
     lib.params[{"R134a", "pure"}] = "";
     lib.constants[{"ODP", "HEOS::R134a"}] = -0.5;
-    const HeosData e = *fluid_info(lib, R134A).heos();
+    const HeosData e = *fluid_info(R134A, engine).heos();
     EXPECT_FALSE(e.pure);
     EXPECT_FALSE(e.odp.has_value());
 }
 
 TEST(FluidInfoRecord, LibraryCallsOfEachKind) {
     CountingLibrary lib(property_library());
+    Engine engine(lib);
     auto names = [&] {
         std::vector<std::string> out;
         for (const auto& c : lib.calls())
@@ -183,7 +186,7 @@ TEST(FluidInfoRecord, LibraryCallsOfEachKind) {
         return out;
     };
     using V = std::vector<std::string>;
-    fluid_info(lib, WATER);
+    fluid_info(WATER, engine);
     EXPECT_EQ(names(), (V{"fluid_param_string formula Water",
                           "fluid_param_string CAS Water",
                           "fluid_param_string aliases Water",
@@ -200,11 +203,11 @@ TEST(FluidInfoRecord, LibraryCallsOfEachKind) {
                           "props1 pmax HEOS::Water",
                           "props1 GWP100 HEOS::Water",
                           "props1 ODP HEOS::Water"}));
-    fluid_info(lib, {"MEG", "INCOMP", 0.3});
+    fluid_info({"MEG", "INCOMP", 0.3}, engine);
     EXPECT_EQ(names(), (V{"props1 fraction_min INCOMP::MEG[0.0]",
                           "props1 fraction_max INCOMP::MEG[0.0]", "props1 Tmin INCOMP::MEG[0.3]",
                           "props1 Tmax INCOMP::MEG[0.3]", "props1 T_freeze INCOMP::MEG[0.3]"}));
-    fluid_info(lib, {"DowQ", "INCOMP", std::nullopt});
+    fluid_info({"DowQ", "INCOMP", std::nullopt}, engine);
     EXPECT_EQ(names(), (V{"props1 Tmin INCOMP::DowQ", "props1 Tmax INCOMP::DowQ",
                           "props1 T_freeze INCOMP::DowQ"}));
 }
@@ -213,10 +216,12 @@ TEST(FluidInfoRecord, OtherLibraryFailuresPassOn) {
     for (std::string key : {"CAS", "pcrit"}) {
         SCOPED_TRACE(key);
         ScriptedLibrary lib;
+        Engine engine(lib);
         lib.faulty_key = key;
-        EXPECT_THROW(fluid_info(lib, WATER), LibraryFault);
+        EXPECT_THROW(fluid_info(WATER, engine), LibraryFault);
     }
     ScriptedLibrary lib;
+    Engine engine(lib);
     lib.faulty_key = "T_freeze";
-    EXPECT_THROW(fluid_info(lib, {"MEG", "INCOMP", 0.3}), LibraryFault);
+    EXPECT_THROW(fluid_info({"MEG", "INCOMP", 0.3}, engine), LibraryFault);
 }

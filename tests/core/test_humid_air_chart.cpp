@@ -13,11 +13,7 @@
 #include <cmath>
 #include <limits>
 
-namespace ha = kelvaris::core::humid_air;
-using ha::HaKey;
-using humid_air_testing::code_of;
-using humid_air_testing::expect_rel;
-using humid_air_testing::P0;
+using namespace humid_air_testing;
 
 namespace {
 
@@ -66,6 +62,7 @@ TEST(HumidAirChart, BadWindowsAreRefused) {
          ha::pressure_from_altitude(50000.0), 5},
         {"zero isotherm step", 263.15, 323.15, 0.02, P0, 0.0},
         {"NaN isotherm step", 263.15, 323.15, 0.02, P0, NaN},
+        {"isotherm step for millions of lines", 263.15, 323.15, 0.02, P0, 1e-6},
         {"window above boiling", 400, 450, 0.02, P0, 5},
         // No saturated air at all, and no finite Mollier skew.
         {"pressure below the vapour pressure", 263.15, 323.15, 0.02, 100.0, 5},
@@ -91,7 +88,8 @@ TEST(HumidAirChart, IsothermsAreRoundInTheDisplayScale) {
     EXPECT_EQ(values_in_celsius(ha::chart(p), "T"), (std::vector<double>{-10, 0, 10, 20, 30, 40}));
     // In kelvin the round values are whole kelvins.
     p.units_T_offset = 0.0;
-    for (const auto* l : family(ha::chart(p), "T"))
+    const ha::ChartData kelvin = ha::chart(p); // held: family() points into it
+    for (const auto* l : family(kelvin, "T"))
         EXPECT_EQ(std::fmod(l->value, 10.0), 0.0);
 }
 
@@ -99,8 +97,8 @@ TEST(HumidAirChart, MollierSkewAndEnthalpyLines) {
     const ha::ChartParams p = params("mollier", 253.15, 323.15, 0.025);
     const ha::ChartData c = ha::chart(p);
     // The definition of the skew: the 0 °C isotherm is level over its first 0.001 kg/kg.
-    const double h0 = ha::_ha(HaKey::H, HaKey::T, 273.15, HaKey::W, 0.0, P0);
-    const double h1 = ha::_ha(HaKey::H, HaKey::T, 273.15, HaKey::W, 0.001, P0);
+    const double h0 = ha::detail::ha(HaKey::H, HaKey::T, 273.15, HaKey::W, 0.0, P0);
+    const double h1 = ha::detail::ha(HaKey::H, HaKey::T, 273.15, HaKey::W, 0.001, P0);
     EXPECT_DOUBLE_EQ(c.shear, (h1 - h0) / 0.001);
     EXPECT_DOUBLE_EQ(c.shear, ha::mollier_shear(P0));
     expect_rel(c.shear, 2.501e6, 2e-3); // the latent heat of water at 0 °C
@@ -124,7 +122,7 @@ TEST(HumidAirChart, MollierSkewAndEnthalpyLines) {
         }
         // It ends on saturation or on the upper edge, never beyond saturation.
         const double w_end = l->x.back();
-        const double T_end = ha::_ha(HaKey::T, HaKey::H, l->value, HaKey::W, w_end, P0);
+        const double T_end = ha::detail::ha(HaKey::T, HaKey::H, l->value, HaKey::W, w_end, P0);
         if (std::isfinite(T_end)) {
             EXPECT_LE(w_end, ha::saturation_w(T_end, P0) * 1.01);
         }
@@ -133,7 +131,7 @@ TEST(HumidAirChart, MollierSkewAndEnthalpyLines) {
     ASSERT_EQ(c.Tticks->size(), family(c, "T").size());
     for (const auto& [y, T] : *c.Tticks) {
         SCOPED_TRACE(T);
-        EXPECT_DOUBLE_EQ(y, ha::_ha(HaKey::H, HaKey::T, T, HaKey::W, 0.0, P0));
+        EXPECT_DOUBLE_EQ(y, ha::detail::ha(HaKey::H, HaKey::T, T, HaKey::W, 0.0, P0));
     }
     EXPECT_TRUE(std::is_sorted(c.Tticks->begin(), c.Tticks->end()));
     EXPECT_TRUE(family(c, "V").empty());
@@ -185,7 +183,8 @@ TEST(HumidAirChart, EveryLineHoldsItsValue) {
             SCOPED_TRACE(std::string(ch.family) + " " + std::to_string(l->value));
             ASSERT_EQ(l->x.size(), l->y.size());
             EXPECT_GE(l->x.size(), ch.min_points);
-            const std::vector<double> actual = ha::_ha(ch.key, HaKey::T, l->x, HaKey::W, l->y, P0);
+            const std::vector<double> actual =
+                ha::detail::ha(ch.key, HaKey::T, l->x, HaKey::W, l->y, P0);
             double tol = ch.rel * std::abs(l->value) + ch.abs;
             // At and below 0 °C the lines book the water as liquid at 273.16 K, while the
             // library takes the wet bulb over ice.
@@ -238,15 +237,16 @@ TEST(HumidAirChart, EmptyFamiliesStillGiveSaturationAndTicks) {
     // Saturation in Mollier coordinates: y + shear·x is the saturated enthalpy.
     const std::size_t i = c.sat.x.size() / 2;
     const double H = c.sat.y[i] + c.shear * c.sat.x[i];
-    const double T = ha::_ha(HaKey::T, HaKey::H, H, HaKey::W, c.sat.x[i], P0);
+    const double T = ha::detail::ha(HaKey::T, HaKey::H, H, HaKey::W, c.sat.x[i], P0);
     EXPECT_NEAR(ha::saturation_w(T, P0), c.sat.x[i], 1e-6 * c.sat.x[i]);
 }
 
 TEST(HumidAirChart, WholeLinesAreEvaluatedAsArrays) {
     // A default Mollier chart: a few dozen array calls, not one per point.
-    const std::size_t before = kelvaris::core::library_call_count();
-    const ha::ChartData c = ha::chart(params("mollier", 253.15, 323.15, 0.025));
-    const std::size_t calls = kelvaris::core::library_call_count() - before;
+    ha::ChartData c;
+    const std::size_t calls = calls_of([&](Engine& e) {
+        c = ha::chart(params("mollier", 253.15, 323.15, 0.025), e);
+    });
     EXPECT_LT(calls, 100u);
     std::size_t points = 0;
     for (const auto& l : c.lines)
@@ -317,7 +317,8 @@ TEST(HumidAirCoordinates, FogIsReachedThroughTheMollierChart) {
     const double ws = ha::saturation_w(288.15, P0);
     ha::HumidAirProps fog;
     fog.W = ws + 0.003;
-    fog.H = ha::_ha(HaKey::H, HaKey::T, 288.15, HaKey::W, ws, P0) + 0.003 * ha::_water_h(288.15);
+    fog.H = ha::detail::ha(HaKey::H, HaKey::T, 288.15, HaKey::W, ws, P0) +
+            0.003 * ha::detail::water_h(288.15);
     const auto [x, y] = ha::to_chart_xy(fog, c);
     const ha::ChartInput in = ha::from_chart_xy(x, y, c);
     const ha::HumidAirState s = ha::state({P0, in.pair, in.values});

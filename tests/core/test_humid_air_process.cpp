@@ -15,14 +15,7 @@
 #include <functional>
 #include <stdexcept>
 
-namespace ha = kelvaris::core::humid_air;
-using ha::HaKey;
-using kelvaris::core::FluidError;
-using kelvaris::core::library_call_count;
-
-using humid_air_testing::code_of;
-using humid_air_testing::expect_rel;
-using humid_air_testing::P0;
+using namespace humid_air_testing;
 
 namespace {
 
@@ -120,11 +113,9 @@ TEST(HumidAirProcess, CoolingCoilCondensesAlongTheCoilLine) {
     ha::ProcessResult res;
     // The coil line of 201 points is one library call: saturation and enthalpy at the coil,
     // the line, the outlet state (1 + 11), the condensate's enthalpy and the dry-air enthalpy.
-    const std::size_t before = library_call_count();
-    res = ha::process(r);
-    EXPECT_EQ(library_call_count() - before, 17u);
+    EXPECT_EQ(calls_of([&](Engine& e) { res = ha::process(r, e); }), 17u);
     const double ws = ha::saturation_w(*r.TS, P0);
-    expect_balances(r, res, ha::_water_h(*r.TS));
+    expect_balances(r, res, ha::detail::water_h(*r.TS));
     EXPECT_EQ(*res.out.T, 288.15);
     EXPECT_GT(*res.out.W, ws);
     EXPECT_LT(*res.out.W, *in.W);
@@ -133,7 +124,7 @@ TEST(HumidAirProcess, CoolingCoilCondensesAlongTheCoilLine) {
     EXPECT_LT(res.results.Q_l, 0.0);
     EXPECT_FALSE(res.fog);
     // The outlet lies on the straight line from the inlet to saturated air at the coil.
-    const double hs = ha::_ha(HaKey::H, HaKey::T, *r.TS, HaKey::W, ws, P0);
+    const double hs = ha::detail::ha(HaKey::H, HaKey::T, *r.TS, HaKey::W, ws, P0);
     const double slope = (hs - *in.H) / (ws - *in.W);
     EXPECT_NEAR((*res.out.H - *in.H) / (*res.out.W - *in.W), slope, 1e-3 * std::abs(slope));
     // The sensible part is the cooling of the inlet's humid air alone.
@@ -244,7 +235,7 @@ TEST(HumidAirProcess, AdiabaticHumidifierReachesItsTarget) {
     ha::ProcessRequest r = request("adiabatic", in, 1.0);
     r.RH2 = 0.8;
     const ha::ProcessResult res = ha::process(r);
-    const double h_add = ha::_water_h(*in.TWB); // sprayed at the wet-bulb temperature
+    const double h_add = ha::detail::water_h(*in.TWB); // sprayed at the wet-bulb temperature
     expect_balances(r, res);
     EXPECT_NEAR(*res.out.RH, 0.8, 1e-6);
     EXPECT_NEAR(res.results.Q, res.results.m_w * h_add, 1e-9 * std::abs(res.results.Q));

@@ -97,7 +97,7 @@ TEST_F(Evaluate, WaterReferenceStatesAndDerivedKeys) {
     const std::vector<double> P = {0.992418352e5, 0.999679423e5, 0.220384756e8};
     const std::vector<double> S = {0.393062643e3, 0.794488271e4, 0.432092307e4};
     const std::vector<double> W = {0.150151914e4, 0.548314253e3, 0.252145078e3};
-    auto r = engine.evaluate(heos("Water"), "T", T, "D", D);
+    auto r = evaluate(heos("Water"), "T", T, "D", D, {}, engine);
     EXPECT_EQ(props_calls(), 1u);
     for (std::size_t i = 0; i < T.size(); ++i) {
         SCOPED_TRACE(T[i]);
@@ -117,7 +117,7 @@ TEST_F(Evaluate, WaterReferenceStatesAndDerivedKeys) {
 TEST_F(Evaluate, AllKeysInOrderFromSeventeenSortedOutputs) {
     std::vector<std::string> with_phase = property_keys();
     with_phase.push_back("PHASE");
-    auto r = engine.evaluate(heos("Water"), "P", {1e5}, "T", {300}, with_phase);
+    auto r = evaluate(heos("Water"), "P", {1e5}, "T", {300}, with_phase, engine);
     ASSERT_EQ(lib.count(), 1u);
     const std::vector<std::string> expected_outputs = {
         "Cpmass", "Cvmass", "Dmass", "Hmass", "P", "Phase", "Prandtl", "Q", "Smass",
@@ -129,7 +129,7 @@ TEST_F(Evaluate, AllKeysInOrderFromSeventeenSortedOutputs) {
     EXPECT_EQ(r["PHASE"][0], 0.0); // liquid
 
     // No keys: the 20 property keys, in order, without PHASE.
-    auto all = engine.evaluate(heos("Water"), "P", {1e5}, "T", {300});
+    auto all = evaluate(heos("Water"), "P", {1e5}, "T", {300}, {}, engine);
     std::vector<std::string> got;
     for (const auto& e : all.entries)
         got.push_back(e.first);
@@ -153,7 +153,7 @@ TEST_F(Evaluate, KeySelectionAndOutputs) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys.front() + "...");
         lib.clear();
-        auto r = engine.evaluate(heos("Water"), "P", {1e5}, "T", {300}, c.keys);
+        auto r = evaluate(heos("Water"), "P", {1e5}, "T", {300}, c.keys, engine);
         std::vector<std::string> got;
         for (const auto& e : r.entries)
             got.push_back(e.first);
@@ -164,7 +164,7 @@ TEST_F(Evaluate, KeySelectionAndOutputs) {
 }
 
 TEST_F(Evaluate, BroadcastAndLengths) {
-    auto r = engine.evaluate(heos("Water"), "P", {1e5}, "T", {300, 320, 340}, {"D", "P"});
+    auto r = evaluate(heos("Water"), "P", {1e5}, "T", {300, 320, 340}, {"D", "P"}, engine);
     ASSERT_EQ(r["D"].size(), 3u);
     for (double p : r["P"])
         EXPECT_TRUE(close(p, 1e5, 1e-9));
@@ -172,30 +172,31 @@ TEST_F(Evaluate, BroadcastAndLengths) {
     EXPECT_EQ(lib.calls()[0].points, 3u);
 
     lib.clear();
-    auto empty = engine.evaluate(heos("Water"), "P", {}, "T", {}, {"D", "T"});
+    auto empty = evaluate(heos("Water"), "P", {}, "T", {}, {"D", "T"}, engine);
     EXPECT_TRUE(empty["D"].empty() && empty["T"].empty());
     EXPECT_EQ(lib.count(), 0u);
 
-    EXPECT_THROW(engine.evaluate(heos("Water"), "P", {1e5, 2e5, 3e5}, "T", {300, 310, 320, 330}),
-                 std::invalid_argument);
+    EXPECT_THROW(
+        evaluate(heos("Water"), "P", {1e5, 2e5, 3e5}, "T", {300, 310, 320, 330}, {}, engine),
+        std::invalid_argument);
     try {
-        engine.evaluate(heos("Water"), "T", {300}, "Q", {0.5}, {"T", "R"});
+        evaluate(heos("Water"), "T", {300}, "Q", {0.5}, {"T", "R"}, engine);
         FAIL() << "R accepted";
     } catch (const std::out_of_range& e) {
         EXPECT_NE(std::string(e.what()).find("R"), std::string::npos);
     }
-    EXPECT_THROW(engine.evaluate(heos("Water"), "X", {1}, "T", {300}), std::out_of_range);
+    EXPECT_THROW(evaluate(heos("Water"), "X", {1}, "T", {300}, {}, engine), std::out_of_range);
     EXPECT_EQ(lib.count(), 0u);
 }
 
 // The two-phase rules apply only when Q is requested.
 TEST_F(Evaluate, QualityRulesOnlyWithQ) {
     const std::vector<double> T = {373.15, 373.15, 373.15}, Q = {0.0, 0.5, 1.0};
-    auto plain = engine.evaluate(heos("Water"), "T", T, "Q", Q, {"CP", "PHASE"});
+    auto plain = evaluate(heos("Water"), "T", T, "Q", Q, {"CP", "PHASE"}, engine);
     EXPECT_TRUE(std::isfinite(plain["CP"][1])); // the library's mixed value, unchanged
 
     std::vector<std::string> all = property_keys();
-    auto r = engine.evaluate(heos("Water"), "T", T, "Q", Q, all);
+    auto r = evaluate(heos("Water"), "T", T, "Q", Q, all, engine);
     for (const char* key : {"CP", "CV", "K", "W", "A", "PR", "BETA", "MU", "NU", "L"}) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(std::isnan(r[key][1]));
@@ -209,15 +210,15 @@ TEST_F(Evaluate, QualityRulesOnlyWithQ) {
     EXPECT_EQ(r["Q"], Q);
 
     // Single-phase points: the library's quality -1 is no quality; the rest stands.
-    auto liquid = engine.evaluate(heos("Water"), "P", {1e5}, "T", {300}, {"Q", "CP", "MU"});
+    auto liquid = evaluate(heos("Water"), "P", {1e5}, "T", {300}, {"Q", "CP", "MU"}, engine);
     EXPECT_TRUE(std::isnan(liquid["Q"][0]));
     EXPECT_TRUE(std::isfinite(liquid["CP"][0]));
     EXPECT_TRUE(std::isfinite(liquid["MU"][0]));
 }
 
 TEST_F(Evaluate, IncompressibleSolutionOnThePlainRoute) {
-    auto r = engine.evaluate(incomp("MEG", 0.3), "T", {293.15, 313.15}, "P", {1e5},
-                             {"D", "CP", "Q"});
+    auto r = evaluate(incomp("MEG", 0.3), "T", {293.15, 313.15}, "P", {1e5}, {"D", "CP", "Q"},
+                      engine);
     EXPECT_EQ(lib.count(), 1u);
     EXPECT_EQ(lib.calls()[0].fluid, "INCOMP::MEG[0.3]");
     EXPECT_EQ(lib.calls()[0].in1, "T"); // (T, P) keeps its order

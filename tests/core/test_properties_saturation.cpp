@@ -25,7 +25,7 @@ std::size_t residual_calls(const CountingLibrary& lib) {
 // IAPWS-95 saturation check values (Wagner & Pruss 2002, table 8), solved in one request.
 TEST_F(SaturationSolver, WaterReferenceSaturationTemperatures) {
     const std::vector<double> p = {0.698451167e3, 0.932203564e6, 0.169082693e8};
-    auto T = engine.saturation_temperature(heos("Water"), p, {0.0});
+    auto T = solve(heos("Water"), p, {0.0});
     ASSERT_EQ(T.size(), 3u);
     EXPECT_TRUE(close(T[0], 275.0, 1e-8));
     EXPECT_TRUE(close(T[1], 450.0, 1e-8));
@@ -51,7 +51,7 @@ TEST_F(SaturationSolver, RefrigerantReferencePoints) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fluid) + " at " + std::to_string(c.p));
-        auto T = engine.saturation_temperature(heos(c.fluid), {c.p}, {0.0});
+        auto T = solve(heos(c.fluid), {c.p}, {0.0});
         ASSERT_EQ(T.size(), 1u);
         EXPECT_NEAR(T[0], c.T, c.tol);
         // Round trip: the library's saturation pressure at the solved temperature.
@@ -62,10 +62,10 @@ TEST_F(SaturationSolver, RefrigerantReferencePoints) {
 }
 
 TEST_F(SaturationSolver, BubbleAndDewLines) {
-    auto pure = engine.saturation_temperature(heos("Water"), {1e5, 1e5}, {0.0, 1.0});
+    auto pure = solve(heos("Water"), {1e5, 1e5}, {0.0, 1.0});
     EXPECT_TRUE(close(pure[0], pure[1], 1e-9));
     // A zeotropic blend: the bubble point lies below the dew point, each on its own line.
-    auto blend = engine.saturation_temperature(heos("R407C"), {5e5, 5e5}, {0.0, 1.0});
+    auto blend = solve(heos("R407C"), {5e5, 5e5}, {0.0, 1.0});
     EXPECT_LT(blend[0] + 3.0, blend[1]);
     for (int k = 0; k < 2; ++k) {
         double back =
@@ -76,27 +76,25 @@ TEST_F(SaturationSolver, BubbleAndDewLines) {
 
 TEST_F(SaturationSolver, PointsWithoutASaturationTemperatureAreNaN) {
     const double pc = property_library().props1("pcrit", "HEOS::Water");
-    auto T = engine.saturation_temperature(heos("Water"), {pc, 2 * pc, 0.0, -1e5, kNaN, 1.0, 1e5},
-                                           {0.0});
+    auto T = solve(heos("Water"), {pc, 2 * pc, 0.0, -1e5, kNaN, 1.0, 1e5}, {0.0});
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(std::isnan(T[i])) << i; // 1 Pa lies below the triple-point pressure
     EXPECT_TRUE(close(T[6], 372.76, 1e-4));
 
     // A fluid string the library refuses for every temperature: NaN, not an error.
-    auto refused = engine.saturation_temperature(FluidDescriptor{"Water", "incomp", std::nullopt},
-                                                 {1e5}, {0.0});
+    auto refused = solve(FluidDescriptor{"Water", "incomp", std::nullopt}, {1e5}, {0.0});
     EXPECT_TRUE(std::isnan(refused[0]));
 }
 
 TEST_F(SaturationSolver, ShapesAndEmptyRequests) {
-    EXPECT_EQ(engine.saturation_temperature(heos("Water"), {1e5}, {0.0}).size(), 1u);
-    EXPECT_EQ(engine.saturation_temperature(heos("Water"), {1e5, 2e5, 3e5}, {1.0}).size(), 3u);
-    EXPECT_THROW(engine.saturation_temperature(heos("Water"), {1e5, 2e5}, {0.0, 1.0, 0.0}),
-                 std::invalid_argument);
+    EXPECT_EQ(solve(heos("Water"), {1e5}, {0.0}).size(), 1u);
+    EXPECT_EQ(solve(heos("Water"), {1e5, 2e5, 3e5}, {1.0}).size(), 3u);
+    EXPECT_THROW(solve(heos("Water"), {1e5, 2e5}, {0.0, 1.0, 0.0}), std::invalid_argument);
 
     Engine fresh(lib);
     lib.clear();
-    auto none = fresh.saturation_temperature(heos("R134a"), {}, {0.0});
+    auto none =
+        saturation_temperature(heos("R134a"), {}, {0.0}, SAT_ITERATIONS, SAT_TOLERANCE, fresh);
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(props_calls(), 0u);     // no saturation evaluation
     EXPECT_GT(lib.count("props1"), 0u); // but the limits are read
@@ -108,7 +106,7 @@ TEST_F(SaturationSolver, HitOnTheColdEnd) {
     const double T_end = 1.0 / (1.0 / (1.000000001 * lim.t_lo));
     const double p_end = property_library().props_si_scalar("P", "T", T_end, "Q", 0, "HEOS::Water");
     lib.clear();
-    auto T = engine.saturation_temperature(heos("Water"), {p_end}, {0.0});
+    auto T = solve(heos("Water"), {p_end}, {0.0});
     EXPECT_EQ(T[0], T_end);
     EXPECT_EQ(props_calls(), 2u); // the two ends only
 }
@@ -116,12 +114,12 @@ TEST_F(SaturationSolver, HitOnTheColdEnd) {
 TEST_F(SaturationSolver, NoIterationsGiveTheBracketMidpoint) {
     const SatLimits lim = engine.sat_limits("Water");
     const double x_a = 1.0 / (0.999999999 * lim.t_c), x_b = 1.0 / (1.000000001 * lim.t_lo);
-    auto T = engine.saturation_temperature(heos("Water"), {1e5, 1e6}, {0.0}, 0);
+    auto T = solve(heos("Water"), {1e5, 1e6}, {0.0}, 0);
     EXPECT_EQ(T[0], 2.0 / (x_a + x_b));
     EXPECT_EQ(T[1], 2.0 / (x_a + x_b));
     // The same request with other settings is served from the cache, unchanged.
     lib.clear();
-    auto again = engine.saturation_temperature(heos("Water"), {1e5, 1e6}, {0.0}, 50, 1e-3);
+    auto again = solve(heos("Water"), {1e5, 1e6}, {0.0}, 50, 1e-3);
     EXPECT_EQ(again, T);
     EXPECT_EQ(lib.count(), 0u);
 }
@@ -143,37 +141,36 @@ TEST_F(SaturationSolver, UnconvergedResultIsTheMidpointOfTheUpdatedBracket) {
     const double f_c = f(xc);
     ASSERT_GT(std::fabs(f_c), 1e-3); // one step is far from converged here
     const double expected = f_c > 0 ? 2.0 / (xc + x_b) : 2.0 / (x_a + xc);
-    auto T = engine.saturation_temperature(heos("Water"), {p}, {0.0}, 1);
+    auto T = solve(heos("Water"), {p}, {0.0}, 1);
     EXPECT_TRUE(close(T[0], expected, 1e-13));
     EXPECT_FALSE(close(T[0], 1.0 / xc, 1e-6));
 }
 
 TEST_F(SaturationSolver, CacheHitsAreCopiesKeyedOnBroadcastValues) {
-    auto first = engine.saturation_temperature(heos("Water"), {1e5, 2e5}, {0.0});
+    auto first = solve(heos("Water"), {1e5, 2e5}, {0.0});
     lib.clear();
-    auto same = engine.saturation_temperature(heos("Water"), {1e5, 2e5}, {0.0, 0.0});
+    auto same = solve(heos("Water"), {1e5, 2e5}, {0.0, 0.0});
     EXPECT_EQ(lib.count(), 0u);
     EXPECT_EQ(same, first);
     same[0] = -1;
-    EXPECT_EQ(engine.saturation_temperature(heos("Water"), {1e5, 2e5}, {0.0}), first);
+    EXPECT_EQ(solve(heos("Water"), {1e5, 2e5}, {0.0}), first);
     // Another bit pattern is another request.
-    engine.saturation_temperature(heos("Water"), {1e5, 2e5 + 1e-9}, {0.0});
+    solve(heos("Water"), {1e5, 2e5 + 1e-9}, {0.0});
     EXPECT_GT(lib.count(), 0u);
 }
 
 // The stored result belongs to the fluid string: a refused "incomp::Water" must not answer a
 // later "HEOS::Water" request with its NaNs.
 TEST_F(SaturationSolver, CacheKeyIsTheFluidString) {
-    auto refused = engine.saturation_temperature(FluidDescriptor{"Water", "incomp", std::nullopt},
-                                                 {1e5}, {0.0});
+    auto refused = solve(FluidDescriptor{"Water", "incomp", std::nullopt}, {1e5}, {0.0});
     ASSERT_TRUE(std::isnan(refused[0]));
-    auto heos_T = engine.saturation_temperature(heos("Water"), {1e5}, {0.0});
+    auto heos_T = solve(heos("Water"), {1e5}, {0.0});
     EXPECT_TRUE(close(heos_T[0], 372.76, 1e-4));
 }
 
 TEST_F(SaturationSolver, FirstInFirstOutAtSixtyFourEntries) {
     auto request = [&](int k) {
-        return engine.saturation_temperature(heos("Water"), {1e5 + k}, {0.0});
+        return solve(heos("Water"), {1e5 + k}, {0.0});
     };
     for (int k = 0; k < 64; ++k)
         request(k);
@@ -190,9 +187,9 @@ TEST_F(SaturationSolver, FirstInFirstOutAtSixtyFourEntries) {
 }
 
 TEST_F(SaturationSolver, UnknownFluidRaisesAndIsAskedAgain) {
-    EXPECT_THROW(engine.saturation_temperature(heos("NoSuchFluid"), {1e5}, {0.0}), LibraryError);
+    EXPECT_THROW(solve(heos("NoSuchFluid"), {1e5}, {0.0}), LibraryError);
     EXPECT_EQ(lib.count(), 1u);
-    EXPECT_THROW(engine.saturation_temperature(heos("NoSuchFluid"), {1e5}, {0.0}), LibraryError);
+    EXPECT_THROW(solve(heos("NoSuchFluid"), {1e5}, {0.0}), LibraryError);
     EXPECT_EQ(lib.count(), 2u);
 }
 
@@ -232,7 +229,7 @@ TEST_F(SaturationSolver, ConvergesInAFewStepsOverTheWholeCurve) {
             SCOPED_TRACE(std::string(f) + " at " + std::to_string(frac));
             const double p = std::exp(std::log(p_lo) + frac * (std::log(p_c) - std::log(p_lo)));
             lib.clear();
-            auto T = engine.saturation_temperature(heos(f), {p}, {0.0});
+            auto T = solve(heos(f), {p}, {0.0});
             EXPECT_LE(props_calls(), 10u);
             ASSERT_TRUE(std::isfinite(T[0]));
             EXPECT_TRUE(close(property_library().props_si_scalar("P", "T", T[0], "Q", 0, fs), p,

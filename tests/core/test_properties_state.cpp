@@ -1,5 +1,6 @@
 // The single state: request checks, the evaluated point, phase, saturation, warnings and the
 // library's explanation of a failed state.
+#include "fluids_fixture.h"
 #include "test_properties_support.h"
 
 #include <string>
@@ -17,7 +18,7 @@ protected:
         for (const auto& p : INPUT_PAIRS)
             if (p.code == pair)
                 k1 = p.first, k2 = p.second;
-        return engine.state({fluid, pair, {{k1, v1}, {k2, v2}}});
+        return state({fluid, pair, {{k1, v1}, {k2, v2}}}, engine);
     }
 
     // The FluidError code of a request, or "" when it succeeds.
@@ -77,7 +78,7 @@ TEST_F(State, RequestChecksInTheirOrder) {
         EXPECT_EQ(e.detail, "PH");
     }
     // A request without one of the pair's values is the caller's error.
-    EXPECT_THROW(engine.state({heos("Water"), "PT", {{"P", 1e5}}}), std::out_of_range);
+    EXPECT_THROW(state({heos("Water"), "PT", {{"P", 1e5}}}, engine), std::out_of_range);
 }
 
 TEST_F(State, WaterLiquidStateWithSaturationAndInputsKeptExactly) {
@@ -238,7 +239,7 @@ TEST(ToScalars, NonFiniteValuesAreNone) {
 // The free functions run on the process's own engine and give the same answers.
 TEST_F(State, FreeFunctionsUseTheDefaultEngine) {
     const StateRequest request{heos("Water"), "PH", {{"P", 1e5}, {"H", 1.5e6}}};
-    const StateResult mine = engine.state(request);
+    const StateResult mine = state(request, engine);
     const StateResult shared = state(request);
     EXPECT_EQ(shared.props.values, mine.props.values);
     EXPECT_EQ(shared.phase, mine.phase);
@@ -246,4 +247,53 @@ TEST_F(State, FreeFunctionsUseTheDefaultEngine) {
     auto T = saturation_temperature(heos("Water"), {1e5}, {0.0});
     EXPECT_EQ(T[0], *mine.saturation->liquid["T"]);
     EXPECT_EQ(evaluate(heos("Water"), "P", {1e5}, "H", {1.5e6}, {"T"})["T"][0], *mine.props["T"]);
+}
+
+// The basic data are constants of the fluid string: the engine reads them once, so a state of
+// a fluid seen before costs its two evaluations and nothing more.
+TEST_F(State, BasicDataAreReadOncePerFluidString) {
+    struct Case {
+        FluidDescriptor fluid;
+        const char* pair;
+        double v1, v2;
+        std::size_t first_read; // library calls of the basic data
+        std::size_t again;      // library calls of a later state
+    };
+    const std::vector<Case> cases = {
+        {heos("Water"), "PT", 1e5, 300, 16, 2},
+        // Another state of a fluid already read; the pressure-enthalpy detour costs its own.
+        {heos("Water"), "PH", 2e5, 1.5e6, 0, 5},
+        {incomp("MEG", 0.3), "PT", 1e5, 293.15, 5, 1},
+        {incomp("MEG", 0.4), "PT", 1e5, 293.15, 5, 1}, // another fraction, another fluid
+        {incomp("DowQ"), "PT", 1e5, 300, 3, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fluid_string(c.fluid) + " " + c.pair);
+        lib.clear();
+        run(c.fluid, c.pair, c.v1, c.v2);
+        const std::size_t constants = lib.count("props1") + lib.count("fluid_param_string");
+        // The saturation solver reads four limits of a Helmholtz-energy fluid it meets first.
+        const bool limits_read = fluid_string(c.fluid) == "HEOS::Water" && c.first_read > 0;
+        EXPECT_EQ(constants, c.first_read + (limits_read ? 4u : 0u));
+        lib.clear();
+        run(c.fluid, c.pair, c.v1, c.v2);
+        EXPECT_EQ(lib.count(), c.again);
+    }
+}
+
+TEST_F(State, FailedBasicDataReadIsNotKept) {
+    kelvaris::core::testing::ScriptedLibrary scripted;
+    Engine fresh(scripted);
+    fresh.sat_limits("Water"); // the solver's limits, so that only the basic data are counted
+    const StateRequest request{heos("Water"), "PT", {{"P", 1e5}, {"T", 300.0}}};
+    scripted.faulty_key = "pmax"; // a broken installation while the data are read
+    EXPECT_THROW(state(request, fresh), LibraryFault);
+    scripted.faulty_key.reset();
+    scripted.clear();
+    const StateResult s = state(request, fresh);
+    EXPECT_EQ(scripted.count("fluid_param_string") + scripted.count("props1"), 16u);
+    EXPECT_EQ(s.phase, "liquid");
+    scripted.clear();
+    state(request, fresh);
+    EXPECT_EQ(scripted.count(), 2u);
 }

@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kelvaris::core::testing {
 
@@ -29,6 +30,13 @@ protected:
     Engine engine{lib};
 
     std::size_t props_calls() const { return lib.count("props_si"); }
+
+    // The saturation solver on this test's engine.
+    std::vector<double> solve(const FluidDescriptor& fluid, const std::vector<double>& p,
+                              const std::vector<double>& q, int iterations = SAT_ITERATIONS,
+                              double tol = SAT_TOLERANCE) {
+        return saturation_temperature(fluid, p, q, iterations, tol, engine);
+    }
 };
 
 } // namespace kelvaris::core::testing

@@ -3,6 +3,7 @@
 
 #include "core/coolprop.h"
 #include "core/errors.h"
+#include "core/properties.h"
 
 #include <gtest/gtest.h>
 
@@ -260,10 +261,13 @@ TEST(TablesSingle, LibraryCallsDoNotGrowWithRows) {
     for (const Case& c : {Case{"isobar", 300, 0.5}, Case{"sat_T", 300, 0.5},
                           Case{"sat_P", 1e5, 1000}}) {
         SCOPED_TRACE(c.kind);
+        CountingLibrary counting(property_library());
+        Engine engine(counting);
         auto calls = [&](int rows) {
-            const auto before = library_call_count();
-            property_table(request(WATER, c.kind, c.start, c.start + c.step * (rows - 1), c.step));
-            return library_call_count() - before;
+            counting.clear();
+            property_table(request(WATER, c.kind, c.start, c.start + c.step * (rows - 1), c.step),
+                           engine);
+            return counting.count();
         };
         calls(2); // warms the saturation caches
         EXPECT_EQ(calls(20), calls(400));

@@ -13,7 +13,9 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kelvaris::core;
@@ -134,6 +136,31 @@ TEST(FormatNumber, BooleansAndIntegers) {
     EXPECT_EQ(format_number(false), "0");
     EXPECT_EQ(format_number(7, 8, ",", 8, true), "7,0000000");
     EXPECT_EQ(format_number(0), "0");
+}
+
+// Digits a double cannot show are the caller's mistake, refused in every form, release builds
+// included: INT_MIN would overflow and INT_MAX allocate gigabytes.
+TEST(FormatNumber, DigitsBeyondADoubleAreRefused) {
+    constexpr int lowest = std::numeric_limits<int>::min();
+    constexpr int highest = std::numeric_limits<int>::max();
+    const std::vector<std::pair<int, int>> refused = {
+        {0, 8}, {-1, 8}, {lowest, 8}, {MAX_SIG + 1, 8}, {highest, 8},
+        {6, -1}, {6, lowest}, {6, MAX_DECIMALS + 1}, {6, highest}};
+    for (const auto& [sig, decimals] : refused) {
+        SCOPED_TRACE(std::to_string(sig) + " significant digits, " + std::to_string(decimals) +
+                     " decimals");
+        EXPECT_THROW(format_number(1.5, sig, ",", decimals), std::invalid_argument);
+        EXPECT_THROW(format_number(std::optional<double>(), sig, ",", decimals),
+                     std::invalid_argument);
+        EXPECT_THROW(format_number(std::string_view("abc"), sig, ",", decimals),
+                     std::invalid_argument);
+    }
+    EXPECT_THROW(compact(1.5, highest), std::invalid_argument);
+    // The limits themselves are a double's full precision.
+    EXPECT_EQ(format_number(0.1, MAX_SIG, ".", MAX_DECIMALS), "0.10000000000000001");
+    EXPECT_EQ(format_number(1.0 / 3.0 * 1e-4, MAX_SIG, ".", MAX_DECIMALS),
+              "3.3333333333333335·10⁻⁵");
+    EXPECT_EQ(format_number(2.5, 1, ",", 0), "2");
 }
 
 TEST(FormatNumber, Texts) {

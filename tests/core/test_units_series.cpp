@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -70,12 +71,24 @@ TEST(NiceLinear, InvalidIntervalsGiveEmpty) {
         // The span overflows to infinity; the ideal step underflows below the smallest double.
         {"overflowing span", -1e308, 1e308, 10, {}},
         {"subnormal span", 0, 4.9406564584124654e-324, 10, {}},
-        {"huge n", 0, 1, 1e300, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(nice_linear(c.lo, c.hi, c.n), c.expected);
     }
+}
+
+// The whole series is built, so a count no chart could draw is refused as a caller's error
+// instead of exhausting the memory.
+TEST(NiceLinear, CountsBeyondTheLimitAreRefused) {
+    for (double n : {NICE_MAX_COUNT + 1, 1e9, 1e300, Inf}) {
+        SCOPED_TRACE(n);
+        EXPECT_THROW(nice_linear(0, 1, n), std::invalid_argument);
+        EXPECT_THROW(nice_linear(NaN, 1, n), std::invalid_argument);
+    }
+    const auto most = nice_linear(0, 1, NICE_MAX_COUNT);
+    EXPECT_GT(most.size(), 1000u);
+    EXPECT_LE(most.size(), static_cast<std::size_t>(NICE_MAX_COUNT) + 1);
 }
 
 TEST(NiceLinear, ExtremeFiniteIntervals) {

@@ -2,6 +2,8 @@
 
 #include "gui/paths.h"
 
+#include "../support/scratch_mount.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -16,6 +18,20 @@
 namespace gui = kelvaris::gui;
 
 namespace {
+
+// The store in another folder for the lifetime of the object.
+class RedirectedStore {
+public:
+    explicit RedirectedStore(const QString& folder) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    }
+    ~RedirectedStore() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           qEnvironmentVariable("XDG_CONFIG_HOME"));
+    }
+    RedirectedStore(const RedirectedStore&) = delete;
+    RedirectedStore& operator=(const RedirectedStore&) = delete;
+};
 
 class Settings : public ::testing::Test {
 protected:
@@ -39,11 +55,35 @@ TEST_F(Settings, StoreIsTheUsersKelvarisStoreInsideTheTestFolders) {
 
 TEST_F(Settings, CurrentLanguageFollowsTheStoreAndFallsBackToTheSource) {
     EXPECT_EQ(gui::current_language(), "bs");
-    gui::set_language("en");
+    EXPECT_TRUE(gui::set_language("en"));
     EXPECT_EQ(gui::current_language(), "en");
-    gui::set_language("de");
+    EXPECT_TRUE(gui::set_language("de"));
     EXPECT_EQ(gui::current_language(), "bs");
     EXPECT_EQ(gui::settings()->value("ui/language").toString(), "de"); // stored unchanged
+}
+
+// A store that cannot be written loses the choice: the caller learns it and can tell the user.
+TEST_F(Settings, ChoiceThatCannotBeKeptIsReported) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    RedirectedStore redirected(dir.path());
+    ASSERT_TRUE(QDir().mkpath(gui::settings()->fileName())); // the store's file is a folder
+    EXPECT_FALSE(gui::set_language("en"));
+    EXPECT_EQ(gui::current_language(), "bs");
+    const auto store = gui::settings();
+    store->setValue("test/number", 1.0);
+    EXPECT_FALSE(gui::commit_settings(*store));
+}
+
+TEST_F(Settings, ReadOnlyStoreFolderIsReported) {
+    kelvaris::testing::ScratchMount disk(64);
+    if (!disk.skip_reason().empty())
+        GTEST_SKIP() << disk.skip_reason();
+    RedirectedStore redirected(QString::fromStdString(disk.path()));
+    ASSERT_TRUE(gui::set_language("en"));
+    ASSERT_TRUE(disk.make_read_only());
+    EXPECT_FALSE(gui::set_language("bs"));
+    EXPECT_EQ(gui::current_language(), "en"); // the old choice stays
 }
 
 TEST_F(Settings, LanguagesAndIconsInMenuOrder) {
@@ -109,7 +149,7 @@ TEST_F(Settings, SourceLanguageInstallsOnlyTheToolkitsMontenegrinTexts) {
 }
 
 TEST_F(Settings, EnglishInstallsTheProgramsTranslatorThenTheToolkits) {
-    gui::set_language("en");
+    ASSERT_TRUE(gui::set_language("en"));
     for (const QString& requested : {QString(), QString("en")}) {
         SCOPED_TRACE(requested.toStdString());
         EXPECT_EQ(gui::install_translators(qApp, requested), "en");

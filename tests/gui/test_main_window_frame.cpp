@@ -298,6 +298,24 @@ TEST_F(MainWindowTest, LanguageMenuListsTranslatedLanguagesAndStoresAChoiceForTh
     EXPECT_EQ(w.ui.buttonCalculate->text(), QStringLiteral("Izračunaj")); // not translated now
 }
 
+TEST_F(MainWindowTest, LanguageChoiceTheStoreCannotKeepIsSaidAndNotShownAsChosen) {
+    MainWindow& w = window();
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    ASSERT_TRUE(QDir().mkpath(gui::settings()->fileName())); // the store's file is a folder
+    const QList<QAction*> actions = w.ui.menuLanguage->actions();
+    actions[1]->trigger();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       qEnvironmentVariable("XDG_CONFIG_HOME"));
+    ASSERT_EQ(prompt.calls.size(), 1u);
+    EXPECT_EQ(prompt.calls[0].kind, QStringLiteral("warning"));
+    EXPECT_EQ(prompt.calls[0].title, QStringLiteral("Jezik"));
+    EXPECT_EQ(prompt.calls[0].text,
+              QStringLiteral("Izbor jezika nije sačuvan: podešavanja se ne mogu upisati."));
+    EXPECT_TRUE(actions[0]->isChecked());
+    EXPECT_FALSE(actions[1]->isChecked());
+}
+
 TEST_F(MainWindowTest, StoredLanguageWithoutItsTranslationIsNotOffered) {
     store(QStringLiteral("ui/language"), QStringLiteral("en"));
     const ProgramFolder folder({{QStringLiteral("resources/i18n/kelvaris_en.qm"), {}}});

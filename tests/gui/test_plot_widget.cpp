@@ -5,9 +5,12 @@
 #include "gui/ui_loader.h"
 #include "plot_widget_fixture.h"
 
+#include "../support/scratch_mount.h"
+
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -17,12 +20,21 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
+#include <string>
+#include <system_error>
 #include <sys/resource.h>
 
 using namespace plot_test;
 
 namespace {
+
+void write_bytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
 
 // Share of pixels inside `r` that are not white.
 double ink(const QImage& image, const QRect& r) {
@@ -469,6 +481,70 @@ TEST_F(Drawing, FailedSaveRaisesAndKeepsTheOldFile) {
     EXPECT_TRUE(raised);
     EXPECT_EQ(content(), QByteArray("old picture"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.png"}); // no leftovers
+}
+
+// The reason of the FileError of saving `path`, or "saved".
+std::string save_failure(PlotWidget& widget, const QString& path) {
+    try {
+        widget.save(path);
+    } catch (const kelvaris::core::FileError& e) {
+        EXPECT_EQ(e.path, path.toStdString());
+        return e.reason;
+    }
+    return "saved";
+}
+
+// An image is saved by the same path rules as a table export.
+TEST_F(Drawing, SaveFollowsTheExportPathRules) {
+    w->plot_diagram(ph_diagram(), units(), {});
+    Probe::settle();
+    QTemporaryDir dir;
+    const QString real = dir.filePath("real.png");
+    write_bytes(real, "old picture");
+    // A link is written through and stays a link.
+    ASSERT_TRUE(QFile::link(real, dir.filePath("link.png")));
+    w->save(dir.filePath("link.png"));
+    EXPECT_TRUE(QFileInfo(dir.filePath("link.png")).isSymLink());
+    EXPECT_FALSE(QImage(real).isNull());
+    // A loop of links and a folder are refused with the system's words, and nothing is left.
+    ASSERT_TRUE(QFile::link(dir.filePath("b.png"), dir.filePath("a.png")));
+    ASSERT_TRUE(QFile::link(dir.filePath("a.png"), dir.filePath("b.png")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.svg"));
+    EXPECT_EQ(save_failure(*w, dir.filePath("a.png")), std::generic_category().message(ELOOP));
+    EXPECT_EQ(save_failure(*w, dir.filePath("folder.svg")),
+              std::generic_category().message(EISDIR));
+    EXPECT_TRUE(QFileInfo(dir.filePath("a.png")).isSymLink());
+    EXPECT_TRUE(QDir(dir.path()).entryList({".kelvaris-*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(Drawing, SaveOnAFullOrReadOnlyDiskGivesTheSystemsReason) {
+    w->plot_diagram(ph_diagram(), units(), {});
+    Probe::settle();
+    for (const bool read_only : {false, true}) {
+        SCOPED_TRACE(read_only ? "read-only" : "full");
+        kelvaris::testing::ScratchMount disk(64);
+        if (!disk.skip_reason().empty())
+            GTEST_SKIP() << disk.skip_reason();
+        for (const char* name : {"old.png", "old.svg", "old.pdf"})
+            write_bytes(QString::fromStdString(disk.file(name)), "old picture");
+        if (read_only)
+            ASSERT_TRUE(disk.make_read_only());
+        else
+            disk.fill();
+        const std::string expected =
+            std::generic_category().message(read_only ? EROFS : ENOSPC);
+        for (const char* name :
+             {"old.png", "old.svg", "old.pdf", "new.png", "new.svg", "new.pdf"}) {
+            SCOPED_TRACE(name);
+            const QString path = QString::fromStdString(disk.file(name));
+            EXPECT_EQ(save_failure(*w, path), expected);
+            if (QString(name).startsWith("old")) {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                EXPECT_EQ(f.readAll(), QByteArray("old picture"));
+            }
+        }
+    }
 }
 
 // The layout loader makes the promoted class of a layout file, with the placeholder's name.

@@ -1,8 +1,12 @@
 // The diagram widget under the mouse: crosshair read-out, wheel zoom, reset and double click,
 // driven with hand-built events on a shown widget.
 #include "plot_widget_fixture.h"
+#include "scripted_prompt.h"
+
+#include "gui/error_handler.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -92,12 +96,39 @@ TEST_F(Mouse, DiagramReadOutShowsAxesAndProviderLines) {
     move(at(300, 10));
     EXPECT_EQ(last(moved).split("    ").size(), 2);
 
-    // A failing provider leaves the crosshair as it was and says nothing.
+    w->set_info_provider({});
+}
+
+// A provider that throws is a fault of the program: the error handler logs it and shows its
+// box once, while the crosshair stays as it was and every move stays silent.
+TEST_F(Mouse, FailingProviderIsReportedOnceAndLeavesTheCrosshair) {
+    kelvaris::gui::install("Kelvaris", "1.0.0");
+    kelvaris::test::ScriptedPrompt prompt;
+    kelvaris::gui::ScopedPrompt scoped(prompt);
+    w->plot_diagram(ph_diagram(), units(), {});
+    Probe::settle();
+    QSignalSpy moved(w.get(), &PlotWidget::cursorMoved);
+    move(at(300, 10));
+    ASSERT_EQ(moved.count(), 1);
+
     w->set_info_provider([](double, double) -> QString { throw std::runtime_error("boom"); });
-    const int before = moved.count();
     move(at(400, 20));
-    EXPECT_EQ(moved.count(), before);
+    move(at(450, 30));
+    EXPECT_EQ(moved.count(), 1);
     EXPECT_NEAR(Probe::crosshair_point(*w).x(), 300, 1.0);
+    EXPECT_EQ(prompt.of_kind("critical").size(), 1u);
+    QFile log(kelvaris::gui::log_path());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains("PlotWidget crosshair read-out\nstd::runtime_error: boom"))
+        << text.right(400).toStdString();
+
+    // A new drawing reports a still failing provider again, once.
+    w->plot_diagram(ph_diagram(), units(), {});
+    Probe::settle();
+    move(at(400, 20));
+    move(at(450, 30));
+    EXPECT_EQ(prompt.of_kind("critical").size(), 2u);
     w->set_info_provider({});
 }
 

@@ -120,7 +120,7 @@ TEST(HelpDialog, ShowsTheManualOfTheStoredLanguageWithTheVersion) {
     gui::settings()->remove("ui/language");
     for (const char* lang : {"bs", "en"}) {
         SCOPED_TRACE(lang);
-        gui::set_language(lang);
+        ASSERT_TRUE(gui::set_language(lang));
         QPointer<HelpDialog> dialog = new HelpDialog;
         const QString html = ui_child<QTextBrowser>(dialog, u"textHelp")->toPlainText();
         EXPECT_TRUE(html.contains("1.0.0"));
@@ -141,7 +141,7 @@ TEST_F(Manuals, FallBackToTheSourceLanguageAndFillEveryVersion) {
     EXPECT_EQ(HelpDialog::manual_html("en"), "<p>1.0.0 a 1.0.0 b 1.0.0</p>");
     write("uputstvo_en.html", "<p>English @VERSION@</p>");
     EXPECT_EQ(HelpDialog::manual_html("en"), "<p>English 1.0.0</p>");
-    gui::set_language("de"); // not a language: the source manual
+    ASSERT_TRUE(gui::set_language("de")); // not a language: the source manual
     EXPECT_EQ(HelpDialog::manual_html(gui::current_language()), "<p>1.0.0 a 1.0.0 b 1.0.0</p>");
 }
 

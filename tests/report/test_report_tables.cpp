@@ -112,7 +112,8 @@ TEST_F(ReportTables, FontSizeByColumnCount) {
     std::map<int, double> heights;
     for (int n : {8, 9, 12, 13}) {
         const QString pdf = build({table_of(n, 2, [](int, int) { return core::number_cell(1.0); })});
-        const test::Word* w = test::find_word(test::words(pdf, n > 10 ? 2 : 1), "1,00000");
+        const std::vector<test::Word> ws = test::words(pdf, n > 10 ? 2 : 1); // w points into it
+        const test::Word* w = test::find_word(ws, "1,00000");
         ASSERT_NE(w, nullptr);
         heights[n] = w->box.height();
     }

@@ -15,27 +15,12 @@
 #include <limits>
 #include <stdexcept>
 
-namespace ha = kelvaris::core::humid_air;
-using ha::HaKey;
-using kelvaris::core::FluidError;
+using namespace humid_air_testing;
 using kelvaris::core::LibraryError;
-using kelvaris::core::library_call_count;
-
-using humid_air_testing::code_of;
-using humid_air_testing::expect_rel;
-using humid_air_testing::P0;
 
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
-// Calls into the library made by f.
-template <class F> std::size_t calls_of(F&& f) {
-    const std::size_t before = library_call_count();
-    f();
-    return library_call_count() - before;
-}
-
 
 ha::HumidAirState state_of(const char* pair, HaKey k1, double v1, HaKey k2, double v2,
                            double P = P0) {
@@ -122,19 +107,20 @@ TEST(HumidAirEvaluation, HaBroadcastsAndCallsOncePerOutput) {
     const double rh = 0.5;
     const HaKey outs[] = {HaKey::W, HaKey::H};
     std::vector<std::vector<double>> r;
-    EXPECT_EQ(calls_of([&] {
-                  r = ha::_ha(outs, HaKey::T, T, HaKey::RH, std::span<const double>(&rh, 1), P0);
+    EXPECT_EQ(calls_of([&](Engine& e) {
+                  r = ha::detail::ha(outs, HaKey::T, T, HaKey::RH,
+                                     std::span<const double>(&rh, 1), P0, e);
               }),
               2u);
     ASSERT_EQ(r.size(), 2u);
     for (std::size_t i = 0; i < T.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_DOUBLE_EQ(r[0][i], ha::_ha(HaKey::W, HaKey::T, T[i], HaKey::RH, 0.5, P0));
-        EXPECT_DOUBLE_EQ(r[1][i], ha::_ha(HaKey::H, HaKey::T, T[i], HaKey::RH, 0.5, P0));
+        EXPECT_DOUBLE_EQ(r[0][i], ha::detail::ha(HaKey::W, HaKey::T, T[i], HaKey::RH, 0.5, P0));
+        EXPECT_DOUBLE_EQ(r[1][i], ha::detail::ha(HaKey::H, HaKey::T, T[i], HaKey::RH, 0.5, P0));
     }
     // Two numbers give arrays of one element.
     const double t1 = 293.15;
-    EXPECT_EQ(ha::_ha(outs, HaKey::T, std::span<const double>(&t1, 1), HaKey::RH,
+    EXPECT_EQ(ha::detail::ha(outs, HaKey::T, std::span<const double>(&t1, 1), HaKey::RH,
                       std::span<const double>(&rh, 1), P0)[1]
                   .size(),
               1u);
@@ -145,47 +131,51 @@ TEST(HumidAirEvaluation, HaKeepsValidPointsWhenOneFails) {
     const std::vector<double> RH = {0.3, 1.5, 0.6, 0.9}; // the second point is outside
     std::vector<double> w;
     // One refused array call, then one call per point.
-    EXPECT_EQ(calls_of([&] { w = ha::_ha(HaKey::W, HaKey::T, T, HaKey::RH, RH, P0); }), 5u);
+    EXPECT_EQ(calls_of([&](Engine& e) {
+                  w = ha::detail::ha(HaKey::W, HaKey::T, T, HaKey::RH, RH, P0, e);
+              }),
+              5u);
     ASSERT_EQ(w.size(), 4u);
     EXPECT_TRUE(std::isnan(w[1]));
     for (std::size_t i : {0u, 2u, 3u}) {
         SCOPED_TRACE(i);
-        EXPECT_DOUBLE_EQ(w[i], ha::_ha(HaKey::W, HaKey::T, T[i], HaKey::RH, RH[i], P0));
+        EXPECT_DOUBLE_EQ(w[i], ha::detail::ha(HaKey::W, HaKey::T, T[i], HaKey::RH, RH[i], P0));
     }
-    EXPECT_TRUE(std::isnan(ha::_ha(HaKey::W, HaKey::T, 293.15, HaKey::RH, 1.5, P0)));
+    EXPECT_TRUE(std::isnan(ha::detail::ha(HaKey::W, HaKey::T, 293.15, HaKey::RH, 1.5, P0)));
 }
 
 TEST(HumidAirEvaluation, HaRejectsCallerErrorsWithoutCalling) {
     const std::vector<double> two = {290.0, 300.0};
     const std::vector<double> three = {0.1, 0.2, 0.3};
     const std::vector<double> none;
-    EXPECT_EQ(calls_of([&] {
-                  EXPECT_THROW(ha::_ha(HaKey::W, HaKey::T, two, HaKey::RH, three, P0),
+    EXPECT_EQ(calls_of([&](Engine& e) {
+                  EXPECT_THROW(ha::detail::ha(HaKey::W, HaKey::T, two, HaKey::RH, three, P0, e),
                                std::invalid_argument);
-                  EXPECT_THROW(ha::_ha(HaKey::WS, HaKey::T, two, HaKey::RH, two, P0),
+                  EXPECT_THROW(ha::detail::ha(HaKey::WS, HaKey::T, two, HaKey::RH, two, P0, e),
                                std::invalid_argument);
-                  EXPECT_THROW(ha::_ha(HaKey::W, HaKey::D, two, HaKey::RH, two, P0),
+                  EXPECT_THROW(ha::detail::ha(HaKey::W, HaKey::D, two, HaKey::RH, two, P0, e),
                                std::invalid_argument);
-                  EXPECT_TRUE(ha::_ha(HaKey::W, HaKey::T, none, HaKey::RH, none, P0).empty());
+                  EXPECT_TRUE(
+                      ha::detail::ha(HaKey::W, HaKey::T, none, HaKey::RH, none, P0, e).empty());
               }),
               0u);
 }
 
 TEST(HumidAirEvaluation, WaterEnthalpies) {
     // IAPWS-95 at 100 °C: h' = 419.17 kJ/kg, h'' = 2675.6 kJ/kg.
-    expect_rel(ha::_water_h(373.15), 419.17e3, 2e-4);
-    expect_rel(ha::_water_h(373.15, "vapor"), 2675.6e3, 2e-4);
+    expect_rel(ha::detail::water_h(373.15), 419.17e3, 2e-4);
+    expect_rel(ha::detail::water_h(373.15, "vapor"), 2675.6e3, 2e-4);
     // Below the triple point the liquid is taken at 273.16 K.
-    EXPECT_EQ(ha::_water_h(250.0), ha::_water_h(273.16));
-    EXPECT_NEAR(ha::_water_h(273.16), 0.0, 1.0);
+    EXPECT_EQ(ha::detail::water_h(250.0), ha::detail::water_h(273.16));
+    EXPECT_NEAR(ha::detail::water_h(273.16), 0.0, 1.0);
     // Above water's critical point the library's refusal reaches the caller.
-    EXPECT_THROW(ha::_water_h(700.0), LibraryError);
-    EXPECT_THROW(ha::_water_h(NaN), LibraryError);
+    EXPECT_THROW(ha::detail::water_h(700.0), LibraryError);
+    EXPECT_THROW(ha::detail::water_h(NaN), LibraryError);
 }
 
 TEST(HumidAirEvaluation, FullStateIsElevenEvaluationsAndConsistent) {
     ha::HumidAirProps p;
-    EXPECT_EQ(calls_of([&] { p = ha::_full_state(298.15, 0.01, P0); }), 11u);
+    EXPECT_EQ(calls_of([&](Engine& e) { p = ha::detail::full_state(298.15, 0.01, P0, e); }), 11u);
     for (HaKey k : ha::STATE_KEYS) {
         SCOPED_TRACE(std::string(ha::key_name(k)));
         EXPECT_TRUE(p.get(k).has_value());
@@ -203,13 +193,13 @@ TEST(HumidAirEvaluation, FullStateIsElevenEvaluationsAndConsistent) {
 }
 
 TEST(HumidAirEvaluation, FullStateOutsideTheModelIsNoneNotAnError) {
-    const ha::HumidAirProps p = ha::_full_state(900.0, 0.01, P0);
+    const ha::HumidAirProps p = ha::detail::full_state(900.0, 0.01, P0);
     EXPECT_EQ(*p.T, 900.0);
     EXPECT_EQ(*p.W, 0.01);
     EXPECT_FALSE(p.H);
     EXPECT_FALSE(p.WS);
     EXPECT_FALSE(p.D);
-    const ha::HumidAirProps q = ha::_full_state(NaN, 0.01, P0);
+    const ha::HumidAirProps q = ha::detail::full_state(NaN, 0.01, P0);
     EXPECT_FALSE(q.T);
     EXPECT_FALSE(q.H);
 }
@@ -317,8 +307,8 @@ TEST(HumidAirFog, FogStateBalancesTheGivenEnthalpy) {
         SCOPED_TRACE(Tf);
         const double ws = ha::saturation_w(Tf, P0);
         const double liquid = 0.004;
-        const double hs = ha::_ha(HaKey::H, HaKey::T, Tf, HaKey::W, ws, P0);
-        const double H = hs + liquid * ha::_water_h(Tf);
+        const double hs = ha::detail::ha(HaKey::H, HaKey::T, Tf, HaKey::W, ws, P0);
+        const double H = hs + liquid * ha::detail::water_h(Tf);
         const double W = ws + liquid;
         const ha::HumidAirState s = state_of("H_W", HaKey::H, H, HaKey::W, W);
         ASSERT_TRUE(s.fog);
@@ -334,8 +324,45 @@ TEST(HumidAirFog, FogStateBalancesTheGivenEnthalpy) {
             EXPECT_NEAR(*s.props.RH, 1.0, 1e-5);
         }
         // The energy balance of fog: saturated air plus its liquid at the fog temperature.
-        const double h_sat = ha::_ha(HaKey::H, HaKey::T, *s.props.T, HaKey::W, *s.props.WS, P0);
-        EXPECT_NEAR(h_sat + *s.props.W_LIQ * ha::_water_h(*s.props.T), H, 1e-3);
+        const double h_sat =
+            ha::detail::ha(HaKey::H, HaKey::T, *s.props.T, HaKey::W, *s.props.WS, P0);
+        EXPECT_NEAR(h_sat + *s.props.W_LIQ * ha::detail::water_h(*s.props.T), H, 1e-3);
+    }
+}
+
+// The gas phase of fog is saturated air, so every fog state carries RH = 1 exactly, also where
+// the library refuses RH at (T, W_s(T)) by a rounding hair.
+TEST(HumidAirFog, FogStatesAlwaysCarrySaturation) {
+    std::vector<ha::HumidAirState> fogs;
+    // A mixture of two nearly saturated streams, warm and cold, lands in the fog.
+    ha::ProcessRequest mix;
+    mix.type = "mix";
+    mix.P = P0;
+    mix.in = state_of("T_RH", HaKey::T, 308.15, HaKey::RH, 0.95).props;
+    mix.flow = 1.0;
+    mix.in2 = state_of("T_RH", HaKey::T, 275.15, HaKey::RH, 0.95).props;
+    mix.flow2 = 1.0;
+    const ha::ProcessResult mixed = ha::process(mix);
+    ASSERT_TRUE(mixed.fog);
+    EXPECT_EQ(mixed.out.RH, std::optional<double>(1.0));
+    // A fog point at which the library refuses the relative humidity of its saturated air.
+    fogs.push_back(state_of("H_W", HaKey::H, 63951.73073944188, HaKey::W, 0.018257192193409495));
+    // A sweep over the fog region, −20 °C to 60 °C with little and much liquid water.
+    for (double t = -20.0; t <= 60.0; t += 2.5) {
+        const double T = t + 273.15;
+        const double ws = ha::saturation_w(T, P0);
+        for (double liquid : {1e-5, 1e-3, 0.01}) {
+            const double H =
+                ha::detail::ha(HaKey::H, HaKey::T, T, HaKey::W, ws, P0) +
+                liquid * ha::detail::water_h(T);
+            fogs.push_back(state_of("H_W", HaKey::H, H, HaKey::W, ws + liquid));
+        }
+    }
+    for (const auto& s : fogs) {
+        SCOPED_TRACE(*s.props.T);
+        ASSERT_TRUE(s.fog);
+        EXPECT_EQ(s.props.RH, std::optional<double>(1.0));
+        EXPECT_GT(*s.props.W_LIQ, 0.0);
     }
 }
 
@@ -351,7 +378,7 @@ TEST(HumidAirFog, NoFogTemperatureIsOutOfRange) {
 TEST(HumidAirFog, UnsaturatedPointNeverBecomesFogWithNegativeLiquid) {
     // An unsaturated (H, W): the residual's root is its wet bulb, where W < W_s.
     const ha::HumidAirProps air = state_of("T_RH", HaKey::T, 303.15, HaKey::RH, 0.3).props;
-    EXPECT_EQ(code_of([&] { ha::_fog_state(*air.H, *air.W, P0); }), "out_of_range");
+    EXPECT_EQ(code_of([&] { ha::detail::fog_state(*air.H, *air.W, P0); }), "out_of_range");
     // The same point by the public pair is a normal state.
     const ha::HumidAirState s = state_of("H_W", HaKey::H, *air.H, HaKey::W, *air.W);
     EXPECT_FALSE(s.fog);

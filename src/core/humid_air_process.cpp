@@ -1,0 +1,194 @@
+#include "core/humid_air_process.h"
+
+#include "core/arrays.h"
+#include "core/errors.h"
+#include "core/grids.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace kelvaris::core::humid_air {
+
+using detail::ha;
+using detail::hw_state;
+using detail::state_from;
+using detail::water_h;
+
+namespace {
+
+double required(const std::optional<double>& v, const char* key) {
+    if (!v)
+        throw std::invalid_argument(std::string("humid air process: missing ") + key);
+    return *v;
+}
+
+// An inlet value the process cannot do without; none means the inlet is outside the model.
+double inlet_value(const std::optional<double>& v) {
+    if (!v)
+        throw FluidError("out_of_range");
+    return *v;
+}
+
+// Dry-air mass flow [kg/s] of a volume flow. Without a flow the volume is never read; a flow
+// over an inlet without a usable volume would otherwise give a silent zero balance.
+double dry_air_flow(double flow, const std::optional<double>& V) {
+    if (flow == 0.0)
+        return 0.0;
+    if (!V || !(*V > 0.0))
+        throw FluidError("out_of_range");
+    return flow / *V;
+}
+
+ProcessResult result_of(HumidAirState s, ProcessBalance balance) {
+    return {std::move(s.props), s.fog, balance, std::move(s.warnings)};
+}
+
+ProcessResult heat(const ProcessRequest& r, double m, Engine& engine) {
+    const double T2 = required(r.T2, "T2");
+    // Dry air has no dew point; the outlet's own supersaturation test still catches water.
+    if (r.in.TDP && T2 < *r.in.TDP)
+        throw FluidError("condensation");
+    const double W1 = inlet_value(r.in.W);
+    const double h1 = inlet_value(r.in.H);
+    HumidAirState out = state_from(HaKey::T, T2, HaKey::W, W1, r.P, engine);
+    ProcessBalance b;
+    b.m_da = m;
+    b.Q = m * (*out.props.H - h1);
+    b.Q_s = b.Q;
+    return result_of(std::move(out), b);
+}
+
+ProcessResult cool_dehum(const ProcessRequest& r, double m, Engine& engine) {
+    const double T2 = required(r.T2, "T2");
+    const double TS = required(r.TS, "TS");
+    const double T1 = inlet_value(r.in.T);
+    if (!(TS < T2 && T2 < T1))
+        throw FluidError("coil_temperatures");
+    const double W1 = inlet_value(r.in.W);
+    const double h1 = inlet_value(r.in.H);
+    const double p = r.P;
+    const double ws = saturation_w(TS, p, engine);
+    if (ws >= W1) { // the coil surface stays above the dew point: a dry coil
+        ProcessRequest dry = r;
+        dry.type = "heat";
+        return process(dry, engine);
+    }
+    const double hs = ha(HaKey::H, HaKey::T, TS, HaKey::W, ws, p, engine);
+    // The coil line: straight in (h, W) from the inlet to saturated air at the surface.
+    const std::vector<double> f = linspace(0.0, 1.0, 201);
+    std::vector<double> h(f.size()), w(f.size());
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        h[i] = h1 + f[i] * (hs - h1);
+        w[i] = W1 + f[i] * (ws - W1);
+    }
+    const std::vector<double> t = ha(HaKey::T, HaKey::H, h, HaKey::W, w, p, engine);
+    const auto kept =
+        arrays::where(t.size(), [&](std::size_t i) { return std::isfinite(t[i]); });
+    if (kept.empty())
+        throw FluidError("out_of_range"); // nothing to interpolate on
+    // The temperature falls along the line; reversed, both sequences rise.
+    std::vector<double> tr = arrays::take(t, kept), fr = arrays::take(f, kept);
+    std::reverse(tr.begin(), tr.end());
+    std::reverse(fr.begin(), fr.end());
+    const double f2 = arrays::interp(T2, tr, fr);
+    const double W2 = W1 + f2 * (ws - W1);
+    HumidAirState out = state_from(HaKey::T, T2, HaKey::W, W2, p, engine);
+    const double h2 = *out.props.H;
+    const double m_cond = m * (W1 - W2);
+    ProcessBalance b;
+    b.m_da = m;
+    // The condensate leaves as liquid at the coil surface temperature.
+    b.Q = m * (h2 - h1) + m_cond * water_h(TS, "liquid", engine);
+    const double h_dry = ha(HaKey::H, HaKey::T, T2, HaKey::W, W1, p, engine);
+    b.Q_s = m * (h_dry - h1);
+    b.Q_l = b.Q - b.Q_s;
+    b.m_w = -m_cond;
+    return result_of(std::move(out), b);
+}
+
+ProcessResult mix(const ProcessRequest& r, double m, Engine& engine) {
+    if (!r.in2)
+        throw std::invalid_argument("humid air process: missing in2");
+    const HumidAirProps& b2 = *r.in2;
+    const double m2 = dry_air_flow(r.flow2, b2.V);
+    if (m + m2 <= 0.0)
+        throw FluidError("invalid_input");
+    const double h1 = m == 0.0 ? 0.0 : inlet_value(r.in.H);
+    const double W1 = m == 0.0 ? 0.0 : inlet_value(r.in.W);
+    const double hb = m2 == 0.0 ? 0.0 : inlet_value(b2.H);
+    const double Wb = m2 == 0.0 ? 0.0 : inlet_value(b2.W);
+    const double H = (m * h1 + m2 * hb) / (m + m2);
+    const double W = (m * W1 + m2 * Wb) / (m + m2);
+    ProcessBalance b;
+    b.m_da = m + m2;
+    b.m_da1 = m;
+    b.m_da2 = m2;
+    return result_of(hw_state(H, W, r.P, engine), b);
+}
+
+ProcessResult humidify(const ProcessRequest& r, double m, Engine& engine) {
+    const double RH2 = required(r.RH2, "RH2");
+    const double RH1 = inlet_value(r.in.RH);
+    if (!(RH1 < RH2 && RH2 <= 1.0))
+        throw FluidError("rh_target");
+    const double W1 = inlet_value(r.in.W);
+    const double h1 = inlet_value(r.in.H);
+    const double p = r.P;
+    double h_add = 0.0; // [J/kg] enthalpy of the water or steam added
+    if (r.type == "adiabatic") {
+        const double Tw = r.TW && *r.TW != 0.0 ? *r.TW : inlet_value(r.in.TWB);
+        h_add = water_h(Tw, "liquid", engine);
+    } else {
+        h_add = water_h(r.TSTEAM.value_or(373.15), "vapor", engine);
+    }
+    // The operating line h(w) = h1 + (w − W1)·h_add; a point the model cannot evaluate lies
+    // beyond every admissible target.
+    auto rh = [&](double w) {
+        const double v = ha(HaKey::RH, HaKey::H, h1 + (w - W1) * h_add, HaKey::W, w, p, engine);
+        return std::isfinite(v) ? v : 2.0;
+    };
+    double w_lo = W1;
+    double w_hi = W1 + 0.2;
+    if (rh(w_hi) < RH2)
+        throw FluidError("rh_target");
+    for (int k = 0; k < 60; ++k) {
+        const double mid = 0.5 * (w_lo + w_hi);
+        if (rh(mid) < RH2)
+            w_lo = mid;
+        else
+            w_hi = mid;
+    }
+    const double W2 = 0.5 * (w_lo + w_hi);
+    HumidAirState out = hw_state(h1 + (W2 - W1) * h_add, W2, p, engine);
+    ProcessBalance b;
+    b.m_da = m;
+    b.m_w = m * (W2 - W1);
+    b.Q = b.m_w * h_add;
+    const double h_dry = ha(HaKey::H, HaKey::T, *out.props.T, HaKey::W, W1, p, engine);
+    b.Q_s = m * (h_dry - h1);
+    b.Q_l = b.Q - b.Q_s;
+    return result_of(std::move(out), b);
+}
+
+} // namespace
+
+ProcessResult process(const ProcessRequest& params, Engine& engine) {
+    const double m = dry_air_flow(params.flow, params.in.V);
+    const std::string& type = params.type;
+    if (type == "heat")
+        return heat(params, m, engine);
+    if (type == "cool_dehum")
+        return cool_dehum(params, m, engine);
+    if (type == "mix")
+        return mix(params, m, engine);
+    if (type == "adiabatic" || type == "steam")
+        return humidify(params, m, engine);
+    throw FluidError("unknown_process", type);
+}
+
+} // namespace kelvaris::core::humid_air
+
+
