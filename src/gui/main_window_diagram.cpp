@@ -141,7 +141,7 @@ void MainWindow::_on_auto_range(bool automatic) {
     if (!automatic || !fluid)
         return;
     if (!default_window_)
-        default_window_ = core::default_range(*fluid);
+        default_window_ = core::default_range(*fluid, engine_);
     _set_spin_si(ui.spinTmin, "T", default_window_->Tmin);
     _set_spin_si(ui.spinTmax, "T", default_window_->Tmax);
     _set_spin_si(ui.spinPmin, "P", default_window_->Pmin);
@@ -213,7 +213,7 @@ void MainWindow::draw_diagram() {
 
     core::DiagramData computed;
     if (const auto failure =
-            gui::run_under_wait_cursor([&] { computed = core::compute_diagram(request); })) {
+            gui::run_under_wait_cursor([&] { computed = core::compute_diagram(request, engine_); })) {
         gui::prompt().warning(this, QString::fromUtf8(core::APP_NAME), *failure);
         return;
     }

@@ -205,7 +205,7 @@ void MainWindow::generate_table() {
 
     core::PropertyTable table;
     if (const auto failure =
-            gui::run_under_wait_cursor([&] { table = core::property_table(request); })) {
+            gui::run_under_wait_cursor([&] { table = core::property_table(request, engine_); })) {
         gui::prompt().warning(this, app_name(), *failure);
         return;
     }

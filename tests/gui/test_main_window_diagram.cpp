@@ -471,11 +471,13 @@ TEST_F(TabsWindowTest, ReadOutReachesTheStatusBar) {
 }
 
 TEST_F(TabsWindowTest, UnitChangeRedrawsTheDiagramWithoutComputing) {
-    auto w = window();
+    core::CountingLibrary counting(core::property_library());
+    core::Engine engine(counting);
+    auto w = window(engine);
     w->draw_diagram();
-    const std::size_t calls = core::library_call_count();
+    const std::size_t calls = counting.count();
     kelvaris::test::change_units(*w, {{"pressure", "MPa"}, {"temperature", "K"}});
-    EXPECT_EQ(core::library_call_count(), calls);
+    EXPECT_EQ(counting.count(), calls);
     EXPECT_FALSE(w->_diagram_dirty);
     EXPECT_EQ(PlotWidgetProbe::unit_text(*w->ui.plotWidget).second, "MPa");
     EXPECT_EQ(w->ui.labelIsoTUnit->text(), "K");

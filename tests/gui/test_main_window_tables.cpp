@@ -323,16 +323,18 @@ TEST_F(TabsWindowTest, FailedGenerationKeepsTheTableButStoresTheChoice) {
 }
 
 TEST_F(TabsWindowTest, UnitChangeShowsTheKeptTableAgainWithoutComputing) {
-    auto w = window();
+    core::CountingLibrary counting(core::property_library());
+    core::Engine engine(counting);
+    auto w = window(engine);
     choose(w->ui.comboTableKind, "isotherm");
     w->generate_table();
     ASSERT_TRUE(w->table_result);
     EXPECT_TRUE(w->ui.labelTableTitle->text().contains(u8(", T = 20 °C  (")));
     const double first_p = cell(*w, 0, 0);
     EXPECT_DOUBLE_EQ(first_p, 1.0);
-    const std::size_t calls = core::library_call_count();
+    const std::size_t calls = counting.count();
     kelvaris::test::change_units(*w, {{"temperature", "K"}, {"pressure", "kPa"}});
-    EXPECT_EQ(core::library_call_count(), calls);
+    EXPECT_EQ(counting.count(), calls);
     EXPECT_TRUE(w->ui.labelTableTitle->text().contains(u8(", T = 293,15 K  (")));
     EXPECT_DOUBLE_EQ(cell(*w, 0, 0), 100.0);
     EXPECT_EQ(model_of(*w).units().at(0), "kPa");
