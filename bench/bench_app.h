@@ -1,7 +1,12 @@
 #pragma once
 // The one application object of the benchmarks that draw (the bench entry has none): made on
-// the offscreen platform on first use and shared by every benchmark file.
+// the offscreen platform on first use and shared by every benchmark file; and a pointer move
+// over a plot.
+#define QCUSTOMPLOT_USE_LIBRARY
+#include <qcustomplot.h>
+
 #include <QApplication>
+#include <QMouseEvent>
 
 #include <clocale>
 
@@ -19,6 +24,17 @@ inline QApplication& gui_application() {
         return a;
     }();
     return *instance;
+}
+
+// One pointer move over the plot area, its crosshair redrawn at once; `step` walks the area.
+inline void move_mouse(QCustomPlot* plot, int step) {
+    const QRect area = plot->axisRect()->rect();
+    const QPointF pos(area.left() + 10 + (step * 37) % (area.width() - 20),
+                      area.top() + 10 + (step * 23) % (area.height() - 20));
+    QMouseEvent move(QEvent::MouseMove, pos, plot->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(plot, &move);
+    QApplication::sendPostedEvents(plot, QEvent::UpdateRequest);
 }
 
 } // namespace kelvaris::bench

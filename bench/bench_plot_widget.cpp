@@ -117,16 +117,6 @@ void BM_FullRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
 
-void move_mouse(QCustomPlot* plot, int step) {
-    const QRect area = plot->axisRect()->rect();
-    const QPointF pos(area.left() + 10 + (step * 37) % (area.width() - 20),
-                      area.top() + 10 + (step * 23) % (area.height() - 20));
-    QMouseEvent move(QEvent::MouseMove, pos, plot->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(plot, &move);
-    QApplication::sendPostedEvents(plot, QEvent::UpdateRequest);
-}
-
 // One mouse move over the full diagram: the crosshair layer alone is redrawn.
 void BM_CrosshairMove(benchmark::State& state) {
     auto w = shown_widget();
@@ -135,7 +125,7 @@ void BM_CrosshairMove(benchmark::State& state) {
     plot->replot(QCustomPlot::rpImmediateRefresh);
     int step = 0;
     for (auto _ : state)
-        move_mouse(plot, step++);
+        kelvaris::bench::move_mouse(plot, step++);
 }
 BENCHMARK(BM_CrosshairMove)->Unit(benchmark::kMillisecond);
 
@@ -155,7 +145,7 @@ void BM_WidgetRatios(benchmark::State& state) {
         plot->replot(QCustomPlot::rpImmediateRefresh);
         const double t1 = cpu();
         for (int i = 0; i < 20; ++i)
-            move_mouse(plot, step++);
+            kelvaris::bench::move_mouse(plot, step++);
         const double t2 = cpu();
         plain->replot(QCustomPlot::rpImmediateRefresh);
         const double t3 = cpu();

@@ -239,6 +239,273 @@ Please send that file to podrska@kelvaris.me.</translation>
     </message>
 </context>
 <context>
+    <name>HumidAirPanel</name>
+    <message>
+        <source>Pritisak vazduha</source>
+        <translation>Air pressure</translation>
+    </message>
+    <message>
+        <source>Pritisak:</source>
+        <translation>Pressure:</translation>
+    </message>
+    <message>
+        <source>Ukupni pritisak vazduha</source>
+        <translation>Total air pressure</translation>
+    </message>
+    <message>
+        <source>Nadmorska visina:</source>
+        <translation>Altitude:</translation>
+    </message>
+    <message>
+        <source>Pritisak po standardnoj atmosferi ICAO / ISO 2533</source>
+        <translation>Pressure by the ICAO / ISO 2533 standard atmosphere</translation>
+    </message>
+    <message>
+        <source>Tačka stanja</source>
+        <translation>State point</translation>
+    </message>
+    <message>
+        <source>Dodaj tačku</source>
+        <translation>Add point</translation>
+    </message>
+    <message>
+        <source>Proces</source>
+        <translation>Process</translation>
+    </message>
+    <message>
+        <source>Iz tačke:</source>
+        <translation>From point:</translation>
+    </message>
+    <message>
+        <source>Druga tačka:</source>
+        <translation>Second point:</translation>
+    </message>
+    <message>
+        <source>Zapreminski protok vlažnog vazduha na ulazu</source>
+        <translation>Volume flow of humid air at the inlet</translation>
+    </message>
+    <message>
+        <source>Dodaj proces</source>
+        <translation>Add process</translation>
+    </message>
+    <message>
+        <source>Obriši posljednju</source>
+        <translation>Delete last</translation>
+    </message>
+    <message>
+        <source>Briše posljednju tačku ili proces</source>
+        <translation>Deletes the last point or process</translation>
+    </message>
+    <message>
+        <source>Obriši sve</source>
+        <translation>Delete all</translation>
+    </message>
+    <message>
+        <source>Dijagram:</source>
+        <translation>Chart:</translation>
+    </message>
+    <message>
+        <source>t od</source>
+        <translation>t from</translation>
+    </message>
+    <message>
+        <source>do</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>x do</source>
+        <translation>x up to</translation>
+    </message>
+    <message>
+        <source>Linije:</source>
+        <translation>Lines:</translation>
+    </message>
+    <message>
+        <source>Relativna vlažnost φ</source>
+        <translation>Relative humidity φ</translation>
+    </message>
+    <message>
+        <source>Entalpija h</source>
+        <translation>Enthalpy h</translation>
+    </message>
+    <message>
+        <source>Izoterme t</source>
+        <translation>Isotherms t</translation>
+    </message>
+    <message>
+        <source>Specifična zapremina v (samo psihrometrijski dijagram)</source>
+        <translation>Specific volume v (psychrometric chart only)</translation>
+    </message>
+    <message>
+        <source>t_vt</source>
+        <translation>t_wb</translation>
+    </message>
+    <message>
+        <source>Vlažni termometar t_vt (samo psihrometrijski dijagram)</source>
+        <translation>Wet bulb t_wb (psychrometric chart only)</translation>
+    </message>
+    <message>
+        <source>Oznake</source>
+        <translation>Labels</translation>
+    </message>
+    <message>
+        <source>Vrijednosti ispisane na linijama</source>
+        <translation>Values written on the lines</translation>
+    </message>
+    <message>
+        <source>Nacrtaj</source>
+        <translation>Draw</translation>
+    </message>
+    <message>
+        <source>Vrati prikaz</source>
+        <translation>Reset view</translation>
+    </message>
+    <message>
+        <source>Vraća nacrtani opseg (i desni klik na dijagram)</source>
+        <translation>Restores the drawn range (also a right click on the chart)</translation>
+    </message>
+    <message>
+        <source>Snimi sliku…</source>
+        <translation>Save image…</translation>
+    </message>
+    <message>
+        <source>Kopiraj tabele</source>
+        <translation>Copy tables</translation>
+    </message>
+    <message>
+        <source>Kopira tabelu tačaka i tabelu procesa u međuspremnik</source>
+        <translation>Copies the points table and the processes table to the clipboard</translation>
+    </message>
+    <message>
+        <source>Zasićenje (φ = 100 %)</source>
+        <translation>Saturation (φ = 100 %)</translation>
+    </message>
+    <message>
+        <source>Vlažan vazduh: p = {0} {1}, tačaka: {2}, procesa: {3}</source>
+        <translation>Humid air: p = {0} {1}, points: {2}, processes: {3}</translation>
+    </message>
+    <message>
+        <source>Dodaj tačku ili klikni „Nacrtaj“.</source>
+        <translation>Add a point or click “Draw”.</translation>
+    </message>
+    <message>
+        <source>p = {0} {1} (standardna atmosfera ICAO / ISO 2533)</source>
+        <translation>p = {0} {1} (ICAO / ISO 2533 standard atmosphere)</translation>
+    </message>
+    <message>
+        <source>Standardni pritisak na nivou mora: 1,01325 bar</source>
+        <translation>Standard pressure at sea level: 1,01325 bar</translation>
+    </message>
+    <message>
+        <source>Snimi dijagram</source>
+        <translation>Save chart</translation>
+    </message>
+    <message>
+        <source>izvan područja</source>
+        <translation>out of range</translation>
+    </message>
+    <message>
+        <source>magla</source>
+        <translation>fog</translation>
+    </message>
+    <message>
+        <source>Vlažan vazduh</source>
+        <translation>Humid air</translation>
+    </message>
+    <message>
+        <source>Obrisati sve tačke i procese?</source>
+        <translation>Delete all points and processes?</translation>
+    </message>
+    <message>
+        <source>Protok 1:</source>
+        <translation>Flow 1:</translation>
+    </message>
+    <message>
+        <source>Protok:</source>
+        <translation>Flow:</translation>
+    </message>
+    <message>
+        <source>Protok 1 (preuzet):</source>
+        <translation>Flow 1 (taken over):</translation>
+    </message>
+    <message>
+        <source>Protok (preuzet):</source>
+        <translation>Flow (taken over):</translation>
+    </message>
+    <message>
+        <source>Protok 2:</source>
+        <translation>Flow 2:</translation>
+    </message>
+    <message>
+        <source>Protok 2 (preuzet):</source>
+        <translation>Flow 2 (taken over):</translation>
+    </message>
+    <message>
+        <source>Preuzeto iz procesa koji je dao tačku {0} (V̇ = ṁ_sv · v). Upiši drugu vrijednost ako želiš drugačiji protok.</source>
+        <translation>Taken over from the process that produced point {0} (V̇ = ṁ_da · v). Type another value for a different flow.</translation>
+    </message>
+    <message>
+        <source>Prvo dodaj bar jednu tačku.</source>
+        <translation>Add at least one point first.</translation>
+    </message>
+    <message>
+        <source>Procesi ({0})</source>
+        <translation>Processes ({0})</translation>
+    </message>
+    <message>
+        <source>Tačke ({0})</source>
+        <translation>Points ({0})</translation>
+    </message>
+    <message>
+        <source>Nema tačaka za izvoz.</source>
+        <translation>There are no points to export.</translation>
+    </message>
+    <message>
+        <source>Pritisak</source>
+        <translation>Pressure</translation>
+    </message>
+    <message>
+        <source>Tačke</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>Vlažan vazduh — tačke</source>
+        <translation>Humid air — points</translation>
+    </message>
+    <message>
+        <source>Procesi</source>
+        <translation>Processes</translation>
+    </message>
+    <message>
+        <source>Vlažan vazduh — procesi</source>
+        <translation>Humid air — processes</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>magla, tečna voda {0} {1}</source>
+        <translation>fog, liquid water {0} {1}</translation>
+    </message>
+    <message>
+        <source>Tačka</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>Napomena</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Iz</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>U</source>
+        <translation>To</translation>
+    </message>
+</context>
+<context>
     <name>Labels</name>
     <message>
         <source>Temperatura</source>

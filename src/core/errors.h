@@ -47,4 +47,14 @@ public:
     std::string reason;
 };
 
+// A member of a project document that cannot be read: missing where it is required, of the
+// wrong type, or outside what it may hold. `member` names it ("humid_air.items[2].from"); the
+// document has not been applied.
+class ProjectFormatError : public std::runtime_error {
+public:
+    explicit ProjectFormatError(std::string member_)
+        : std::runtime_error("unreadable project member: " + member_), member(std::move(member_)) {}
+    std::string member;
+};
+
 } // namespace kelvaris::core

@@ -225,7 +225,9 @@ std::string_view trim_blanks(std::string_view text) {
     return text.substr(begin, end - begin + 1);
 }
 
-// The whole text as a decimal number; std::from_chars also reads "nan" and "inf".
+} // namespace
+
+// std::from_chars also reads "nan" and "inf".
 std::optional<double> parse_number(std::string_view text) {
     text = trim_blanks(text);
     if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+')
@@ -251,6 +253,8 @@ std::optional<double> parse_number(std::string_view text) {
         return std::nullopt;
     return value;
 }
+
+namespace {
 
 // `sig - 1` of INT_MIN overflows and a huge `sig` asks for gigabytes of digits: both are
 // refused before any arithmetic, in release builds too.

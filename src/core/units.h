@@ -85,6 +85,10 @@ std::string format_number(double value, int sig = 6, std::string_view decimal = 
 std::string format_number(std::string_view text, int sig = 6, std::string_view decimal = ",",
                           int max_decimals = 8, bool excel = false);
 
+// A text that is wholly one decimal number (blanks around it and a leading "+" allowed); none
+// otherwise. "nan" and "inf" read as such: callers that need a finite value check it.
+std::optional<double> parse_number(std::string_view text);
+
 // The short number of diagram texts, titles, status lines and reports: format_number(value,
 // sig) without trailing zeros and without a dangling decimal comma (only for fixed-point texts;
 // exponent forms keep their mantissa).

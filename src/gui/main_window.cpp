@@ -1,13 +1,13 @@
 // Construction of the main window, its typed layout binding, and the geometry kept between runs.
 #include "gui/main_window.h"
 
+#include "gui/compare_panel.h"
 #include "gui/error_handler.h"
+#include "gui/humid_air_panel.h"
 #include "gui/i18n.h"
 #include "gui/main_window_util.h"
 #include "gui/paths.h"
 #include "gui/plot_widget.h"
-#include "gui/compare_panel.h"
-#include "gui/stand_in_panels.h"
 #include "gui/ui_loader.h"
 
 #include <QAction>

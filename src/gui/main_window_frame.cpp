@@ -9,12 +9,12 @@
 #include "gui/dialogs/heat_carrier_dialog.h"
 #include "gui/dialogs/help_dialog.h"
 #include "gui/error_handler.h"
+#include "gui/humid_air_panel.h"
 #include "gui/i18n.h"
 #include "gui/labels.h"
 #include "gui/paths.h"
 #include "gui/plot_widget.h"
 #include "gui/prompt.h"
-#include "gui/stand_in_panels.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -3,10 +3,10 @@
 #include "gui/main_window.h"
 
 #include "core/errors.h"
+#include "gui/humid_air_panel.h"
 #include "gui/i18n.h"
 #include "gui/labels.h"
 #include "gui/main_window_util.h"
-#include "gui/stand_in_panels.h"
 
 #include <QCheckBox>
 #include <QClipboard>

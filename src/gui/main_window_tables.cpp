@@ -5,10 +5,10 @@
 #include "core/errors.h"
 #include "core/version.h"
 #include "gui/compare_panel.h"
+#include "gui/humid_air_panel.h"
 #include "gui/labels.h"
 #include "gui/main_window_tables_util.h"
 #include "gui/prompt.h"
-#include "gui/stand_in_panels.h"
 #include "gui/table_model.h"
 
 #include <QClipboard>

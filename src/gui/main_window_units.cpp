@@ -2,11 +2,11 @@
 // display-unit change.
 #include "gui/main_window.h"
 
+#include "gui/compare_panel.h"
 #include "gui/dialogs/units_dialog.h"
+#include "gui/humid_air_panel.h"
 #include "gui/labels.h"
 #include "gui/main_window_util.h"
-#include "gui/compare_panel.h"
-#include "gui/stand_in_panels.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -35,6 +35,22 @@ inline std::string code_of(const std::function<void()>& f) {
     return "no error";
 }
 
+// Air at T [K] and RH [–] at standard pressure.
+inline ha::HumidAirProps air(double T, double RH) {
+    return ha::state({P0, "T_RH", {{HaKey::T, T}, {HaKey::RH, RH}}}).props;
+}
+
+// A process request at standard pressure; the type's parameters are the caller's.
+inline ha::ProcessRequest request(const char* type, const ha::HumidAirProps& in,
+                                  double flow = 1.0) {
+    ha::ProcessRequest r;
+    r.type = type;
+    r.P = P0;
+    r.in = in;
+    r.flow = flow;
+    return r;
+}
+
 // The library calls that f makes when it is handed an engine of its own.
 template <class F> std::size_t calls_of(F&& f) {
     kelvaris::core::CountingLibrary counting(kelvaris::core::property_library());

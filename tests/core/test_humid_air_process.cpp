@@ -19,19 +19,6 @@ using namespace humid_air_testing;
 
 namespace {
 
-ha::HumidAirProps air(double T, double RH) {
-    return ha::state({P0, "T_RH", {{HaKey::T, T}, {HaKey::RH, RH}}}).props;
-}
-
-ha::ProcessRequest request(const char* type, const ha::HumidAirProps& in, double flow = 1.0) {
-    ha::ProcessRequest r;
-    r.type = type;
-    r.P = P0;
-    r.in = in;
-    r.flow = flow;
-    return r;
-}
-
 // Dry air, water and energy through the control volume: the inlet streams plus the reported
 // heat (for humidifiers: the enthalpy of the water or steam added) leave as outlet air plus the
 // condensate at enthalpy h_cond.

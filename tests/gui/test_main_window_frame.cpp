@@ -5,10 +5,10 @@
 
 #include "core/version.h"
 #include "gui/dialogs/units_dialog.h"
+#include "gui/humid_air_panel.h"
 #include "gui/main_window_util.h"
 #include "gui/paths.h"
 #include "gui/plot_widget.h"
-#include "gui/stand_in_panels.h"
 #include "gui/ui_loader.h"
 
 #include <QAction>

@@ -4,8 +4,8 @@
 
 #include "core/errors.h"
 #include "core/units.h"
+#include "gui/humid_air_panel.h"
 #include "gui/labels.h"
-#include "gui/stand_in_panels.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -113,7 +113,7 @@ TEST(Translations, LayoutClassesAreTheWindowsClassNames) {
         {"about", "AboutDialog"}, {"help_dialog", "HelpDialog"},
         {"units_dialog", "UnitsDialog"}, {"splash", "SplashScreen"},
         {"heat_carrier_dialog", "HeatCarrierDialog"},
-        {"compare_panel", "ComparePanel"},
+        {"compare_panel", "ComparePanel"}, {"humid_air_panel", "HumidAirPanel"},
         {"main_window", "MainWindow"}};
     for (const auto& [name, klass] : layouts) {
         SCOPED_TRACE(name);

@@ -1,0 +1,171 @@
+// The humid-air tab with 20 items (10 points, 10 processes) on a shown Mollier chart:
+// - a pressure edit (the whole list recomputed, the tables refilled and the chart redrawn),
+//   against the bare humid-air calls for the same items and the same chart, timed in the same
+//   iterations ("ratio"), with the library calls of each ("calls", "bare_calls");
+// - one crosshair move with its read-out, against one full replot of the drawn chart ("ratio",
+//   and the library calls per move).
+#include "core/coolprop.h"
+#include "core/humid_air.h"
+#include "core/humid_air_items.h"
+#include "core/properties.h"
+#include "gui/humid_air_panel.h"
+
+#include "gui/paths.h"
+
+#include "bench_app.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QDoubleSpinBox>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+namespace core = kelvaris::core;
+namespace ha = kelvaris::core::humid_air;
+using ha::HaKey;
+using json = nlohmann::ordered_json;
+
+// The panel writes settings and loads its layout: a settings store of the bench's own, so no
+// bench writes the user's settings, and the layout folder beside the program and the tests.
+void start_panels() {
+    static const bool started = [] {
+        static char settings_dir[] = "/tmp/kelvaris-bench-XXXXXX";
+        if (!mkdtemp(settings_dir))
+            std::abort();
+        setenv("XDG_CONFIG_HOME", settings_dir, 1);
+        kelvaris::bench::gui_application();
+        kelvaris::gui::paths::init_from(
+            QDir(QCoreApplication::applicationDirPath()).filePath("../bin/kelvaris_bench"));
+        return true;
+    }();
+    (void)started;
+}
+
+double cpu() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// Ten entered points and ten processes of every type, the later ones starting from earlier
+// outlets with their flows taken over.
+json twenty_items() {
+    json items = json::array();
+    for (int i = 0; i < 10; ++i)
+        items.push_back({{"kind", "point"},
+                         {"pair", "T_RH"},
+                         {"values", {{"T", 283.15 + 2.0 * i}, {"RH", 0.35 + 0.03 * i}}}});
+    auto process = [&](const char* type, int from, json params, bool linked) {
+        items.push_back({{"kind", "process"}, {"type", type}, {"from", from}, {"flow", 0.5},
+                         {"params", std::move(params)}, {"flow_auto", linked}});
+    };
+    auto mix = [&](int from, int from2) {
+        process("mix", from, json::object(), true);
+        items.back()["from2"] = from2;
+        items.back()["flow2"] = 0.3;
+        items.back()["flow2_auto"] = false;
+    };
+    process("heat", 0, {{"T2", 303.15}}, false);                      // 10
+    process("cool_dehum", 1, {{"T2", 280.0}, {"TS", 275.0}}, false);  // 11
+    process("adiabatic", 10, {{"RH2", 0.6}}, true);                   // 12
+    process("steam", 3, {{"RH2", 0.8}}, false);                       // 13
+    mix(11, 4);                                                       // 14
+    process("heat", 12, {{"T2", 313.15}}, true);                      // 15
+    process("cool_dehum", 13, {{"T2", 284.0}, {"TS", 278.0}}, true);  // 16
+    process("adiabatic", 15, {{"RH2", 0.5}}, true);                   // 17
+    process("steam", 14, {{"RH2", 0.9}}, true);                       // 18
+    mix(16, 17);                                                      // 19
+    return items;
+}
+
+// The tab on an engine that counts its library calls; the bare calls get one of their own.
+struct ShownTab {
+    core::CountingLibrary counting{core::property_library()};
+    core::Engine engine{counting};
+    core::CountingLibrary bare_counting{core::property_library()};
+    core::Engine bare_engine{bare_counting};
+    std::unique_ptr<HumidAirPanel> panel;
+    QCustomPlot* canvas = nullptr;
+
+    ShownTab() {
+        start_panels();
+        panel = std::make_unique<HumidAirPanel>(nullptr, engine);
+        panel->resize(1200, 850);
+        panel->set_units(std::nullopt);
+        panel->show();
+        panel->from_dict(json{{"items", twenty_items()}});
+        if (panel->points().size() != 20)
+            std::abort(); // the bench list must compute whole
+        canvas = panel->findChild<QCustomPlot*>();
+        canvas->replot(QCustomPlot::rpImmediateRefresh);
+    }
+};
+
+// The bare humid-air calls of the same items and the same chart.
+void bare_calls(const std::vector<ha::HumidAirItem>& stored, double P, const ha::ChartData& drawn,
+                core::Engine& engine) {
+    std::vector<ha::HumidAirItem> items = stored;
+    benchmark::DoNotOptimize(
+        ha::recompute(items, P, [](std::string_view t) { return std::string(t); }, engine));
+    ha::ChartParams c;
+    c.type = drawn.type;
+    c.P = P;
+    c.Tmin = drawn.range.Tmin;
+    c.Tmax = drawn.range.Tmax;
+    c.Wmax = drawn.range.Wmax;
+    c.families = std::vector<std::string>{"RH", "H", "T"};
+    benchmark::DoNotOptimize(ha::chart(c, engine));
+}
+
+void BM_PanelRecomputeAndRedraw(benchmark::State& st) {
+    ShownTab tab;
+    auto* spin = tab.panel->findChild<QDoubleSpinBox*>(QStringLiteral("spinHaP"));
+    double panel_s = 0, bare_s = 0;
+    std::size_t panel_calls = 0, bare_n = 0, runs = 0;
+    for (auto _ : st) {
+        tab.counting.clear();
+        tab.bare_counting.clear();
+        const double t0 = cpu();
+        emit spin->editingFinished(); // what leaving the pressure field sets off
+        tab.canvas->replot(QCustomPlot::rpImmediateRefresh); // the deferred final redraw
+        const double t1 = cpu();
+        bare_calls(tab.panel->items(), tab.panel->pressure(), tab.panel->chart_data()->data,
+                   tab.bare_engine);
+        const double t2 = cpu();
+        panel_calls += tab.counting.count();
+        bare_n += tab.bare_counting.count();
+        panel_s += t1 - t0;
+        bare_s += t2 - t1;
+        ++runs;
+    }
+    st.counters["calls"] = static_cast<double>(panel_calls) / static_cast<double>(runs);
+    st.counters["bare_calls"] = static_cast<double>(bare_n) / static_cast<double>(runs);
+    st.counters["ratio"] = bare_s > 0 ? panel_s / bare_s : 0.0;
+}
+BENCHMARK(BM_PanelRecomputeAndRedraw)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_CrosshairMoveVsReplot(benchmark::State& st) {
+    ShownTab tab;
+    double move_s = 0, replot_s = 0;
+    std::size_t calls = 0, moves = 0;
+    int step = 0;
+    for (auto _ : st) {
+        tab.counting.clear();
+        const double t0 = cpu();
+        for (int i = 0; i < 20; ++i)
+            kelvaris::bench::move_mouse(tab.canvas, step++);
+        const double t1 = cpu();
+        calls += tab.counting.count();
+        tab.canvas->replot(QCustomPlot::rpImmediateRefresh);
+        const double t2 = cpu();
+        move_s += (t1 - t0) / 20;
+        replot_s += t2 - t1;
+        moves += 20;
+    }
+    st.counters["calls_per_move"] = static_cast<double>(calls) / static_cast<double>(moves);
+    st.counters["ratio"] = replot_s > 0 ? move_s / replot_s : 0.0;
+}
+BENCHMARK(BM_CrosshairMoveVsReplot)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+} // namespace

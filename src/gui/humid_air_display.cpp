@@ -1,0 +1,31 @@
+#include "gui/humid_air_display.h"
+
+namespace kelvaris::gui::humid_air {
+
+SpinSpec spin_spec(std::string_view quantity, std::string_view unit_label) {
+    for (const SpinSpecEntry& e : SPIN_SPEC)
+        if (e.quantity == quantity && e.unit == unit_label)
+            return e.spec;
+    return FALLBACK_SPIN_SPEC;
+}
+
+std::span<const ProcessParam> process_params(std::string_view type) {
+    for (const ProcessParamRows& p : PROCESS_PARAMS)
+        if (p.type == type)
+            return {p.rows.data(), p.count};
+    return {};
+}
+
+const std::string& unit(const core::UnitChoice& units, HaKey key) { return units[q(key)]; }
+
+std::optional<double> disp(const core::UnitChoice& units, HaKey key, std::optional<double> si) {
+    if (!si)
+        return std::nullopt;
+    return core::from_si(*si, q(key), unit(units, key));
+}
+
+double si(const core::UnitChoice& units, HaKey key, double value) {
+    return core::to_si(value, q(key), unit(units, key));
+}
+
+} // namespace kelvaris::gui::humid_air
