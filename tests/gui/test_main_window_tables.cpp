@@ -6,6 +6,7 @@
 #include "core/fluids.h"
 #include "core/properties.h"
 #include "gui/compare_panel.h"
+#include "gui/humid_air_panel.h"
 #include "gui/main_window_util.h"
 #include "gui/table_model.h"
 
@@ -524,23 +525,30 @@ TEST_F(TabsWindowTest, TheCurrentTabDecidesWhichTableIsExported) {
     ASSERT_EQ(prompt.of_kind("save").size(), 1u);
     EXPECT_TRUE(prompt.of_kind("save")[0].path.endsWith("Kelvaris_Water.xlsx"));
     EXPECT_EQ(w->_safe_name(), "Water");
-    // The panels answer for their own tabs; without their tables no dialog opens and the
-    // property table's hint is not shown.
+    // The panels answer for their own tabs: without their tables they say so themselves, and
+    // no dialog opens.
     struct Case {
         QWidget* tab;
         const char* safe_name;
+        const char* title;
+        const char* text;
     };
-    for (const Case& c : {Case{w->ui.tabHumidAir, "vlazan_vazduh"},
-                          Case{w->ui.tabCompare, "poredjenje"}}) {
+    for (const Case& c :
+         {Case{w->ui.tabHumidAir, "vlazan_vazduh", "Vlažan vazduh", "Nema tačaka za izvoz."},
+          Case{w->ui.tabCompare, "poredjenje", "Poređenje", "Prvo klikni „Uporedi“."}}) {
         SCOPED_TRACE(c.safe_name);
         w->ui.tabWidget->setCurrentWidget(c.tab);
         EXPECT_EQ(w->_safe_name(), c.safe_name);
         prompt.calls.clear();
+        w->export_excel();
         w->export_csv();
         w->_copy_table();
         EXPECT_TRUE(prompt.of_kind("save").empty());
-        for (const auto& call : prompt.calls)
-            EXPECT_NE(call.text, u8("Prvo napravi tabelu na kartici „Tabele“."));
+        ASSERT_EQ(prompt.calls.size(), 3u);
+        for (const auto& call : prompt.calls) {
+            EXPECT_EQ(call.title, u8(c.title));
+            EXPECT_EQ(call.text, u8(c.text));
+        }
     }
 }
 
@@ -554,12 +562,6 @@ TEST_F(TabsWindowTest, ComparisonTableGoesThroughTheWindowsExport) {
     QTemporaryDir dir;
     auto w = window();
     w->ui.tabWidget->setCurrentWidget(w->ui.tabCompare);
-    // Before the first comparison the panel says so itself.
-    w->export_excel();
-    ASSERT_EQ(prompt.calls.size(), 1u);
-    EXPECT_EQ(prompt.calls[0].title, u8("Poređenje"));
-    EXPECT_TRUE(prompt.of_kind("save").empty());
-
     gui::ui_child<QPushButton>(w->ui.comparePanel, u"buttonCompare")->click();
     ASSERT_TRUE(w->ui.comparePanel->has_chart());
     const core::ExportTable expected = *w->ui.comparePanel->export_params();
@@ -598,4 +600,49 @@ TEST_F(TabsWindowTest, BlendSaturationTableHasBoilingAndDewPressures) {
               u8("Pritisak — suva para"));
     // A zeotropic blend boils above its dew pressure at the same temperature.
     EXPECT_GT(cell(*w, 5, 1), cell(*w, 5, 2));
+}
+
+TEST_F(TabsWindowTest, HumidAirTablesGoThroughTheWindowsExport) {
+    QTemporaryDir dir;
+    auto w = window();
+    w->ui.tabWidget->setCurrentWidget(w->ui.tabHumidAir);
+    HumidAirPanel* panel = w->ui.humidPanel;
+    const auto combo = [&](const char16_t* name, const char* key) {
+        auto* c = gui::ui_child<QComboBox>(panel, QStringView(name));
+        c->setCurrentIndex(c->findData(QString::fromLatin1(key)));
+    };
+    const auto spin = [&](const char16_t* name, double value) {
+        gui::ui_child<QDoubleSpinBox>(panel, QStringView(name))->setValue(value);
+    };
+    combo(u"comboHaPair", "T_RH");
+    spin(u"spinHaIn1", 25.0);
+    spin(u"spinHaIn2", 50.0);
+    gui::ui_child<QPushButton>(panel, u"buttonHaAddPoint")->click();
+    combo(u"comboProcess", "heat");
+    gui::ui_child<QComboBox>(panel, u"comboFromPoint")->setCurrentIndex(0);
+    spin(u"spinParam1", 35.0);
+    gui::ui_child<QPushButton>(panel, u"buttonAddProcess")->click();
+    const core::ExportTable expected = *panel->export_params();
+    ASSERT_EQ(expected.sheets.size(), 2u);
+
+    const QString xlsx = dir.filePath("ha.xlsx");
+    const QString csv = dir.filePath("ha.csv");
+    prompt.calls.clear();
+    prompt.file_answers = {xlsx, csv};
+    w->export_excel();
+    w->export_csv();
+    ASSERT_EQ(prompt.of_kind("save").size(), 2u);
+    EXPECT_TRUE(prompt.of_kind("save")[0].path.endsWith("/Kelvaris_vlazan_vazduh.xlsx"));
+    EXPECT_TRUE(prompt.of_kind("save")[1].path.endsWith("/Kelvaris_vlazan_vazduh.csv"));
+    // The workbook holds both tables; CSV and the clipboard only the points.
+    const QJsonArray book = read_workbook(xlsx, dir);
+    ASSERT_EQ(book.size(), 2);
+    EXPECT_EQ(book[0]["name"].toString(), u8("Tačke"));
+    EXPECT_EQ(book[1]["name"].toString(), "Procesi");
+    EXPECT_EQ(book[1]["rows"].toArray()[0][0].toString(), u8("Vlažan vazduh — procesi"));
+    EXPECT_TRUE(read_text(csv).startsWith(u8("Vlažan vazduh — tačke")))
+        << read_text(csv).left(60).toStdString();
+    w->_copy_table();
+    const QStringList copied = QGuiApplication::clipboard()->text().split("\n");
+    EXPECT_EQ(copied.size(), 1 + int(expected.rows.size()));
 }
