@@ -1137,6 +1137,519 @@ Please send that file to podrska@kelvaris.me.</translation>
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>Kategorija:</source>
+        <translation>Category:</translation>
+    </message>
+    <message>
+        <source>Pretraga po nazivu ili oznaci…</source>
+        <translation>Search by name or designation…</translation>
+    </message>
+    <message>
+        <source>Udio u rastvoru:</source>
+        <translation>Fraction in solution:</translation>
+    </message>
+    <message>
+        <source>Osnovni podaci</source>
+        <translation>Basic data</translation>
+    </message>
+    <message>
+        <source>Formula:</source>
+        <translation>Formula:</translation>
+    </message>
+    <message>
+        <source>Molarna masa:</source>
+        <translation>Molar mass:</translation>
+    </message>
+    <message>
+        <source>Kritična tačka:</source>
+        <translation>Critical point:</translation>
+    </message>
+    <message>
+        <source>Trojna tačka:</source>
+        <translation>Triple point:</translation>
+    </message>
+    <message>
+        <source>Tačka mržnjenja:</source>
+        <translation>Freezing point:</translation>
+    </message>
+    <message>
+        <source>Klasa sigurnosti:</source>
+        <translation>Safety class:</translation>
+    </message>
+    <message>
+        <source>GWP100 / ODP:</source>
+        <translation>GWP100 / ODP:</translation>
+    </message>
+    <message>
+        <source>CAS broj:</source>
+        <translation>CAS number:</translation>
+    </message>
+    <message>
+        <source>Opseg važenja:</source>
+        <translation>Range of validity:</translation>
+    </message>
+    <message>
+        <source>Stanje</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Ulazne veličine</source>
+        <translation>Inputs</translation>
+    </message>
+    <message>
+        <source>Par ulaznih veličina:</source>
+        <translation>Input pair:</translation>
+    </message>
+    <message>
+        <source>Pritisak p:</source>
+        <translation>Pressure p:</translation>
+    </message>
+    <message>
+        <source>Temperatura T:</source>
+        <translation>Temperature T:</translation>
+    </message>
+    <message>
+        <source>Izračunaj</source>
+        <translation>Calculate</translation>
+    </message>
+    <message>
+        <source>Kopiraj stanje</source>
+        <translation>Copy state</translation>
+    </message>
+    <message>
+        <source>Kopira tabelu stanja kao tekst</source>
+        <translation>Copies the state table as text</translation>
+    </message>
+    <message>
+        <source>Veličina</source>
+        <translation>Property</translation>
+    </message>
+    <message>
+        <source>Oznaka</source>
+        <translation>Symbol</translation>
+    </message>
+    <message>
+        <source>Vrijednost</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Ključala tečnost (x = 0)</source>
+        <translation>Saturated liquid (x = 0)</translation>
+    </message>
+    <message>
+        <source>Suva para (x = 1)</source>
+        <translation>Dry vapour (x = 1)</translation>
+    </message>
+    <message>
+        <source>Jedinica</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>Tabele</source>
+        <translation>Tables</translation>
+    </message>
+    <message>
+        <source>Tabela</source>
+        <translation>Table</translation>
+    </message>
+    <message>
+        <source>Vrsta:</source>
+        <translation>Kind:</translation>
+    </message>
+    <message>
+        <source>Od:</source>
+        <translation>From:</translation>
+    </message>
+    <message>
+        <source>Do:</source>
+        <translation>To:</translation>
+    </message>
+    <message>
+        <source>Korak:</source>
+        <translation>Step:</translation>
+    </message>
+    <message>
+        <source>Kolone tabele:</source>
+        <translation>Table columns:</translation>
+    </message>
+    <message>
+        <source>Napravi tabelu</source>
+        <translation>Generate table</translation>
+    </message>
+    <message>
+        <source>Excel…</source>
+        <translation>Excel…</translation>
+    </message>
+    <message>
+        <source>Izvoz tabele u Excel</source>
+        <translation>Export the table to Excel</translation>
+    </message>
+    <message>
+        <source>CSV…</source>
+        <translation>CSV…</translation>
+    </message>
+    <message>
+        <source>Izvoz tabele u CSV</source>
+        <translation>Export the table to CSV</translation>
+    </message>
+    <message>
+        <source>Kopiraj</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Kopira tabelu kao tekst</source>
+        <translation>Copies the table as text</translation>
+    </message>
+    <message>
+        <source>Tabela još nije napravljena.</source>
+        <translation>No table generated yet.</translation>
+    </message>
+    <message>
+        <source>Dijagrami</source>
+        <translation>Diagrams</translation>
+    </message>
+    <message>
+        <source>Dvostruki klik na dijagram računa stanje u toj tački; točkić miša uvećava, desni klik vraća prikaz.</source>
+        <translation>Double-click the diagram to compute the state at that point; the mouse wheel zooms, a right click restores the view.</translation>
+    </message>
+    <message>
+        <source>Izolinije</source>
+        <translation>Isolines</translation>
+    </message>
+    <message>
+        <source>Izoterme</source>
+        <translation>Isotherms</translation>
+    </message>
+    <message>
+        <source>automatski</source>
+        <translation>automatic</translation>
+    </message>
+    <message>
+        <source>Vrijednosti odvojene tačkom-zarezom, npr. 10; 20; 30. Prazno polje: automatske vrijednosti.</source>
+        <translation>Values separated by semicolons, e.g. 10; 20; 30. Empty field: automatic values.</translation>
+    </message>
+    <message>
+        <source>Izobare</source>
+        <translation>Isobars</translation>
+    </message>
+    <message>
+        <source>Izentalpe</source>
+        <translation>Isenthalps</translation>
+    </message>
+    <message>
+        <source>Izentrope</source>
+        <translation>Isentropes</translation>
+    </message>
+    <message>
+        <source>Linije sadržaja pare</source>
+        <translation>Vapour quality lines</translation>
+    </message>
+    <message>
+        <source>Izohore (ρ = const)</source>
+        <translation>Isochores (ρ = const)</translation>
+    </message>
+    <message>
+        <source>Broj linija:</source>
+        <translation>Number of lines:</translation>
+    </message>
+    <message>
+        <source>Vrijednosti na linijama</source>
+        <translation>Values on the lines</translation>
+    </message>
+    <message>
+        <source>Svojstvo:</source>
+        <translation>Property:</translation>
+    </message>
+    <message>
+        <source>Pritisci:</source>
+        <translation>Pressures:</translation>
+    </message>
+    <message>
+        <source>npr. 1; 5; 10</source>
+        <translation>e.g. 1; 5; 10</translation>
+    </message>
+    <message>
+        <source>Pritisci odvojeni tačkom-zarezom. Prazno polje: 1,01325 bar.</source>
+        <translation>Pressures separated by semicolons. Empty field: 1.01325 bar.</translation>
+    </message>
+    <message>
+        <source>Logaritamska osa svojstva</source>
+        <translation>Logarithmic property axis</translation>
+    </message>
+    <message>
+        <source>Opseg dijagrama</source>
+        <translation>Diagram range</translation>
+    </message>
+    <message>
+        <source>Automatski opseg</source>
+        <translation>Automatic range</translation>
+    </message>
+    <message>
+        <source>Tmin:</source>
+        <translation>Tmin:</translation>
+    </message>
+    <message>
+        <source>Tmax:</source>
+        <translation>Tmax:</translation>
+    </message>
+    <message>
+        <source>pmin:</source>
+        <translation>pmin:</translation>
+    </message>
+    <message>
+        <source>pmax:</source>
+        <translation>pmax:</translation>
+    </message>
+    <message>
+        <source>Nacrtaj</source>
+        <translation>Draw</translation>
+    </message>
+    <message>
+        <source>Snimi sliku…</source>
+        <translation>Save image…</translation>
+    </message>
+    <message>
+        <source>Vrati prikaz</source>
+        <translation>Reset view</translation>
+    </message>
+    <message>
+        <source>Tačke stanja</source>
+        <translation>State points</translation>
+    </message>
+    <message>
+        <source>Prikaži trenutno stanje</source>
+        <translation>Show the current state</translation>
+    </message>
+    <message>
+        <source>Spoji tačke linijom</source>
+        <translation>Connect the points</translation>
+    </message>
+    <message>
+        <source>Dodaj stanje</source>
+        <translation>Add state</translation>
+    </message>
+    <message>
+        <source>Dodaje trenutno stanje kao tačku dijagrama</source>
+        <translation>Adds the current state as a diagram point</translation>
+    </message>
+    <message>
+        <source>Obriši</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Obriši sve</source>
+        <translation>Delete all</translation>
+    </message>
+    <message>
+        <source>Vlažan vazduh</source>
+        <translation>Humid air</translation>
+    </message>
+    <message>
+        <source>Poređenje fluida</source>
+        <translation>Fluid comparison</translation>
+    </message>
+    <message>
+        <source>&amp;Fajl</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Alati</source>
+        <translation>&amp;Tools</translation>
+    </message>
+    <message>
+        <source>&amp;Jezik</source>
+        <translation>&amp;Language</translation>
+    </message>
+    <message>
+        <source>&amp;Pomoć</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>Izvoz tabele u &amp;Excel…</source>
+        <translation>Export table to &amp;Excel…</translation>
+    </message>
+    <message>
+        <source>Izvoz tabele u &amp;CSV…</source>
+        <translation>Export table to &amp;CSV…</translation>
+    </message>
+    <message>
+        <source>&amp;Snimi dijagram kao sliku…</source>
+        <translation>&amp;Save diagram as image…</translation>
+    </message>
+    <message>
+        <source>&amp;Kopiraj dijagram</source>
+        <translation>&amp;Copy diagram</translation>
+    </message>
+    <message>
+        <source>Kalkulator &amp;nosioca toplote…</source>
+        <translation>&amp;Heat carrier calculator…</translation>
+    </message>
+    <message>
+        <source>&amp;Jedinice prikaza…</source>
+        <translation>Display &amp;units…</translation>
+    </message>
+    <message>
+        <source>&amp;Uputstvo</source>
+        <translation>&amp;Manual</translation>
+    </message>
+    <message>
+        <source>&amp;O programu</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>&amp;Novi projekat</source>
+        <translation>&amp;New project</translation>
+    </message>
+    <message>
+        <source>&amp;Otvori projekat…</source>
+        <translation>&amp;Open project…</translation>
+    </message>
+    <message>
+        <source>S&amp;nimi projekat</source>
+        <translation>&amp;Save project</translation>
+    </message>
+    <message>
+        <source>Snimi projekat &amp;kao…</source>
+        <translation>Save project &amp;as…</translation>
+    </message>
+    <message>
+        <source>&amp;PDF izvještaj…</source>
+        <translation>&amp;PDF report…</translation>
+    </message>
+    <message>
+        <source>Izaberi vrstu dijagrama i klikni „Nacrtaj“.</source>
+        <translation>Choose a diagram type and click “Draw”.</translation>
+    </message>
+    <message>
+        <source>smješa (pseudo-čist fluid)</source>
+        <translation>mixture (pseudo-pure fluid)</translation>
+    </message>
+    <message>
+        <source>CoolProp {0}</source>
+        <translation>CoolProp {0}</translation>
+    </message>
+    <message>
+        <source>Jezik</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Jezik će biti promijenjen nakon ponovnog pokretanja programa.</source>
+        <translation>The language will change when the program is started again.</translation>
+    </message>
+    <message>
+        <source>Na ovoj kartici nema nacrtanog dijagrama.</source>
+        <translation>There is no drawn diagram on this tab.</translation>
+    </message>
+    <message>
+        <source>Dijagram je kopiran.</source>
+        <translation>Diagram copied.</translation>
+    </message>
+    <message>
+        <source>PNG (*.png);;SVG (*.svg);;PDF (*.pdf)</source>
+        <translation>PNG (*.png);;SVG (*.svg);;PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Prvo nacrtaj dijagram na kartici „Dijagrami“.</source>
+        <translation>Draw a diagram on the “Diagrams” tab first.</translation>
+    </message>
+    <message>
+        <source>Snimi dijagram</source>
+        <translation>Save diagram</translation>
+    </message>
+    <message>
+        <source>Fajl nije snimljen:
+{0}</source>
+        <translation>The file was not saved:
+{0}</translation>
+    </message>
+    <message>
+        <source>Snimljeno: {0}</source>
+        <translation>Saved: {0}</translation>
+    </message>
+    <message>
+        <source>Novi projekat</source>
+        <translation>New project</translation>
+    </message>
+    <message>
+        <source>Detalj: {0}</source>
+        <translation>Detail: {0}</translation>
+    </message>
+    <message>
+        <source>Ključala tečnost (x = 0) pri {0}</source>
+        <translation>Saturated liquid (x = 0) at {0}</translation>
+    </message>
+    <message>
+        <source>Suva para (x = 1) pri {0}</source>
+        <translation>Dry vapour (x = 1) at {0}</translation>
+    </message>
+    <message>
+        <source>{0}: T = {1} {2}, p = {3} {4}, h = {5} {6}</source>
+        <translation>{0}: T = {1} {2}, p = {3} {4}, h = {5} {6}</translation>
+    </message>
+    <message>
+        <source>Tabela stanja je kopirana.</source>
+        <translation>State table copied.</translation>
+    </message>
+    <message>
+        <source>Izbor jezika nije sačuvan: podešavanja se ne mogu upisati.</source>
+        <translation>The language choice was not kept: the settings cannot be written.</translation>
+    </message>
+    <message>
+        <source>Linija zasićenja</source>
+        <translation>Saturation line</translation>
+    </message>
+    <message>
+        <source>Prvo izračunaj stanje.</source>
+        <translation>Calculate a state first.</translation>
+    </message>
+    <message>
+        <source>Tačke na dijagramu</source>
+        <translation>Points on the diagram</translation>
+    </message>
+    <message>
+        <source>Tačka</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>Faza</source>
+        <translation>Phase</translation>
+    </message>
+    <message>
+        <source>({0} redova)</source>
+        <translation>({0} rows)</translation>
+    </message>
+    <message>
+        <source>Prvo napravi tabelu na kartici „Tabele“.</source>
+        <translation>Generate a table on the “Tables” tab first.</translation>
+    </message>
+    <message>
+        <source>Fluid</source>
+        <translation>Fluid</translation>
+    </message>
+    <message>
+        <source>Biblioteka svojstava</source>
+        <translation>Property library</translation>
+    </message>
+    <message>
+        <source>Datum</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Izvoz u Excel</source>
+        <translation>Export to Excel</translation>
+    </message>
+    <message>
+        <source>Izvoz u CSV</source>
+        <translation>Export to CSV</translation>
+    </message>
+    <message>
+        <source>Tabela je kopirana.</source>
+        <translation>Table copied.</translation>
+    </message>
+</context>
+<context>
     <name>PlotWidget</name>
     <message>
         <source>Nepodržana vrsta slike (PNG, SVG ili PDF).</source>
@@ -1156,6 +1669,18 @@ Please send that file to podrska@kelvaris.me.</translation>
     <message>
         <source>Verzija {0}</source>
         <translation>Version {0}</translation>
+    </message>
+    <message>
+        <source>Učitavanje biblioteke CoolProp...</source>
+        <translation>Loading the CoolProp library...</translation>
+    </message>
+    <message>
+        <source>Priprema glavnog prozora...</source>
+        <translation>Preparing the main window...</translation>
+    </message>
+    <message>
+        <source>Spremno.</source>
+        <translation>Ready.</translation>
     </message>
 </context>
 <context>

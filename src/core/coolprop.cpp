@@ -12,6 +12,29 @@ namespace py = pybind11;
 namespace kelvaris::core {
 namespace {
 
+// Holds the interpreter lock for one call, on whichever thread calls. Each calling thread gets
+// an interpreter thread state of its own on its first call and keeps it: making and deleting
+// one per call costs time for nothing (and pybind11's own lock, which deletes it, crashes the
+// 3.11 interpreter on a thread other than the one that started it).
+class InterpreterLock {
+public:
+    InterpreterLock() {
+        thread_local const bool primed = [] {
+            PyGILState_Ensure(); // never released: the thread state stays
+            PyEval_SaveThread();
+            return true;
+        }();
+        (void)primed;
+        state_ = PyGILState_Ensure();
+    }
+    ~InterpreterLock() { PyGILState_Release(state_); }
+    InterpreterLock(const InterpreterLock&) = delete;
+    InterpreterLock& operator=(const InterpreterLock&) = delete;
+
+private:
+    PyGILState_STATE state_;
+};
+
 // Which Python exceptions count as the library refusing a request.
 enum class Refusals { value_error, value_or_runtime_error };
 
@@ -56,8 +79,13 @@ public:
             ascontiguous_ = np.attr("ascontiguousarray");
             version_ = py::str(py::module_::import("CoolProp").attr("__version__"));
         } catch (py::error_already_set& e) {
-            throw LibraryFault(std::string("cannot load the property library: ") + text_of(e));
+            const std::string text = text_of(e);
+            PyEval_SaveThread();
+            throw LibraryFault("cannot load the property library: " + text);
         }
+        // The starting thread holds the interpreter lock; let go of it, so that the library may
+        // be loaded on one thread and called from another. Every call takes the lock itself.
+        PyEval_SaveThread();
     }
 
     std::vector<double> props_si(const std::vector<std::string>& outputs, const std::string& in1,
@@ -147,7 +175,9 @@ private:
         }
     }
 
+    // Runs `body` holding the interpreter lock, whichever thread calls.
     template <class F> static auto guarded(Refusals refusals, F&& body) -> decltype(body()) {
+        InterpreterLock lock;
         try {
             return body();
         } catch (py::error_already_set& e) {

@@ -269,7 +269,18 @@ void log_entry(const QString& level, const QString& message) {
         write_stderr(QString::fromUtf8(LogFile::entry_bytes(level, message)));
 }
 
-void install(const QString& app_name, const QString& version) {
+namespace {
+
+// The application's name and version for the start line that library_ready() writes.
+QString pending_start;
+
+QString crash_log_path() {
+    return QDir(QDir::fromNativeSeparators(log_dir())).filePath(QStringLiteral("kelvaris_crash.log"));
+}
+
+} // namespace
+
+void install(const QString& app_name, const QString& version, bool with_library) {
     Logger& log = logger();
     log.file.reset();
     log.installed = true;
@@ -280,18 +291,32 @@ void install(const QString& app_name, const QString& version) {
     } catch (...) {
         // An unwritable folder never stops the start; entries go to the error stream.
     }
-    const QString start = QStringLiteral("Start ") + app_name + u' ' + version +
+    pending_start = app_name + u' ' + version;
+    try {
+        // The interpreter's part is hooked by library_ready().
+        install_crash_log(crash_log_path(), /*with_library=*/false);
+    } catch (...) {
+    }
+    std::set_terminate(on_terminate);
+    if (with_library)
+        library_ready();
+}
+
+void library_ready() {
+    const QString start = QStringLiteral("Start ") + pending_start +
                           QStringLiteral(" | Qt ") + QString::fromLatin1(qVersion()) +
                           QStringLiteral(" | CoolProp ") + library_version() +
                           QStringLiteral(" | ") + QSysInfo::prettyProductName() + u' ' +
                           QSysInfo::kernelType() + u' ' + QSysInfo::kernelVersion();
     log_entry(QStringLiteral("INFO"), start);
-    try {
-        install_crash_log(QDir(QDir::fromNativeSeparators(log_dir()))
-                              .filePath(QStringLiteral("kelvaris_crash.log")));
-    } catch (...) {
+#ifndef _WIN32
+    if (crash_fd >= 0) {
+        try {
+            core::enable_library_fault_handler(crash_fd);
+        } catch (...) {
+        }
     }
-    std::set_terminate(on_terminate);
+#endif
 }
 
 QString trace_text(std::exception_ptr error, const QString& context) {

@@ -56,8 +56,13 @@ private:
 
 // Opens the log (start line with the versions of Qt, CoolProp and the system), the crash log,
 // and installs the handlers. A log folder or file that cannot be opened does not stop the
-// start: entries then go to the error stream.
-void install(const QString& app_name, const QString& version);
+// start: entries then go to the error stream. With `with_library` false nothing here waits for
+// the property library, which may still be loading on another thread: the start line and the
+// interpreter's part of the crash log follow with library_ready().
+void install(const QString& app_name, const QString& version, bool with_library = true);
+// Writes the start line and hooks the interpreter's fault handler into the crash log, after an
+// install() without the library, once the library has loaded (or failed to load).
+void library_ready();
 
 // Writes one entry to the program's log (the error stream when there is no log file).
 void log_entry(const QString& level, const QString& message);

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace kelvaris::core;
@@ -124,4 +128,33 @@ TEST(CoolPropAdapter, CountingLibraryRecordsEachCall) {
     EXPECT_EQ(lib.calls()[0].points, 2u);
     EXPECT_EQ(lib.calls()[0].outputs, (std::vector<std::string>{"Dmass", "Hmass"}));
     EXPECT_EQ(lib.calls()[1].fluid, "HEOS::Water");
+}
+
+// Run alone in a fresh process by the test below: the program loads the library on a worker
+// thread and then calls it from the interface thread, which never held the interpreter's lock.
+TEST(CoolPropAdapter, DISABLED_LoadedOnOneThreadServesEveryOther) {
+    std::thread loader([] { start_property_library(); });
+    loader.join();
+    EXPECT_NEAR(property_library().props1("Tcrit", "HEOS::Water"), 647.096, 1e-9);
+    const double rho = property_library().props_si_scalar("Dmass", "P", 1e5, "T", 300, "HEOS::Water");
+    std::atomic<int> same = 0;
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 4; ++t)
+        callers.emplace_back([&] {
+            for (int k = 0; k < 50; ++k)
+                same += property_library().props_si_scalar("Dmass", "P", 1e5, "T", 300,
+                                                           "HEOS::Water") == rho;
+        });
+    for (std::thread& caller : callers)
+        caller.join();
+    EXPECT_EQ(same, 200);
+}
+
+TEST(CoolPropAdapter, LibraryLoadedOnAWorkerThreadServesTheOtherThreads) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX '" + self +
+                                "' --gtest_also_run_disabled_tests "
+                                "--gtest_filter=CoolPropAdapter.DISABLED_LoadedOnOneThreadServesEveryOther"
+                                " > /dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
 }

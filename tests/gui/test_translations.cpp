@@ -5,6 +5,8 @@
 #include "gui/dialogs/about_dialog.h"
 #include "gui/dialogs/units_dialog.h"
 #include "gui/error_handler.h"
+#include "gui/i18n.h"
+#include "gui/main_window.h"
 #include "gui/paths.h"
 #include "gui/prompt.h"
 #include "gui/splash.h"
@@ -18,6 +20,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <QSettings>
 #include <QTranslator>
 #include <QXmlStreamReader>
 
@@ -109,7 +113,8 @@ TEST(Translations, LayoutClassesAreTheWindowsClassNames) {
         {"about", "AboutDialog"}, {"help_dialog", "HelpDialog"},
         {"units_dialog", "UnitsDialog"}, {"splash", "SplashScreen"},
         {"heat_carrier_dialog", "HeatCarrierDialog"},
-        {"compare_panel", "ComparePanel"}, {"humid_air_panel", "HumidAirPanel"}};
+        {"compare_panel", "ComparePanel"}, {"humid_air_panel", "HumidAirPanel"},
+        {"main_window", "MainWindow"}};
     for (const auto& [name, klass] : layouts) {
         SCOPED_TRACE(name);
         QFile file(gui::paths::ui_path(name));
@@ -141,6 +146,13 @@ TEST_F(EnglishInterface, WindowsAndLayoutsAreTranslated) {
     EXPECT_EQ(gui::ui_child<QLabel>(&units, u"labelTemperature")->text(), "Temperature:");
     SplashScreen splash;
     EXPECT_EQ(gui::ui_child<QLabel>(&splash, u"label_version")->text(), "Version 1.0.0");
+    EXPECT_EQ(QCoreApplication::translate("SplashScreen", "Spremno."), "Ready.");
+    gui::settings()->clear();
+    MainWindow window;
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Kelvaris 1.0.0 — New project"));
+    EXPECT_EQ(gui::ui_child<QPushButton>(&window, u"buttonCalculate")->text(), "Calculate");
+    EXPECT_EQ(window.ui.labelPhase->text(), "Liquid");
+    gui::settings()->clear();
 }
 
 TEST_F(EnglishInterface, ErrorBoxMessageIsTranslatedWithThePathFilledIn) {

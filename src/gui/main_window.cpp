@@ -1,0 +1,133 @@
+// Construction of the main window, its typed layout binding, and the geometry kept between runs.
+#include "gui/main_window.h"
+
+#include "gui/compare_panel.h"
+#include "gui/error_handler.h"
+#include "gui/humid_air_panel.h"
+#include "gui/i18n.h"
+#include "gui/main_window_util.h"
+#include "gui/paths.h"
+#include "gui/plot_widget.h"
+#include "gui/ui_loader.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace gui = kelvaris::gui;
+namespace core = kelvaris::core;
+
+namespace kelvaris::gui {
+
+void MainWindowUi::bind(const QWidget* window) {
+#define KELVARIS_UI_BIND(type, name) name = ui_child<type>(window, u## #name);
+    KELVARIS_MAIN_WINDOW_CHILDREN(KELVARIS_UI_BIND)
+#undef KELVARIS_UI_BIND
+    // The state display writes its cells into six columns and two of their header items.
+    for (int c = 0; c < 6; ++c)
+        if (tableState->columnCount() != 6 || !tableState->horizontalHeaderItem(c))
+            throw std::runtime_error("layout main_window: tableState needs six columns with a "
+                                     "header item each");
+}
+
+const std::array<LayoutChild, MAIN_WINDOW_CHILD_COUNT>& main_window_children() {
+#define KELVARIS_UI_ENTRY(type, name) LayoutChild{#type, #name},
+    static const std::array<LayoutChild, MAIN_WINDOW_CHILD_COUNT> children = {
+        {KELVARIS_MAIN_WINDOW_CHILDREN(KELVARIS_UI_ENTRY)}};
+#undef KELVARIS_UI_ENTRY
+    return children;
+}
+
+} // namespace kelvaris::gui
+
+MainWindow::MainWindow(core::Engine& engine) : QMainWindow(nullptr), engine_(engine) {
+    gui::load_ui(QStringLiteral("main_window"), this,
+                 {gui::custom_widget<PlotWidget>(QStringLiteral("PlotWidget")),
+                  gui::custom_widget<HumidAirPanel>(QStringLiteral("HumidAirPanel")),
+                  gui::custom_widget<ComparePanel>(QStringLiteral("ComparePanel"))});
+    ui.bind(this);
+    setWindowIcon(QIcon(gui::paths::icon_path(QStringLiteral("app_icon.png"))));
+    settings = gui::settings();
+    // A stored choice that cannot be read gives the defaults and stays stored as it is.
+    units = gui::units_from_settings(settings->value(QStringLiteral("ui/units")));
+
+    draw_timer_ = new QTimer(this);
+    draw_timer_->setSingleShot(true);
+    draw_timer_->setInterval(0);
+    connect(draw_timer_, &QTimer::timeout, this,
+            gui::guard("MainWindow: deferred diagram", [this] { draw_diagram(); }));
+
+    {
+        // Everything the set-up selects runs the same handlers as a user's choice; none of it
+        // counts as a change of the project.
+        const gui::LoadingScope loading(_loading);
+        _setup_static();
+        _connect();
+        ui.humidPanel->set_units(units);
+        ui.comparePanel->set_units(units);
+        _setup_language_menu();
+        _restore();
+    }
+    _dirty = false;
+    _update_title();
+}
+
+MainWindow::~MainWindow() {
+    // The widget dies with its children, after this object's members: it must not call back.
+    ui.plotWidget->set_info_provider({});
+}
+
+void MainWindow::_restore() {
+    const QVariant geometry = settings->value(QStringLiteral("ui/geometry"));
+    if (geometry.isValid())
+        restoreGeometry(geometry.toByteArray());
+    const QVariant splitter = settings->value(QStringLiteral("ui/splitter"));
+    if (splitter.isValid())
+        ui.splitter->restoreState(splitter.toByteArray());
+    else
+        ui.splitter->setSizes({320, 1100});
+    _populate_fluids();
+    if (!entry && ui.listFluids->count() > 0)
+        ui.listFluids->setCurrentRow(0);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    bool accept = false;
+    gui::guarded("MainWindow: close", [&] {
+        if (!_maybe_save())
+            return;
+        settings->setValue(QStringLiteral("ui/geometry"), saveGeometry());
+        settings->setValue(QStringLiteral("ui/splitter"), ui.splitter->saveState());
+        if (entry)
+            settings->setValue(QStringLiteral("fluid/id"), QString::fromStdString(entry->id));
+        const QString pair = ui.comboPair->currentData().toString();
+        if (!pair.isEmpty())
+            settings->setValue(QStringLiteral("state/pair"), pair);
+        settings->sync();
+        accept = true;
+    });
+    if (accept)
+        QMainWindow::closeEvent(event);
+    else
+        event->ignore();
+}

@@ -1,0 +1,221 @@
+// The left panel: the fluid list with its filter, the current fluid with a solution's fraction,
+// and the basic-data panel.
+#include "gui/main_window.h"
+
+#include "core/errors.h"
+#include "core/version.h"
+#include "gui/i18n.h"
+#include "gui/main_window_util.h"
+#include "gui/plot_widget.h"
+#include "gui/prompt.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace gui = kelvaris::gui;
+namespace core = kelvaris::core;
+
+namespace {
+
+const QString FLUID_KEY = QStringLiteral("fluid/id");
+const QString DEFAULT_FLUID = QStringLiteral("HEOS::Water");
+
+QString text_of(const std::string& s) { return QString::fromStdString(s); }
+
+// What a fluid change touches on the fraction spin box before it knows the change will hold.
+struct FractionSpin {
+    bool shown;
+    double minimum, maximum, value;
+};
+
+} // namespace
+
+void MainWindow::_populate_fluids() {
+    const QString keep =
+        entry ? text_of(entry->id) : gui::setting_text(FLUID_KEY, DEFAULT_FLUID);
+    core::ListFluidsParams params;
+    const QString category = ui.comboCategory->currentData().toString();
+    if (!category.isEmpty())
+        params.category = category.toStdString();
+    params.search = ui.editSearch->text().toStdString();
+    listed_ = core::list_fluids(params);
+
+    QListWidgetItem* kept = nullptr;
+    {
+        const QSignalBlocker blocker(ui.listFluids);
+        ui.listFluids->clear();
+        for (const core::CatalogEntry& e : listed_) {
+            auto* item = new QListWidgetItem(text_of(e.display));
+            item->setData(Qt::UserRole, text_of(e.id));
+            if (!e.aliases.empty()) {
+                QStringList aliases;
+                for (const std::string& alias : e.aliases)
+                    aliases << text_of(alias);
+                item->setToolTip(aliases.join(QStringLiteral(", ")));
+            }
+            ui.listFluids->addItem(item);
+            if (!kept && text_of(e.id) == keep)
+                kept = item;
+        }
+    }
+    // The list has no current item after the blocked clear, so this selection always reaches
+    // _on_fluid_item like a user's pick.
+    if (kept) {
+        ui.listFluids->setCurrentItem(kept);
+        ui.listFluids->scrollToItem(kept);
+    } else if (ui.listFluids->count() > 0) {
+        ui.listFluids->setCurrentRow(0);
+    }
+}
+
+void MainWindow::_on_fluid_item(QListWidgetItem* item, QListWidgetItem* /*prev*/) {
+    if (!item)
+        return;
+    const std::string id = item->data(Qt::UserRole).toString().toStdString();
+    const auto picked = std::find_if(listed_.begin(), listed_.end(),
+                                     [&](const core::CatalogEntry& e) { return e.id == id; });
+    if (picked == listed_.end())
+        return;
+    if (entry && entry->id == id)
+        return;
+    _set_fluid(*picked, false);
+}
+
+bool MainWindow::_select_fluid_id(const QString& fluid_id) {
+    {
+        const QSignalBlocker category(ui.comboCategory);
+        const QSignalBlocker search(ui.editSearch);
+        ui.comboCategory->setCurrentIndex(0);
+        ui.editSearch->clear();
+    }
+    entry.reset();
+    settings->setValue(FLUID_KEY, fluid_id);
+    _populate_fluids();
+    return entry && text_of(entry->id) == fluid_id;
+}
+
+void MainWindow::_on_fraction(double /*value*/) {
+    if (entry && entry->solution)
+        _set_fluid(core::CatalogEntry(*entry), true);
+}
+
+void MainWindow::_set_fluid(const core::CatalogEntry& picked, bool keep_entry) {
+    const core::CatalogEntry new_entry = picked; // `picked` may be this window's own entry
+    core::FluidDescriptor descriptor{new_entry.name, new_entry.backend, std::nullopt};
+
+    // The change holds only once the basic data are read; until then everything it touches
+    // can be put back, so a failed read never leaves two fluids mixed in the window.
+    const FractionSpin before{!ui.spinFraction->isHidden(), ui.spinFraction->minimum(),
+                              ui.spinFraction->maximum(), ui.spinFraction->value()};
+    ui.labelFraction->setVisible(new_entry.solution);
+    ui.spinFraction->setVisible(new_entry.solution);
+    if (new_entry.solution) {
+        const auto [lo, hi] = core::fraction_limits(new_entry.name, engine_);
+        {
+            const QSignalBlocker blocker(ui.spinFraction);
+            ui.spinFraction->setRange(lo * 100.0, hi * 100.0);
+            // Not std::clamp: limits given the wrong way round must not be undefined.
+            if (!keep_entry)
+                ui.spinFraction->setValue(std::min(std::max(30.0, lo * 100.0), hi * 100.0));
+        }
+        // As the spin box holds it: clamped into its range and rounded to its decimals.
+        descriptor.fraction = ui.spinFraction->value() / 100.0;
+    }
+
+    std::optional<core::FluidInfo> new_info;
+    try {
+        new_info = core::fluid_info(descriptor, engine_);
+    } catch (const core::ValueError& e) {
+        {
+            const QSignalBlocker spin(ui.spinFraction);
+            ui.spinFraction->setRange(before.minimum, before.maximum);
+            ui.spinFraction->setValue(before.value);
+            const QSignalBlocker list(ui.listFluids);
+            QListWidgetItem* old_item = nullptr;
+            for (int row = 0; entry && row < ui.listFluids->count() && !old_item; ++row)
+                if (ui.listFluids->item(row)->data(Qt::UserRole).toString() == text_of(entry->id))
+                    old_item = ui.listFluids->item(row);
+            ui.listFluids->setCurrentItem(old_item);
+        }
+        ui.labelFraction->setVisible(before.shown);
+        ui.spinFraction->setVisible(before.shown);
+        gui::prompt().warning(this, QString::fromUtf8(core::APP_NAME), QString::fromUtf8(e.what()));
+        return;
+    }
+
+    entry = new_entry;
+    fluid = descriptor;
+    info = std::move(new_info);
+    state_result.reset();
+    table_result.reset();
+    diagram_result.reset();
+    if (!fluid_points.empty()) {
+        fluid_points.clear();
+        _fill_points();
+    }
+    _diagram_dirty = true;
+    _show_info();
+    _fill_pairs();
+    _fill_table_kinds();
+    _fill_diagram_types();
+    {
+        // The view owns neither its model nor the selection model it made for it.
+        QAbstractItemModel* old_model = ui.tableView->model();
+        QItemSelectionModel* old_selection = ui.tableView->selectionModel();
+        ui.tableView->setModel(nullptr);
+        delete old_selection;
+        delete old_model;
+    }
+    ui.labelTableTitle->setText(tr("Tabela još nije napravljena."));
+    ui.plotWidget->show_message(tr("Izaberi vrstu dijagrama i klikni „Nacrtaj“."));
+    calculate_state(true);
+    if (ui.tabWidget->currentWidget() == ui.tabDiagram)
+        draw_timer_->start();
+}
+
+QString MainWindow::_fluid_title() const {
+    if (!entry)
+        return {};
+    QString title = text_of(entry->display);
+    if (fluid && fluid->fraction)
+        title += QStringLiteral(" ") + core::compact(*fluid->fraction * 100.0, 3) +
+                 QStringLiteral(" %");
+    return title;
+}
+
+void MainWindow::_show_info() {
+    const auto fmt = [this](std::string_view key) {
+        return [this, key](std::optional<double> v) -> QString {
+            if (!v)
+                return QStringLiteral("–");
+            return core::compact(disp(key, *v), 6) + QStringLiteral(" ") + unit(key);
+        };
+    };
+    const gui::InfoRows rows =
+        gui::info_rows(*info, core::is_incompressible(*fluid), fmt("T"), fmt("P"),
+                       tr("smješa (pseudo-čist fluid)"));
+    ui.valueName->setText(_fluid_title());
+    const std::pair<const gui::InfoRow*, QLabel*> switchable[] = {
+        {&rows.formula, ui.valueFormula}, {&rows.M, ui.valueM},
+        {&rows.crit, ui.valueCrit},       {&rows.triple, ui.valueTriple},
+        {&rows.freeze, ui.valueFreeze},   {&rows.safety, ui.valueSafety},
+        {&rows.gwp, ui.valueGwp},         {&rows.cas, ui.valueCas}};
+    for (const auto& [row, label] : switchable) {
+        ui.formInfo->setRowVisible(label, row->visible);
+        if (row->text)
+            label->setText(*row->text);
+    }
+    ui.valueRange->setText(rows.range);
+}

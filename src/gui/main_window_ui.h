@@ -1,0 +1,194 @@
+#pragma once
+// The named children of the main window's layout "main_window", bound once after loading. The
+// one list below drives both the bind step (a missing or mistyped child fails the start with
+// the layout's name) and the layout test, so code and layout cannot drift apart silently.
+
+#include <array>
+#include <string_view>
+
+class ComparePanel;
+class HumidAirPanel;
+class PlotWidget;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QFormLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QSplitter;
+class QStatusBar;
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+class QWidget;
+
+// X(class, object name) for every child the window's code reaches.
+#define KELVARIS_MAIN_WINDOW_CHILDREN(X)                                                         \
+    /* frame */                                                                                  \
+    X(QSplitter, splitter)                                                                       \
+    X(QWidget, leftPanel)                                                                        \
+    X(QTabWidget, tabWidget)                                                                     \
+    X(QWidget, tabState)                                                                         \
+    X(QWidget, tabTables)                                                                        \
+    X(QWidget, tabDiagram)                                                                       \
+    X(QWidget, tabHumidAir)                                                                      \
+    X(QWidget, tabCompare)                                                                       \
+    X(QStatusBar, statusbar)                                                                     \
+    X(QMenu, menuLanguage)                                                                       \
+    X(HumidAirPanel, humidPanel)                                                                 \
+    X(ComparePanel, comparePanel)                                                                \
+    /* menu commands */                                                                          \
+    X(QAction, actionExportExcel)                                                                \
+    X(QAction, actionExportCsv)                                                                  \
+    X(QAction, actionReportPdf)                                                                  \
+    X(QAction, actionSaveDiagram)                                                                \
+    X(QAction, actionCopyDiagram)                                                                \
+    X(QAction, actionUnits)                                                                      \
+    X(QAction, actionHeatCarrier)                                                                \
+    X(QAction, actionAbout)                                                                      \
+    X(QAction, actionHelp)                                                                       \
+    X(QAction, actionNewProject)                                                                 \
+    X(QAction, actionOpenProject)                                                                \
+    X(QAction, actionSaveProject)                                                                \
+    X(QAction, actionSaveProjectAs)                                                              \
+    /* left panel: fluid list, fraction, basic data */                                           \
+    X(QComboBox, comboCategory)                                                                  \
+    X(QLineEdit, editSearch)                                                                     \
+    X(QListWidget, listFluids)                                                                   \
+    X(QLabel, labelFraction)                                                                     \
+    X(QDoubleSpinBox, spinFraction)                                                              \
+    X(QFormLayout, formInfo)                                                                     \
+    X(QLabel, valueName)                                                                         \
+    X(QLabel, labelInfoFormula)                                                                  \
+    X(QLabel, valueFormula)                                                                      \
+    X(QLabel, labelInfoM)                                                                        \
+    X(QLabel, valueM)                                                                            \
+    X(QLabel, labelInfoCrit)                                                                     \
+    X(QLabel, valueCrit)                                                                         \
+    X(QLabel, labelInfoTriple)                                                                   \
+    X(QLabel, valueTriple)                                                                       \
+    X(QLabel, labelInfoFreeze)                                                                   \
+    X(QLabel, valueFreeze)                                                                       \
+    X(QLabel, labelInfoSafety)                                                                   \
+    X(QLabel, valueSafety)                                                                       \
+    X(QLabel, labelInfoGwp)                                                                      \
+    X(QLabel, valueGwp)                                                                          \
+    X(QLabel, labelInfoCas)                                                                      \
+    X(QLabel, valueCas)                                                                          \
+    X(QLabel, labelInfoRange)                                                                    \
+    X(QLabel, valueRange)                                                                        \
+    /* state tab */                                                                              \
+    X(QComboBox, comboPair)                                                                      \
+    X(QLabel, labelIn1)                                                                          \
+    X(QDoubleSpinBox, spinIn1)                                                                   \
+    X(QLabel, labelUnit1)                                                                        \
+    X(QLabel, labelIn2)                                                                          \
+    X(QDoubleSpinBox, spinIn2)                                                                   \
+    X(QLabel, labelUnit2)                                                                        \
+    X(QPushButton, buttonCalculate)                                                              \
+    X(QPushButton, buttonCopyState)                                                              \
+    X(QLabel, labelPhase)                                                                        \
+    X(QLabel, labelWarnings)                                                                     \
+    X(QTableWidget, tableState)                                                                  \
+    /* table tab */                                                                              \
+    X(QComboBox, comboTableKind)                                                                 \
+    X(QLabel, labelTableParam)                                                                   \
+    X(QDoubleSpinBox, spinTableParam)                                                            \
+    X(QLabel, labelTableParamUnit)                                                               \
+    X(QDoubleSpinBox, spinFrom)                                                                  \
+    X(QLabel, labelFromUnit)                                                                     \
+    X(QDoubleSpinBox, spinTo)                                                                    \
+    X(QLabel, labelToUnit)                                                                       \
+    X(QDoubleSpinBox, spinStep)                                                                  \
+    X(QLabel, labelStepUnit)                                                                     \
+    X(QListWidget, listColumns)                                                                  \
+    X(QPushButton, buttonGenerate)                                                               \
+    X(QPushButton, buttonTableExcel)                                                             \
+    X(QPushButton, buttonTableCsv)                                                               \
+    X(QPushButton, buttonTableCopy)                                                              \
+    X(QLabel, labelTableTitle)                                                                   \
+    X(QTableView, tableView)                                                                     \
+    /* diagram tab */                                                                            \
+    X(QComboBox, comboDiagram)                                                                   \
+    X(QLabel, labelDiagramHint)                                                                  \
+    X(QGroupBox, groupIsolines)                                                                  \
+    X(QCheckBox, checkIsoT)                                                                      \
+    X(QCheckBox, checkIsoP)                                                                      \
+    X(QCheckBox, checkIsoH)                                                                      \
+    X(QCheckBox, checkIsoS)                                                                      \
+    X(QCheckBox, checkIsoQ)                                                                      \
+    X(QCheckBox, checkIsoD)                                                                      \
+    X(QLineEdit, editIsoT)                                                                       \
+    X(QLineEdit, editIsoP)                                                                       \
+    X(QLineEdit, editIsoH)                                                                       \
+    X(QLineEdit, editIsoS)                                                                       \
+    X(QLineEdit, editIsoQ)                                                                       \
+    X(QLineEdit, editIsoD)                                                                       \
+    X(QLabel, labelIsoTUnit)                                                                     \
+    X(QLabel, labelIsoPUnit)                                                                     \
+    X(QLabel, labelIsoHUnit)                                                                     \
+    X(QLabel, labelIsoSUnit)                                                                     \
+    X(QLabel, labelIsoQUnit)                                                                     \
+    X(QLabel, labelIsoDUnit)                                                                     \
+    X(QSpinBox, spinIsoCount)                                                                    \
+    X(QCheckBox, checkIsoLabels)                                                                 \
+    X(QLabel, labelDiagProp)                                                                     \
+    X(QComboBox, comboDiagProp)                                                                  \
+    X(QLabel, labelPressures)                                                                    \
+    X(QLineEdit, editPressures)                                                                  \
+    X(QLabel, labelPressuresUnit)                                                                \
+    X(QCheckBox, checkLogY)                                                                      \
+    X(QCheckBox, checkAutoRange)                                                                 \
+    X(QDoubleSpinBox, spinTmin)                                                                  \
+    X(QLabel, labelTminUnit)                                                                     \
+    X(QDoubleSpinBox, spinTmax)                                                                  \
+    X(QLabel, labelTmaxUnit)                                                                     \
+    X(QLabel, labelPmin)                                                                         \
+    X(QDoubleSpinBox, spinPmin)                                                                  \
+    X(QLabel, labelPminUnit)                                                                     \
+    X(QLabel, labelPmax)                                                                         \
+    X(QDoubleSpinBox, spinPmax)                                                                  \
+    X(QLabel, labelPmaxUnit)                                                                     \
+    X(QPushButton, buttonDraw)                                                                   \
+    X(QPushButton, buttonSaveDiagram)                                                            \
+    X(QPushButton, buttonResetView)                                                              \
+    X(PlotWidget, plotWidget)                                                                    \
+    X(QCheckBox, checkShowState)                                                                 \
+    X(QCheckBox, checkConnectPoints)                                                             \
+    X(QPushButton, buttonAddPoint)                                                               \
+    X(QPushButton, buttonDeletePoint)                                                            \
+    X(QPushButton, buttonClearPoints)                                                            \
+    X(QListWidget, listPoints)
+
+namespace kelvaris::gui {
+
+// Typed pointers to the window's children, named as in the layout.
+struct MainWindowUi {
+#define KELVARIS_UI_MEMBER(type, name) type* name = nullptr;
+    KELVARIS_MAIN_WINDOW_CHILDREN(KELVARIS_UI_MEMBER)
+#undef KELVARIS_UI_MEMBER
+
+    // Looks every child up in the layout loaded into `window`. Throws std::runtime_error naming
+    // the layout and the child when one is missing or of another class, and when the state
+    // table lacks one of its six header items.
+    void bind(const QWidget* window);
+};
+
+// (class name, object name) of every child the bind step requires, in list order.
+struct LayoutChild {
+    std::string_view class_name;
+    std::string_view object_name;
+};
+#define KELVARIS_UI_COUNT(type, name) +1
+inline constexpr std::size_t MAIN_WINDOW_CHILD_COUNT =
+    0 KELVARIS_MAIN_WINDOW_CHILDREN(KELVARIS_UI_COUNT);
+#undef KELVARIS_UI_COUNT
+const std::array<LayoutChild, MAIN_WINDOW_CHILD_COUNT>& main_window_children();
+
+} // namespace kelvaris::gui

@@ -1,0 +1,141 @@
+// Display units of the main window: conversions, label texts, input spin boxes and the
+// display-unit change.
+#include "gui/main_window.h"
+
+#include "gui/compare_panel.h"
+#include "gui/dialogs/units_dialog.h"
+#include "gui/humid_air_panel.h"
+#include "gui/labels.h"
+#include "gui/main_window_util.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QSettings>
+#include <QSignalBlocker>
+
+#include <cmath>
+#include <map>
+#include <stdexcept>
+
+namespace gui = kelvaris::gui;
+namespace core = kelvaris::core;
+
+namespace {
+
+QString qkey(std::string_view key) { return QString::fromUtf8(key.data(), qsizetype(key.size())); }
+
+} // namespace
+
+QString MainWindow::unit(std::string_view key) const {
+    return QString::fromStdString(units[core::quantity_of(key)]);
+}
+
+std::optional<double> MainWindow::disp(std::string_view key, std::optional<double> si) const {
+    if (!si)
+        return std::nullopt;
+    return disp(key, *si);
+}
+
+double MainWindow::disp(std::string_view key, double si) const {
+    const std::string quantity = core::quantity_of(key);
+    return core::from_si(si, quantity, units[quantity]);
+}
+
+std::vector<double> MainWindow::disp(std::string_view key, std::span<const double> si) const {
+    const std::string quantity = core::quantity_of(key);
+    return core::from_si(si, quantity, units[quantity]);
+}
+
+double MainWindow::si(std::string_view key, double value) const {
+    const std::string quantity = core::quantity_of(key);
+    return core::to_si(value, quantity, units[quantity]);
+}
+
+std::vector<double> MainWindow::si(std::string_view key, std::span<const double> values) const {
+    const std::string quantity = core::quantity_of(key);
+    return core::to_si(values, quantity, units[quantity]);
+}
+
+double MainWindow::units_factor(std::string_view quantity) const {
+    const std::string& label = units[quantity];
+    for (const core::QuantityUnits& q : core::UNITS())
+        if (q.quantity == quantity)
+            for (const core::UnitDef& u : q.units)
+                if (u.label == label)
+                    return u.factor;
+    throw std::out_of_range("unknown unit of " + std::string(quantity) + ": " + label);
+}
+
+QString MainWindow::_label(std::string_view key) const {
+    const QString k = qkey(key);
+    return gui::labels::property_names().value(k, k) + QStringLiteral(" ") +
+           gui::labels::symbol(k) + QStringLiteral(":");
+}
+
+QString MainWindow::_axis_label(std::string_view key) const {
+    const QString k = qkey(key);
+    return gui::labels::property_names().value(k, k) + QStringLiteral(" ") +
+           gui::labels::symbol(k) + QStringLiteral(" [") + unit(key) + QStringLiteral("]");
+}
+
+void MainWindow::_setup_spin(QDoubleSpinBox* spin, std::string_view key, bool delta) {
+    const std::string quantity = core::quantity_of(key);
+    gui::SpinSpec spec = gui::spin_spec(quantity, units[quantity]);
+    if (delta)
+        spec.minimum = std::pow(10.0, -spec.decimals);
+    const QSignalBlocker blocker(spin);
+    // Decimals first: the toolkit rounds the limits to the decimals in force.
+    spin->setDecimals(spec.decimals);
+    spin->setRange(spec.minimum, spec.maximum);
+    spin->setSingleStep(spec.step);
+}
+
+void MainWindow::_set_spin_si(QDoubleSpinBox* spin, std::string_view key,
+                              std::optional<double> value_si) {
+    // setValue(NaN) would land on the maximum.
+    if (!value_si || !std::isfinite(*value_si))
+        return;
+    const QSignalBlocker blocker(spin);
+    spin->setValue(disp(key, *value_si));
+}
+
+void MainWindow::edit_units() {
+    UnitsDialog dialog(units, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // Read the inputs while the old units still convert them.
+    std::map<std::string, double, std::less<>> kept;
+    if (!ui.comboPair->currentData().toString().isEmpty())
+        for (const auto& [key, value] : _input_values())
+            kept.emplace(key, value);
+
+    units = dialog.units();
+    settings->setValue(QStringLiteral("ui/units"), gui::units_to_json_text(units));
+    ui.humidPanel->set_units(units);
+    ui.comparePanel->set_units(units);
+    _fill_points();
+    if (!fluid)
+        return;
+    _show_info();
+    const QString pair = ui.comboPair->currentData().toString();
+    if (!pair.isEmpty()) {
+        const core::InputPair& keys = core::input_pair(pair.toStdString());
+        _on_pair_changed(true);
+        const auto kept_value = [&](std::string_view key) -> std::optional<double> {
+            const auto it = kept.find(key);
+            return it == kept.end() ? std::nullopt : std::optional<double>(it->second);
+        };
+        _set_spin_si(ui.spinIn1, keys.first, kept_value(keys.first));
+        _set_spin_si(ui.spinIn2, keys.second, kept_value(keys.second));
+    }
+    if (state_result)
+        _show_state();
+    _on_table_kind();
+    if (table_result)
+        _show_table();
+    _on_diagram_type();
+    if (diagram_result) {
+        _plot();
+        _diagram_dirty = false;
+    }
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The main window's fixed tables and the pieces of its logic that need no window: spin-box
+// set-ups per quantity and display unit, the default state inputs, the stored unit choice as
+// text, and the project file named on the command line.
+
+#include "core/fluids.h"
+#include "core/units.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace kelvaris::gui {
+
+// The set-up of a spin box showing one quantity in one display unit; limits in that unit.
+struct SpinSpec {
+    double minimum;
+    double maximum;
+    int decimals;
+    double step;
+};
+
+struct SpinSpecEntry {
+    std::string_view quantity;
+    std::string_view unit;
+    SpinSpec spec;
+};
+
+// Spin-box set-ups of the state inputs and the table and diagram ranges. The two temperature
+// rows are not conversions of each other.
+inline constexpr std::array<SpinSpecEntry, 12> SPIN_SPEC = {{
+    {"temperature", "°C", {-273.15, 5000.0, 2, 1.0}},
+    {"temperature", "K", {0.0, 5300.0, 2, 1.0}},
+    {"pressure", "Pa", {0.0, 10000000000.0, 1, 1000.0}},
+    {"pressure", "kPa", {0.0, 10000000.0, 4, 10.0}},
+    {"pressure", "bar", {0.0, 100000.0, 5, 1.0}},
+    {"pressure", "MPa", {0.0, 10000.0, 6, 0.1}},
+    {"specific_energy", "J/kg", {-100000000.0, 100000000.0, 1, 1000.0}},
+    {"specific_energy", "kJ/kg", {-100000.0, 100000.0, 3, 10.0}},
+    {"specific_entropy", "J/(kg·K)", {-1000000.0, 1000000.0, 2, 10.0}},
+    {"specific_entropy", "kJ/(kg·K)", {-1000.0, 1000.0, 5, 0.1}},
+    {"density", "kg/m³", {0.0, 100000.0, 4, 1.0}},
+    {"dimensionless", "–", {0.0, 1.0, 4, 0.05}},
+}};
+
+// Any quantity or unit the table does not list.
+inline constexpr SpinSpec SPIN_FALLBACK = {-1e12, 1e12, 6, 1.0};
+
+// The set-up for `quantity` shown in `unit`, else SPIN_FALLBACK.
+SpinSpec spin_spec(std::string_view quantity, std::string_view unit);
+
+// Starting values of the state inputs in SI: P [Pa], T [K], Q [–]; none for any other key.
+std::optional<double> default_input(std::string_view key);
+
+// Rounds to two significant digits, upwards (towards +inf) when `up`, else downwards; 0 and
+// non-finite values come back unchanged. (Defined with the table tab.)
+double _nice_round(double value, bool up);
+
+// The unit choice stored under "ui/units": a JSON object of quantity -> unit label. A value
+// that is not text, not valid JSON, not an object, or has a member that is an array or an
+// object gives the defaults; unknown quantities, unknown labels and other member types are
+// dropped. Always complete.
+core::UnitChoice units_from_settings(const QVariant& stored);
+// The JSON text of a unit choice: members in the order of DEFAULT_UNITS, ", " and ": " between
+// them, every character outside ASCII as a \u escape with lowercase hexadecimal digits.
+QString units_to_json_text(const core::UnitChoice& units);
+
+// One row of the basic-data panel: whether it shows, and its new text. No text means the label
+// keeps the one it has (a hidden row may hold an earlier fluid's data; only shown rows count).
+struct InfoRow {
+    bool visible = false;
+    std::optional<QString> text;
+};
+
+// Every switchable row of the basic-data panel, and the range row (always shown).
+struct InfoRows {
+    InfoRow formula, M, crit, triple, freeze, safety, gwp, cas;
+    QString range;
+};
+
+// A temperature or pressure in SI as its display text ("–" for none).
+using ValueText = std::function<QString(std::optional<double>)>;
+
+// The basic-data rows of `info`. `incompressible` selects the rows of an incompressible liquid
+// or solution; `mixture_text` is shown for a fluid without a formula.
+InfoRows info_rows(const core::FluidInfo& info, bool incompressible, const ValueText& fmt_t,
+                   const ValueText& fmt_p, const QString& mixture_text);
+
+// The first argument after the program name whose lower-case form ends in ".kvrs" and that
+// names an existing regular file; none when there is none. Returned unchanged.
+std::optional<QString> pick_project_arg(const QStringList& arguments);
+
+} // namespace kelvaris::gui

@@ -1,0 +1,24 @@
+#pragma once
+// The program's start: the fixed order from a bare process to the shown main window, with the
+// property library loading on a worker thread while the splash keeps answering events.
+
+class QApplication;
+
+namespace kelvaris::gui {
+
+// What must happen before the application object exists: numpy's thread count (read when the
+// interpreter starts), the taskbar identity on Windows, the data folders beside the program.
+void prepare_process();
+
+// Reads "style.qss" from the resources folder as UTF-8, fills in the icon folder for "@ICONS@"
+// and applies it to the whole application. When the file cannot be read it applies nothing,
+// writes one warning line to the error stream and returns false.
+bool load_stylesheet(QApplication& app);
+
+// Everything after the application object is created: names, error handler, locale, style,
+// translators, the splash with the library load and the main window, then the event loop.
+// Returns the exit status: the event loop's result, or 1 when the start fails (reported by the
+// error handler).
+int run_program(QApplication& app);
+
+} // namespace kelvaris::gui

@@ -1,0 +1,240 @@
+// The left panel: the fluid list and its filter, the current fluid with a solution's fraction,
+// and the basic-data panel, on the real catalogue.
+#include "main_window_fixture.h"
+
+#include "core/errors.h"
+#include "core/fluids.h"
+#include "gui/plot_widget.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+
+#include <algorithm>
+
+using main_window_test::MainWindowTest;
+namespace gui = kelvaris::gui;
+namespace core = kelvaris::core;
+
+namespace {
+
+QStringList listed_ids(const MainWindow& w) {
+    QStringList ids;
+    for (int row = 0; row < w.ui.listFluids->count(); ++row)
+        ids << w.ui.listFluids->item(row)->data(Qt::UserRole).toString();
+    return ids;
+}
+
+QStringList catalogue_ids(const core::ListFluidsParams& params = {}) {
+    QStringList ids;
+    for (const core::CatalogEntry& e : core::list_fluids(params))
+        ids << QString::fromStdString(e.id);
+    return ids;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, ListShowsTheCatalogueAndFiltersByCategoryAndSearch) {
+    MainWindow& w = window();
+    EXPECT_EQ(listed_ids(w), catalogue_ids());
+
+    QComboBox* category = w.ui.comboCategory;
+    category->setCurrentIndex(category->findData(QStringLiteral("refrigerant")));
+    EXPECT_EQ(listed_ids(w), catalogue_ids({std::string("refrigerant"), std::nullopt}));
+
+    w.ui.comboCategory->setCurrentIndex(0);
+    w.ui.editSearch->setText(QStringLiteral("  R134A "));
+    const QStringList trimmed = listed_ids(w);
+    w.ui.editSearch->setText(QStringLiteral("r134a"));
+    EXPECT_EQ(listed_ids(w), trimmed);
+    EXPECT_TRUE(trimmed.contains(QStringLiteral("HEOS::R134a")));
+}
+
+TEST_F(MainWindowTest, AnAliasFindsItsFluidAndShowsAllAliasesAsTooltip) {
+    MainWindow& w = window();
+    // Water's alias R718 is part of its display name; ammonia's "NH3" is an alias only.
+    const auto all = core::list_fluids();
+    const auto ammonia = std::find_if(all.begin(), all.end(), [](const core::CatalogEntry& e) {
+        return e.id == "HEOS::Ammonia";
+    });
+    ASSERT_NE(ammonia, all.end());
+    ASSERT_FALSE(ammonia->aliases.empty());
+    const QString alias = QString::fromStdString(ammonia->aliases.back());
+    w.ui.editSearch->setText(alias);
+    ASSERT_TRUE(listed_ids(w).contains(QStringLiteral("HEOS::Ammonia")));
+    const int row = int(listed_ids(w).indexOf(QStringLiteral("HEOS::Ammonia")));
+    QStringList aliases;
+    for (const std::string& a : ammonia->aliases)
+        aliases << QString::fromStdString(a);
+    EXPECT_EQ(w.ui.listFluids->item(row)->toolTip(), aliases.join(QStringLiteral(", ")));
+}
+
+TEST_F(MainWindowTest, OnePickComputesOnceAndARefillKeepingTheFluidComputesNothing) {
+    MainWindow& w = window();
+    counting.clear();
+    pick(QStringLiteral("HEOS::R134a"));
+    EXPECT_GT(counting.count(), 0u);
+    EXPECT_EQ(w.entry->id, "HEOS::R134a");
+    ASSERT_TRUE(w.state_result.has_value());
+
+    counting.clear();
+    w.ui.editSearch->setText(QStringLiteral("R13")); // still lists R134a
+    QComboBox* category = w.ui.comboCategory;
+    category->setCurrentIndex(category->findData(QStringLiteral("refrigerant")));
+    EXPECT_EQ(counting.count(), 0u);
+    EXPECT_EQ(w.entry->id, "HEOS::R134a");
+
+    w.ui.editSearch->setText(QStringLiteral("no such fluid at all"));
+    EXPECT_EQ(w.ui.listFluids->count(), 0);
+    EXPECT_EQ(w.ui.listFluids->currentItem(), nullptr);
+    EXPECT_EQ(counting.count(), 0u);
+    EXPECT_EQ(w.entry->id, "HEOS::R134a");
+    EXPECT_TRUE(w.state_result.has_value());
+}
+
+TEST_F(MainWindowTest, AFilterHidingTheFluidMakesTheFirstListedCurrent) {
+    MainWindow& w = window();
+    w.ui.comboCategory->setCurrentIndex(w.ui.comboCategory->findData(QStringLiteral("gas")));
+    const QStringList gases = catalogue_ids({std::string("gas"), std::nullopt});
+    ASSERT_FALSE(gases.isEmpty());
+    EXPECT_EQ(QString::fromStdString(w.entry->id), gases.front());
+    EXPECT_EQ(w.ui.listFluids->currentRow(), 0);
+}
+
+TEST_F(MainWindowTest, SelectByIdResetsTheFilterAndReportsWhetherTheIdExists) {
+    MainWindow& w = window();
+    w.ui.editSearch->setText(QStringLiteral("R134"));
+    counting.clear();
+    EXPECT_TRUE(w._select_fluid_id(QStringLiteral("HEOS::Water")));
+    EXPECT_EQ(w.ui.editSearch->text(), QString());
+    EXPECT_EQ(w.ui.comboCategory->currentIndex(), 0);
+    EXPECT_EQ(listed_ids(w), catalogue_ids());
+    EXPECT_GT(counting.count(), 0u); // set again, although it was current
+
+    EXPECT_FALSE(w._select_fluid_id(QStringLiteral("HEOS::Unobtainium")));
+    EXPECT_EQ(QString::fromStdString(w.entry->id), catalogue_ids().front());
+    EXPECT_EQ(gui::settings()->value(QStringLiteral("fluid/id")).toString(), "HEOS::Unobtainium");
+}
+
+TEST_F(MainWindowTest, SolutionGetsItsFractionWithinTheLibrarysLimits) {
+    MainWindow& w = window();
+    EXPECT_TRUE(w.ui.spinFraction->isHidden());
+    pick(QStringLiteral("INCOMP::MEG[]"));
+    const auto [lo, hi] = core::fraction_limits("MEG");
+    EXPECT_FALSE(w.ui.spinFraction->isHidden());
+    EXPECT_FALSE(w.ui.labelFraction->isHidden());
+    EXPECT_EQ(w.ui.spinFraction->minimum(), lo * 100.0);
+    EXPECT_EQ(w.ui.spinFraction->maximum(), hi * 100.0);
+    const double expected = std::min(std::max(30.0, lo * 100.0), hi * 100.0);
+    EXPECT_EQ(w.ui.spinFraction->value(), expected);
+    EXPECT_EQ(w.fluid->fraction, expected / 100.0);
+    EXPECT_EQ(w._fluid_title(), QStringLiteral("MEG ") + core::compact(expected, 3) + " %");
+
+    w.ui.spinFraction->setValue(45.0); // a full fluid change, keeping 45
+    EXPECT_EQ(w.ui.spinFraction->value(), 45.0);
+    EXPECT_EQ(w.fluid->fraction, 0.45);
+    EXPECT_EQ(w._fluid_title(), QStringLiteral("MEG 45 %"));
+    EXPECT_EQ(w.entry->id, "INCOMP::MEG[]");
+
+    pick(QStringLiteral("INCOMP::MPG[]")); // another solution starts from the default again
+    const auto [lo2, hi2] = core::fraction_limits("MPG");
+    EXPECT_EQ(w.ui.spinFraction->value(), std::min(std::max(30.0, lo2 * 100.0), hi2 * 100.0));
+
+    pick(QStringLiteral("HEOS::Water"));
+    EXPECT_TRUE(w.ui.spinFraction->isHidden());
+    EXPECT_FALSE(w.fluid->fraction.has_value());
+    EXPECT_EQ(w._fluid_title(), QStringLiteral("Water (R718)"));
+    counting.clear();
+    w._on_fraction(12.0); // not a solution: nothing
+    EXPECT_EQ(counting.count(), 0u);
+}
+
+TEST_F(MainWindowTest, FluidChangeDiscardsEveryResultOfTheOldFluid) {
+    MainWindow& w = window();
+    w.fluid_points.push_back({"PT", {{{"P", 1e5}, {"T", 300.0}}}, w.state_result->r.props});
+    w.table_result = gui::KeptTable{};
+    w.diagram_result = core::DiagramData{};
+    w._diagram_dirty = false;
+    w.ui.labelTableTitle->setText(QStringLiteral("old"));
+    pick(QStringLiteral("HEOS::CarbonDioxide"));
+    EXPECT_TRUE(w.fluid_points.empty());
+    EXPECT_FALSE(w.table_result.has_value());
+    EXPECT_FALSE(w.diagram_result.has_value());
+    EXPECT_TRUE(w._diagram_dirty);
+    EXPECT_EQ(w.ui.tableView->model(), nullptr);
+    EXPECT_EQ(w.ui.labelTableTitle->text(), QStringLiteral("Tabela još nije napravljena."));
+    EXPECT_FALSE(w.ui.plotWidget->has_plot());
+    ASSERT_TRUE(w.state_result.has_value()); // recomputed for the new fluid
+    EXPECT_EQ(w.ui.valueName->text(), QStringLiteral("CarbonDioxide (R744)"));
+}
+
+namespace {
+
+// The real library, except that the basic data of one fluid cannot be read.
+class UnreadableFluid : public core::CountingLibrary {
+public:
+    explicit UnreadableFluid(std::string fluid)
+        : CountingLibrary(core::property_library()), fluid_(std::move(fluid)) {}
+    double props1(const std::string& key, const std::string& fluid) override {
+        if (fluid == fluid_)
+            throw core::ValueError("the library cannot read " + key);
+        return CountingLibrary::props1(key, fluid);
+    }
+
+private:
+    std::string fluid_;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, FailedBasicDataLeaveTheOldFluidWholeAndSaySo) {
+    UnreadableFluid library("HEOS::R134a");
+    core::Engine failing(library);
+    MainWindow w(failing);
+    ASSERT_TRUE(w.state_result.has_value());
+    const auto before_state = w.state_result->r.props["P"];
+    const QString before_crit = w.ui.valueCrit->text();
+    const int before_row = w.ui.listFluids->currentRow();
+
+    int row = 0;
+    while (w.ui.listFluids->item(row)->data(Qt::UserRole).toString() != "HEOS::R134a")
+        ++row;
+    w.ui.listFluids->setCurrentRow(row);
+
+    const auto warnings = prompt.of_kind(QStringLiteral("warning"));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].title, QStringLiteral("Kelvaris"));
+    EXPECT_TRUE(warnings[0].text.startsWith(QStringLiteral("the library cannot read")));
+    EXPECT_EQ(w.entry->id, "HEOS::Water");
+    EXPECT_EQ(w.fluid->name, "Water");
+    EXPECT_EQ(w.info->fluid_string, "HEOS::Water");
+    EXPECT_EQ(w.state_result->r.props["P"], before_state);
+    EXPECT_EQ(w.ui.valueCrit->text(), before_crit);
+    EXPECT_EQ(w.ui.listFluids->currentRow(), before_row);
+
+    // The same row can be picked again to try once more.
+    w.ui.listFluids->setCurrentRow(row);
+    EXPECT_EQ(prompt.of_kind(QStringLiteral("warning")).size(), 2u);
+}
+
+TEST_F(MainWindowTest, BasicDataRowsFollowTheKindOfFluid) {
+    MainWindow& w = window();
+    const auto shown = [&](QLabel* value) { return w.ui.formInfo->isRowVisible(value); };
+    for (QLabel* value : {w.ui.valueFormula, w.ui.valueM, w.ui.valueCrit, w.ui.valueTriple,
+                          w.ui.valueSafety, w.ui.valueCas, w.ui.valueRange})
+        EXPECT_TRUE(shown(value)) << value->objectName().toStdString();
+    EXPECT_FALSE(shown(w.ui.valueFreeze));
+    EXPECT_FALSE(shown(w.ui.valueGwp)); // the library gives water neither GWP nor ODP
+    EXPECT_EQ(w.ui.valueCrit->text().count(u'\n'), 2);
+    EXPECT_TRUE(w.ui.valueRange->text().contains(QStringLiteral("\np ≤ ")));
+
+    pick(QStringLiteral("INCOMP::MEG[]"));
+    for (QLabel* value : {w.ui.valueFormula, w.ui.valueM, w.ui.valueCrit, w.ui.valueTriple,
+                          w.ui.valueSafety, w.ui.valueGwp, w.ui.valueCas})
+        EXPECT_FALSE(shown(value)) << value->objectName().toStdString();
+    EXPECT_TRUE(shown(w.ui.valueRange));
+    EXPECT_EQ(shown(w.ui.valueFreeze), w.info->incomp()->T_freeze.has_value());
+    EXPECT_FALSE(w.ui.valueRange->text().contains(u'\n'));
+    EXPECT_TRUE(w.ui.valueName->text().endsWith(QStringLiteral(" %")));
+}

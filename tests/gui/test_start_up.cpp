@@ -1,0 +1,188 @@
+// The program's start, each in a fresh process: the splash steps in order, the window shown
+// and closed with exit status 0, a layout that cannot load ending with its box and status 1,
+// and the built program itself without its style sheet.
+#include "child_process.h"
+#include "gui/main_window.h"
+#include "gui/paths.h"
+#include "gui/splash.h"
+#include "gui/start_up.h"
+#include "gui/ui_loader.h"
+#include "program_folder.h"
+#include "scripted_prompt.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+
+namespace gui = kelvaris::gui;
+
+namespace {
+
+template <class T>
+T* visible_top_level() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<T*>(w); t && t->isVisible())
+            return t;
+    return nullptr;
+}
+
+// Calls `check` after every event the application delivers, while it lives.
+class EveryEvent : public QObject {
+public:
+    explicit EveryEvent(std::function<void()> check) : check_(std::move(check)) {
+        qApp->installEventFilter(this);
+    }
+    ~EveryEvent() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent*) override {
+        check_();
+        return false;
+    }
+
+private:
+    std::function<void()> check_;
+};
+
+} // namespace
+
+// --- run in child processes by the tests below --------------------------------------------------
+
+TEST(StartUp, DISABLED_StepsThroughTheSplashToTheWindowAndEndsWithZero) {
+    kelvaris::test::ScriptedPrompt prompt;
+    gui::ScopedPrompt scoped(prompt);
+    QStringList steps;
+    bool window_before_splash_closed = false;
+    const EveryEvent watch([&] {
+        if (SplashScreen* splash = visible_top_level<SplashScreen>()) {
+            const QString text = gui::ui_child<QLabel>(splash, u"label_status")->text();
+            if (!text.isEmpty() && (steps.isEmpty() || steps.back() != text))
+                steps << text;
+            window_before_splash_closed = window_before_splash_closed ||
+                                          visible_top_level<MainWindow>() != nullptr;
+        } else if (MainWindow* window = visible_top_level<MainWindow>()) {
+            QTimer::singleShot(0, window, [window] { window->close(); });
+        }
+    });
+    EXPECT_EQ(gui::run_program(*qApp), 0);
+    EXPECT_EQ(steps, (QStringList{QString::fromUtf8("Učitavanje biblioteke CoolProp..."),
+                                  QStringLiteral("Priprema glavnog prozora..."),
+                                  QStringLiteral("Spremno.")}));
+    EXPECT_TRUE(window_before_splash_closed); // shown maximised behind the splash
+    EXPECT_TRUE(prompt.calls.empty());
+}
+
+TEST(StartUp, DISABLED_WindowClosedWhileTheSplashWaitsEndsTheProgram) {
+    const EveryEvent watch([] {
+        if (visible_top_level<SplashScreen>())
+            if (MainWindow* window = visible_top_level<MainWindow>())
+                window->close();
+    });
+    // Without the check after the splash, the event loop would run on with no window.
+    EXPECT_EQ(gui::run_program(*qApp), 0);
+}
+
+TEST(StartUp, DISABLED_LayoutThatCannotLoadEndsWithOneAfterTheErrorBox) {
+    struct Prompt : kelvaris::test::ScriptedPrompt {
+        bool splash_in_front = false;
+        bool critical_with_action(const QString& title, const QString& text, const QString& d,
+                                  const QString& a) override {
+            splash_in_front = visible_top_level<SplashScreen>() != nullptr;
+            return ScriptedPrompt::critical_with_action(title, text, d, a);
+        }
+    } prompt;
+    gui::ScopedPrompt scoped(prompt);
+    const ProgramFolder folder({{QStringLiteral("ui/main_window.ui"), {}}});
+    const UsingProgramFolder use(folder);
+    EXPECT_EQ(gui::run_program(*qApp), 1);
+    EXPECT_EQ(prompt.of_kind(QStringLiteral("critical")).size(), 1u);
+    EXPECT_FALSE(prompt.splash_in_front);
+}
+
+// --- the parents -------------------------------------------------------------------------------
+
+TEST(StartUp, SplashStepsWindowAndExitStatusZero) {
+    const ChildResult child =
+        run_child_test(QStringLiteral("StartUp.DISABLED_") + "StepsThroughTheSplashToTheWindowAndEndsWithZero");
+    EXPECT_EQ(child.exit_code, 0) << child.out.toStdString() << child.err.toStdString();
+}
+
+TEST(StartUp, WindowClosedDuringTheSplashEndsWithZero) {
+    const ChildResult child =
+        run_child_test(QStringLiteral("StartUp.DISABLED_") + "WindowClosedWhileTheSplashWaitsEndsTheProgram");
+    EXPECT_EQ(child.exit_code, 0) << child.out.toStdString() << child.err.toStdString();
+}
+
+TEST(StartUp, BrokenLayoutEndsWithStatusOne) {
+    const ChildResult child =
+        run_child_test(QStringLiteral("StartUp.DISABLED_") + "LayoutThatCannotLoadEndsWithOneAfterTheErrorBox");
+    EXPECT_EQ(child.exit_code, 0) << child.out.toStdString() << child.err.toStdString();
+}
+
+// The built program, copied with its folders but without its style sheet and started with a
+// project file: it says once on the error stream that the style is missing, starts anyway and
+// logs that it leaves the project file alone.
+TEST(StartUp, ProgramWithoutItsStyleSheetWarnsOnceAndStarts) {
+    const ProgramFolder folder({{QStringLiteral("resources/style.qss"), {}}});
+    const QString program = folder.path(QStringLiteral("kelvaris"));
+    ASSERT_TRUE(QFile::copy(QDir(gui::paths::base_dir()).filePath(QStringLiteral("kelvaris")),
+                            program));
+    QFile project(folder.path(QStringLiteral("plant.kvrs")));
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.close();
+
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* key : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                            "XDG_RUNTIME_DIR"}) {
+        const QString dir = home.filePath(QString::fromLatin1(key));
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert(QString::fromLatin1(key), dir);
+    }
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(program, {project.fileName()});
+    ASSERT_TRUE(child.waitForStarted());
+
+    const QString log = QDir(home.filePath(QStringLiteral("XDG_DATA_HOME")))
+                            .filePath(QStringLiteral("Kelvaris/Kelvaris/logs/kelvaris.log"));
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray logged;
+    while (clock.elapsed() < 90000 && !logged.contains("Project file not opened")) {
+        child.waitForFinished(200);
+        QFile file(log);
+        if (file.open(QIODevice::ReadOnly))
+            logged = file.readAll();
+        if (child.state() == QProcess::NotRunning)
+            break;
+    }
+    const bool still_running = child.state() == QProcess::Running;
+    child.kill();
+    child.waitForFinished();
+    EXPECT_TRUE(still_running) << "the program ended early";
+    EXPECT_TRUE(logged.contains(("Project file not opened (this version cannot open project "
+                                 "files yet): " +
+                                 project.fileName())
+                                    .toUtf8()))
+        << logged.toStdString();
+
+    int warnings = 0;
+    for (const QString& line : QString::fromUtf8(child.readAllStandardError()).split(u'\n'))
+        if (line.startsWith(QString::fromUtf8("Upozorenje: stil nije učitan ("))) {
+            ++warnings;
+            EXPECT_TRUE(line.contains(folder.path(QStringLiteral("resources/style.qss"))));
+            EXPECT_TRUE(line.endsWith(u')'));
+        }
+    EXPECT_EQ(warnings, 1);
+}
