@@ -1596,6 +1596,58 @@ Please send that file to podrska@kelvaris.me.</translation>
         <source>Izbor jezika nije sačuvan: podešavanja se ne mogu upisati.</source>
         <translation>The language choice was not kept: the settings cannot be written.</translation>
     </message>
+    <message>
+        <source>Linija zasićenja</source>
+        <translation>Saturation line</translation>
+    </message>
+    <message>
+        <source>Prvo izračunaj stanje.</source>
+        <translation>Calculate a state first.</translation>
+    </message>
+    <message>
+        <source>Tačke na dijagramu</source>
+        <translation>Points on the diagram</translation>
+    </message>
+    <message>
+        <source>Tačka</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>Faza</source>
+        <translation>Phase</translation>
+    </message>
+    <message>
+        <source>({0} redova)</source>
+        <translation>({0} rows)</translation>
+    </message>
+    <message>
+        <source>Prvo napravi tabelu na kartici „Tabele“.</source>
+        <translation>Generate a table on the “Tables” tab first.</translation>
+    </message>
+    <message>
+        <source>Fluid</source>
+        <translation>Fluid</translation>
+    </message>
+    <message>
+        <source>Biblioteka svojstava</source>
+        <translation>Property library</translation>
+    </message>
+    <message>
+        <source>Datum</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Izvoz u Excel</source>
+        <translation>Export to Excel</translation>
+    </message>
+    <message>
+        <source>Izvoz u CSV</source>
+        <translation>Export to CSV</translation>
+    </message>
+    <message>
+        <source>Tabela je kopirana.</source>
+        <translation>Table copied.</translation>
+    </message>
 </context>
 <context>
     <name>PlotWidget</name>

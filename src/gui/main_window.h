@@ -22,6 +22,8 @@
 #include "core/report_section.h"
 #include "core/tables.h"
 #include "core/units.h"
+#include "gui/main_window_diagram_util.h" // PointInputs
+#include "gui/main_window_tables_util.h"  // TableDefaults
 #include "gui/main_window_ui.h"
 #include "gui/table_export_host.h"
 
@@ -66,14 +68,6 @@ struct StateRows {
     std::vector<QStringList> rows;
 };
 
-// Default range of a table kind in SI; a value left none leaves its spin box as it is.
-struct TableDefaults {
-    std::optional<double> start; // [K] or [Pa] by kind
-    std::optional<double> stop;  // [K] or [Pa]
-    std::optional<double> step;  // [K] or [Pa], a difference
-    std::optional<double> param; // [Pa] isobar pressure or [K] isotherm temperature
-};
-
 // The last generated property table with the request that produced it.
 struct KeptTable {
     core::PropertyTable table;
@@ -99,12 +93,6 @@ struct Marker {
     double x = 0; // SI
     double y = 0; // SI
     QString text;
-};
-
-// A diagram point turned into state inputs.
-struct PointInputs {
-    std::string pair;
-    InputValues values; // SI, pair order
 };
 
 // Isoline family key -> its check box, in the order T, P, H, S, Q, D.
@@ -281,6 +269,9 @@ public:
 
 private:
     kelvaris::core::Engine& engine_;
+    // The current fluid's default diagram window, read once per fluid (a unit change or a
+    // type change refills the range spins from it without asking the library again).
+    std::optional<kelvaris::core::DiagramRange> default_window_;
     // The entries of the last refill of the fluid list; list items carry their ids.
     std::vector<kelvaris::core::CatalogEntry> listed_;
     // One deferred drawing of the fluid diagram, however many requests arrive before the event
