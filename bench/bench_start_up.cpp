@@ -2,8 +2,8 @@
 // library load in the same run:
 // - "window_s": from the top of main to the main window shown; "ratio" is that time over the
 //   bare load (the interpreter start, the CoolProp import and its first call, which reads
-//   every fluid);
-// - "longest_ms": the longest stretch in which the interface thread answered no event between
+//   every fluid), each the best of five runs;
+// - "longest_ms": the longest (over the five runs) stretch in which the interface thread answered no event between
 //   the splash appearing and the window shown (a 2 ms heartbeat timer keeps events coming
 //   whenever the thread is free).
 #include <benchmark/benchmark.h>
@@ -57,9 +57,9 @@ double figure(const std::vector<std::pair<std::string, double>>& figures, const 
     return 0;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
+// The best of several runs: on a shared machine the other processes only ever add time.
+double best(const std::vector<double>& v) {
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
 }
 
 void BM_StartUp_WindowShownVsBareLibraryLoad(benchmark::State& st) {
@@ -71,9 +71,9 @@ void BM_StartUp_WindowShownVsBareLibraryLoad(benchmark::State& st) {
             window.push_back(figure(program, "window_s"));
             longest.push_back(figure(program, "longest_ms"));
         }
-    st.counters["load_s"] = median(load);
-    st.counters["window_s"] = median(window);
-    st.counters["ratio"] = median(load) > 0 ? median(window) / median(load) : 0.0;
+    st.counters["load_s"] = best(load);
+    st.counters["window_s"] = best(window);
+    st.counters["ratio"] = best(load) > 0 ? best(window) / best(load) : 0.0;
     st.counters["longest_ms"] = *std::max_element(longest.begin(), longest.end());
     std::filesystem::remove_all(private_home());
 }

@@ -60,12 +60,15 @@ const std::array<LayoutChild, MAIN_WINDOW_CHILD_COUNT>& main_window_children() {
 
 } // namespace kelvaris::gui
 
-MainWindow::MainWindow(core::Engine& engine) : QMainWindow(nullptr), engine_(engine) {
+MainWindow::MainWindow(core::Engine& engine, const std::function<void()>& after_layout)
+    : QMainWindow(nullptr), engine_(engine) {
     gui::load_ui(QStringLiteral("main_window"), this,
                  {gui::custom_widget<PlotWidget>(QStringLiteral("PlotWidget")),
                   gui::custom_widget<HumidAirPanel>(QStringLiteral("HumidAirPanel")),
                   gui::custom_widget<ComparePanel>(QStringLiteral("ComparePanel"))});
     ui.bind(this);
+    if (after_layout)
+        after_layout();
     setWindowIcon(QIcon(gui::paths::icon_path(QStringLiteral("app_icon.png"))));
     settings = gui::settings();
     // A stored choice that cannot be read gives the defaults and stays stored as it is.

@@ -34,6 +34,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -122,8 +123,11 @@ public:
     // Builds the whole window from the layout "main_window" and restores the stored fluid,
     // which runs the first state calculation; returns it hidden. Layout and set-up errors leave
     // the constructor. `engine` serves every single-state and basic-data call (tests pass one
-    // over a counting library).
-    explicit MainWindow(kelvaris::core::Engine& engine = kelvaris::core::default_engine());
+    // over a counting library). `after_layout`, when given, runs once the layout is loaded and
+    // before anything is set up: the program's start lets its splash answer events there, since
+    // loading the layout and restoring the fluid each take a noticeable moment.
+    explicit MainWindow(kelvaris::core::Engine& engine = kelvaris::core::default_engine(),
+                        const std::function<void()>& after_layout = {});
     ~MainWindow() override;
 
     // --- frame -----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "core/coolprop.h"
 #include "core/fluids.h"
+#include "core/properties.h"
 #include "core/version.h"
 #include "gui/error_handler.h"
 #include "gui/i18n.h"
@@ -117,7 +118,8 @@ int run_program(QApplication& app) {
         library.get(); // a failed load leaves here
         splash->step(
             QCoreApplication::translate("SplashScreen", "Priprema glavnog prozora..."), 70);
-        window = std::make_unique<MainWindow>();
+        window = std::make_unique<MainWindow>(core::default_engine(),
+                                              [] { QCoreApplication::processEvents(); });
         splash->step(
             QCoreApplication::translate("SplashScreen", "Spremno."), 100);
         window->showMaximized();
