@@ -113,17 +113,17 @@ SpinSpec pressure_spec(const std::string& unit) {
         {"Pa", {1.0, 1000000000.0, 0}},
         {"MPa", {0.00001, 1000.0, 5}},
     };
-    for (const auto& [label, spec] : specs)
+    for (const auto& [label, spin_setup] : specs)
         if (label == unit)
-            return spec;
+            return spin_setup;
     throw std::out_of_range("no pressure input range for the unit " + unit);
 }
 
 // Decimals before the range, since the spin box rounds its bounds to the decimals it has.
-void apply_spec(QDoubleSpinBox* spin, const SpinSpec& spec) {
+void apply_spec(QDoubleSpinBox* spin, const SpinSpec& spin_setup) {
     const QSignalBlocker block(spin);
-    spin->setDecimals(spec.decimals);
-    spin->setRange(spec.min, spec.max);
+    spin->setDecimals(spin_setup.decimals);
+    spin->setRange(spin_setup.min, spin_setup.max);
 }
 
 void set_spin_value(QDoubleSpinBox* spin, double value) {

@@ -61,7 +61,7 @@ bool finite(const ChartSpec::Point& p) { return std::isfinite(p.x) && std::isfin
 
 // Points and arrows; the arrows index the points by their position in `points`, so points
 // without a chart position are dropped only once every arrow is built.
-void add_points_and_arrows(ChartSpec& spec, const ChartData& data, const ChartAxes& axes,
+void add_points_and_arrows(ChartSpec& figure, const ChartData& data, const ChartAxes& axes,
                            const ChartContent& content) {
     std::vector<ChartSpec::Point> marks;
     for (const auto& p : content.points) {
@@ -78,32 +78,32 @@ void add_points_and_arrows(ChartSpec& spec, const ChartData& data, const ChartAx
         for (int i : sources) {
             const ChartSpec::Point from = mark(i);
             if (finite(from) && finite(to))
-                spec.segments.push_back({{from.x, to.x}, {from.y, to.y}});
+                figure.segments.push_back({{from.x, to.x}, {from.y, to.y}});
         }
     }
-    std::copy_if(marks.begin(), marks.end(), std::back_inserter(spec.points), finite);
+    std::copy_if(marks.begin(), marks.end(), std::back_inserter(figure.points), finite);
 }
 
-void set_axes(ChartSpec& spec, const ChartData& data, const core::UnitChoice& units) {
+void set_axes(ChartSpec& figure, const ChartData& data, const core::UnitChoice& units) {
     const std::pair<double, double> wlim{0.0, *disp(units, HaKey::W, data.range.Wmax)};
     if (data.type == "psychro") {
-        spec.x_label = axis_title(HaKey::T, "t", units);
-        spec.y_label = axis_title(HaKey::W, "x", units);
-        spec.xlim = {*disp(units, HaKey::T, data.range.Tmin), *disp(units, HaKey::T, data.range.Tmax)};
-        spec.ylim = wlim;
+        figure.x_label = axis_title(HaKey::T, "t", units);
+        figure.y_label = axis_title(HaKey::W, "x", units);
+        figure.xlim = {*disp(units, HaKey::T, data.range.Tmin), *disp(units, HaKey::T, data.range.Tmax)};
+        figure.ylim = wlim;
         return;
     }
     // Mollier: the isotherm temperatures name the y axis at the isotherms' left ends.
     const std::string& uh = units["specific_energy"];
     for (const auto& [y, T] : data.Tticks.value_or(std::vector<std::pair<double, double>>{}))
-        spec.yticks.emplace_back(core::from_si(y, "specific_energy", uh),
+        figure.yticks.emplace_back(core::from_si(y, "specific_energy", uh),
                                  core::compact(disp(units, HaKey::T, T), 4));
-    spec.x_label = axis_title(HaKey::W, "x", units);
-    spec.y_label = axis_title(HaKey::T, "t", units);
-    spec.xlim = wlim;
-    if (spec.yticks.size() >= 2) {
-        const double p0 = spec.yticks[0].first, p1 = spec.yticks[1].first;
-        spec.ylim = std::pair{p0 - 0.5 * (p1 - p0), spec.yticks.back().first};
+    figure.x_label = axis_title(HaKey::W, "x", units);
+    figure.y_label = axis_title(HaKey::T, "t", units);
+    figure.xlim = wlim;
+    if (figure.yticks.size() >= 2) {
+        const double p0 = figure.yticks[0].first, p1 = figure.yticks[1].first;
+        figure.ylim = std::pair{p0 - 0.5 * (p1 - p0), figure.yticks.back().first};
     }
 }
 
@@ -140,7 +140,7 @@ std::vector<double> ChartAxes::y_to_display(const std::vector<double>& y) const 
 
 ChartSpec chart_spec(const ChartData& data, const core::UnitChoice& units,
                      const ChartContent& content) {
-    ChartSpec spec;
+    ChartSpec figure;
     const ChartAxes axes = ChartAxes::of(data.type, units);
     const TextMap family_names = labels::ha_family_names();
     std::set<std::string> named;
@@ -157,7 +157,7 @@ ChartSpec chart_spec(const ChartData& data, const core::UnitChoice& units,
         if (content.labels && !(data.type != "psychro" && line.family == "T"))
             c.text = line_text(line.family, line.value, units);
         c.pos = label_pos(data.type, line.family);
-        spec.curves.push_back(std::move(c));
+        figure.curves.push_back(std::move(c));
     }
     ChartSpec::Curve sat;
     sat.x = axes.x_to_display(data.sat.x);
@@ -166,15 +166,15 @@ ChartSpec chart_spec(const ChartData& data, const core::UnitChoice& units,
     sat.lw = 2.0;
     sat.zorder = 5;
     sat.legend = QCoreApplication::translate("HumidAirPanel", "Zasićenje (φ = 100 %)");
-    spec.curves.push_back(std::move(sat));
+    figure.curves.push_back(std::move(sat));
 
-    add_points_and_arrows(spec, data, axes, content);
-    set_axes(spec, data, units);
+    add_points_and_arrows(figure, data, axes, content);
+    set_axes(figure, data, units);
     const std::string& up = units["pressure"];
-    spec.title = labels::chart_names().value(QString::fromStdString(data.type)) +
+    figure.title = labels::chart_names().value(QString::fromStdString(data.type)) +
                  QStringLiteral(" — p = ") +
                  with_unit(core::compact(core::from_si(content.P, "pressure", up), 5), up);
-    return spec;
+    return figure;
 }
 
 } // namespace kelvaris::gui::humid_air

@@ -5,7 +5,7 @@ namespace kelvaris::gui::humid_air {
 SpinSpec spin_spec(std::string_view quantity, std::string_view unit_label) {
     for (const SpinSpecEntry& e : SPIN_SPEC)
         if (e.quantity == quantity && e.unit == unit_label)
-            return e.spec;
+            return e.spin_setup;
     return FALLBACK_SPIN_SPEC;
 }
 

@@ -26,7 +26,7 @@ struct SpinSpec {
 struct SpinSpecEntry {
     std::string_view quantity;
     std::string_view unit;
-    SpinSpec spec; // in the display unit
+    SpinSpec spin_setup; // in the display unit
 };
 
 // Every display unit of the quantities the tab's spin boxes edit.

@@ -101,9 +101,9 @@ TableDefaults heos_defaults(std::string_view kind, const core::FluidInfo& info,
 } // namespace
 
 const TableKindSpec* table_kind_spec(std::string_view kind) {
-    for (const TableKindSpec& spec : TABLE_KIND_SPECS)
-        if (spec.key == kind)
-            return &spec;
+    for (const TableKindSpec& kind_row : TABLE_KIND_SPECS)
+        if (kind_row.key == kind)
+            return &kind_row;
     return nullptr;
 }
 

@@ -34,7 +34,7 @@ inline constexpr std::array<TableKindSpec, 4> TABLE_KIND_SPECS = {{
     {"isotherm", "P", "T", "single"},
 }};
 
-// The spec of a table kind key; nullptr for any other text.
+// The table-kind entry of a key; nullptr for any other text.
 const TableKindSpec* table_kind_spec(std::string_view kind);
 
 // A round step (1, 2, 2.5, 5 or 10 times a power of ten) giving at most `n` intervals over

@@ -80,14 +80,14 @@ QString MainWindow::_axis_label(std::string_view key) const {
 
 void MainWindow::_setup_spin(QDoubleSpinBox* spin, std::string_view key, bool delta) {
     const std::string quantity = core::quantity_of(key);
-    gui::SpinSpec spec = gui::spin_spec(quantity, units[quantity]);
+    gui::SpinSpec spin_setup = gui::spin_spec(quantity, units[quantity]);
     if (delta)
-        spec.minimum = std::pow(10.0, -spec.decimals);
+        spin_setup.minimum = std::pow(10.0, -spin_setup.decimals);
     const QSignalBlocker blocker(spin);
     // Decimals first: the toolkit rounds the limits to the decimals in force.
-    spin->setDecimals(spec.decimals);
-    spin->setRange(spec.minimum, spec.maximum);
-    spin->setSingleStep(spec.step);
+    spin->setDecimals(spin_setup.decimals);
+    spin->setRange(spin_setup.minimum, spin_setup.maximum);
+    spin->setSingleStep(spin_setup.step);
 }
 
 void MainWindow::_set_spin_si(QDoubleSpinBox* spin, std::string_view key,

@@ -11,7 +11,7 @@ namespace kelvaris::gui {
 SpinSpec spin_spec(std::string_view quantity, std::string_view unit) {
     for (const SpinSpecEntry& entry : SPIN_SPEC)
         if (entry.quantity == quantity && entry.unit == unit)
-            return entry.spec;
+            return entry.spin_setup;
     return SPIN_FALLBACK;
 }
 

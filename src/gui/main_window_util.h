@@ -28,7 +28,7 @@ struct SpinSpec {
 struct SpinSpecEntry {
     std::string_view quantity;
     std::string_view unit;
-    SpinSpec spec;
+    SpinSpec spin_setup;
 };
 
 // Spin-box set-ups of the state inputs and the table and diagram ranges. The two temperature

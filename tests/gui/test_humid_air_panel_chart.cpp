@@ -61,9 +61,9 @@ ha::Recomputation computed() {
     return ha::recompute(items, P0, [](std::string_view t) { return std::string(t); });
 }
 
-std::vector<QString> legends(const ChartSpec& spec) {
+std::vector<QString> legends(const ChartSpec& figure) {
     std::vector<QString> out;
-    for (const auto& c : spec.curves)
+    for (const auto& c : figure.curves)
         if (!c.legend.isEmpty())
             out.push_back(c.legend);
     return out;
@@ -77,20 +77,20 @@ TEST(HumidAirChartSpec, MollierLinesLegendTextsAndTicks) {
     const ha::ChartData data = chart_of("mollier", {"H", "T", "RH"});
     const ha::Recomputation r = computed();
     const auto& units = core::DEFAULT_UNITS();
-    const ChartSpec spec = gui::humid_air::chart_spec(data, units, {r.points, r.procs, P0, true});
+    const ChartSpec figure = gui::humid_air::chart_spec(data, units, {r.points, r.procs, P0, true});
 
-    ASSERT_EQ(spec.curves.size(), data.lines.size() + 1);
+    ASSERT_EQ(figure.curves.size(), data.lines.size() + 1);
     // The calculation's line order, each family's name once, saturation last.
-    EXPECT_EQ(legends(spec), (std::vector<QString>{"Relativna vlažnost φ", "Izoterme t",
+    EXPECT_EQ(legends(figure), (std::vector<QString>{"Relativna vlažnost φ", "Izoterme t",
                                                    "Entalpija h", "Zasićenje (φ = 100 %)"}));
-    const ChartSpec::Curve& sat = spec.curves.back();
+    const ChartSpec::Curve& sat = figure.curves.back();
     EXPECT_EQ(sat.color, QColor("#1a2a6c"));
     EXPECT_EQ(sat.lw, 2.0);
     EXPECT_EQ(sat.zorder, 5);
     for (std::size_t i = 0; i < data.lines.size(); ++i) {
         SCOPED_TRACE(i);
         const core::Isoline& line = data.lines[i];
-        const ChartSpec::Curve& c = spec.curves[i];
+        const ChartSpec::Curve& c = figure.curves[i];
         EXPECT_EQ(c.lw, line.family == "T" ? 0.9 : 0.8);
         EXPECT_EQ(c.zorder, 2);
         EXPECT_EQ(c.alpha, 0.9);
@@ -110,28 +110,28 @@ TEST(HumidAirChartSpec, MollierLinesLegendTextsAndTicks) {
         EXPECT_EQ(c.y.front(), line.y.front() * 0.001);
     }
     ASSERT_TRUE(data.Tticks);
-    ASSERT_EQ(spec.yticks.size(), data.Tticks->size());
-    for (std::size_t i = 0; i < spec.yticks.size(); ++i) {
-        EXPECT_EQ(spec.yticks[i].first, (*data.Tticks)[i].first / 1000);
-        EXPECT_EQ(spec.yticks[i].second, core::compact((*data.Tticks)[i].second - 273.15, 4));
+    ASSERT_EQ(figure.yticks.size(), data.Tticks->size());
+    for (std::size_t i = 0; i < figure.yticks.size(); ++i) {
+        EXPECT_EQ(figure.yticks[i].first, (*data.Tticks)[i].first / 1000);
+        EXPECT_EQ(figure.yticks[i].second, core::compact((*data.Tticks)[i].second - 273.15, 4));
     }
-    const double p0 = spec.yticks[0].first, p1 = spec.yticks[1].first;
-    EXPECT_EQ(spec.ylim, (std::pair{p0 - 0.5 * (p1 - p0), spec.yticks.back().first}));
-    EXPECT_EQ(spec.xlim, (std::pair{0.0, 25.0}));
-    EXPECT_EQ(spec.x_label, "Sadržaj vlage x [g/kg]");
-    EXPECT_EQ(spec.y_label, "Temperatura t [°C]");
-    EXPECT_EQ(spec.title, "Mollier h–x dijagram — p = 1,0132 bar");
+    const double p0 = figure.yticks[0].first, p1 = figure.yticks[1].first;
+    EXPECT_EQ(figure.ylim, (std::pair{p0 - 0.5 * (p1 - p0), figure.yticks.back().first}));
+    EXPECT_EQ(figure.xlim, (std::pair{0.0, 25.0}));
+    EXPECT_EQ(figure.x_label, "Sadržaj vlage x [g/kg]");
+    EXPECT_EQ(figure.y_label, "Temperatura t [°C]");
+    EXPECT_EQ(figure.title, "Mollier h–x dijagram — p = 1,0132 bar");
 }
 
 TEST(HumidAirChartSpec, PsychrometricTextsAndNoTicks) {
     const ha::ChartData data = chart_of("psychro", {"RH", "H", "T", "V", "TWB"});
     const ha::Recomputation r = computed();
-    const ChartSpec spec =
+    const ChartSpec figure =
         gui::humid_air::chart_spec(data, core::DEFAULT_UNITS(), {r.points, r.procs, P0, true});
-    EXPECT_EQ(legends(spec).size(), 6u);
+    EXPECT_EQ(legends(figure).size(), 6u);
     for (std::size_t i = 0; i < data.lines.size(); ++i) {
         const core::Isoline& line = data.lines[i];
-        const QString text = spec.curves[i].text;
+        const QString text = figure.curves[i].text;
         if (line.family == "T") {
             EXPECT_EQ(text, core::compact(line.value - 273.15, 4) + " °C");
         }
@@ -142,15 +142,15 @@ TEST(HumidAirChartSpec, PsychrometricTextsAndNoTicks) {
             EXPECT_EQ(text, core::compact(line.value, 3));
         }
     }
-    EXPECT_TRUE(spec.yticks.empty());
-    EXPECT_EQ(spec.xlim, (std::pair{-10.0, 50.0}));
-    EXPECT_NEAR(spec.ylim->second, 30.0, 1e-12);
-    EXPECT_EQ(spec.x_label, "Temperatura t [°C]");
+    EXPECT_TRUE(figure.yticks.empty());
+    EXPECT_EQ(figure.xlim, (std::pair{-10.0, 50.0}));
+    EXPECT_NEAR(figure.ylim->second, 30.0, 1e-12);
+    EXPECT_EQ(figure.x_label, "Temperatura t [°C]");
 
     // Labels off: no texts, the same legend.
     const ChartSpec plain =
         gui::humid_air::chart_spec(data, core::DEFAULT_UNITS(), {r.points, r.procs, P0, false});
-    EXPECT_EQ(legends(plain), legends(spec));
+    EXPECT_EQ(legends(plain), legends(figure));
     for (const auto& c : plain.curves)
         EXPECT_TRUE(c.text.isEmpty());
 }
@@ -164,12 +164,12 @@ TEST(HumidAirChartSpec, PointsSitWhereTheTablesSayAndArrowsJoinThem) {
     for (const char* type : {"psychro", "mollier"}) {
         SCOPED_TRACE(type);
         const ha::ChartData data = chart_of(type, {});
-        const ChartSpec spec = gui::humid_air::chart_spec(data, units, {r.points, r.procs, P0, true});
-        ASSERT_EQ(spec.points.size(), 4u);
+        const ChartSpec figure = gui::humid_air::chart_spec(data, units, {r.points, r.procs, P0, true});
+        ASSERT_EQ(figure.points.size(), 4u);
         for (std::size_t i = 0; i < 4; ++i) {
             const auto& row = table.rows[i];
             const double t = number(row[1]), x = number(row[3]), h = number(row[4]);
-            const ChartSpec::Point& p = spec.points[i];
+            const ChartSpec::Point& p = figure.points[i];
             EXPECT_EQ(p.name, QString::number(i + 1));
             if (std::string(type) == "psychro") {
                 EXPECT_NEAR(p.x, t, 1e-9);
@@ -179,14 +179,14 @@ TEST(HumidAirChartSpec, PointsSitWhereTheTablesSayAndArrowsJoinThem) {
                 EXPECT_NEAR(p.y, h - data.shear / 1000 * x / 1000, 1e-9); // h − shear·W in kJ/kg
             }
         }
-        ASSERT_EQ(spec.segments.size(), 3u); // heat: one; mix: two
+        ASSERT_EQ(figure.segments.size(), 3u); // heat: one; mix: two
         auto joins = [&](const ChartSpec::Segment& s, int from, int to) {
-            return s.x == std::pair{spec.points[from].x, spec.points[to].x} &&
-                   s.y == std::pair{spec.points[from].y, spec.points[to].y};
+            return s.x == std::pair{figure.points[from].x, figure.points[to].x} &&
+                   s.y == std::pair{figure.points[from].y, figure.points[to].y};
         };
-        EXPECT_TRUE(joins(spec.segments[0], 1, 2));
-        EXPECT_TRUE(joins(spec.segments[1], 0, 3));
-        EXPECT_TRUE(joins(spec.segments[2], 2, 3));
+        EXPECT_TRUE(joins(figure.segments[0], 1, 2));
+        EXPECT_TRUE(joins(figure.segments[1], 0, 3));
+        EXPECT_TRUE(joins(figure.segments[2], 2, 3));
     }
 }
 
@@ -205,13 +205,13 @@ TEST(HumidAirChartSpec, PointWithoutAPositionIsLeftOut) {
     procs[0].to = 2;
     procs[1].from = 1;
     procs[1].to = 2;
-    const ChartSpec spec =
+    const ChartSpec figure =
         gui::humid_air::chart_spec(data, core::DEFAULT_UNITS(), {points, procs, P0, true});
-    ASSERT_EQ(spec.points.size(), 2u);
-    EXPECT_EQ(spec.points[1].name, "3");
-    ASSERT_EQ(spec.segments.size(), 1u);
-    EXPECT_NEAR(spec.segments[0].x.first, 290.0 - 273.15, 1e-9);
-    EXPECT_NEAR(spec.segments[0].x.second, 292.0 - 273.15, 1e-9);
+    ASSERT_EQ(figure.points.size(), 2u);
+    EXPECT_EQ(figure.points[1].name, "3");
+    ASSERT_EQ(figure.segments.size(), 1u);
+    EXPECT_NEAR(figure.segments[0].x.first, 290.0 - 273.15, 1e-9);
+    EXPECT_NEAR(figure.segments[0].x.second, 292.0 - 273.15, 1e-9);
 }
 
 TEST(HumidAirChartSpec, NoFamiliesLeaveTheSaturationCurve) {
@@ -219,12 +219,12 @@ TEST(HumidAirChartSpec, NoFamiliesLeaveTheSaturationCurve) {
     EXPECT_TRUE(data.lines.empty());
     const std::vector<ha::HumidAirPoint> none;
     const std::vector<ha::HumidAirProcess> no_procs;
-    const ChartSpec spec =
+    const ChartSpec figure =
         gui::humid_air::chart_spec(data, core::DEFAULT_UNITS(), {none, no_procs, P0, true});
-    EXPECT_EQ(legends(spec), (std::vector<QString>{"Zasićenje (φ = 100 %)"}));
-    EXPECT_TRUE(spec.points.empty());
-    EXPECT_TRUE(spec.segments.empty());
-    EXPECT_FALSE(spec.yticks.empty()); // the isotherm temperatures even without isotherms
+    EXPECT_EQ(legends(figure), (std::vector<QString>{"Zasićenje (φ = 100 %)"}));
+    EXPECT_TRUE(figure.points.empty());
+    EXPECT_TRUE(figure.segments.empty());
+    EXPECT_FALSE(figure.yticks.empty()); // the isotherm temperatures even without isotherms
 }
 
 TEST(HumidAirChartSpec, DisplayUnitsReachEveryCoordinate) {
@@ -234,14 +234,14 @@ TEST(HumidAirChartSpec, DisplayUnitsReachEveryCoordinate) {
     const auto units = core::resolve_units(
         choice({{"humidity_ratio", "kg/kg"}, {"specific_energy", "J/kg"}, {"temperature", "K"},
                 {"pressure", "Pa"}}));
-    const ChartSpec spec = gui::humid_air::chart_spec(data, units, {none, no_procs, P0, true});
-    EXPECT_EQ(spec.curves[0].x.back(), data.lines[0].x.back());
-    EXPECT_EQ(spec.curves[0].y.back(), data.lines[0].y.back());
-    EXPECT_EQ(spec.curves[0].text, core::compact(data.lines[0].value, 4));
-    EXPECT_EQ(spec.xlim, (std::pair{0.0, 0.025}));
-    EXPECT_EQ(spec.yticks[0].second, core::compact((*data.Tticks)[0].second, 4));
-    EXPECT_EQ(spec.title, "Mollier h–x dijagram — p = 101325 Pa");
-    EXPECT_EQ(spec.y_label, "Temperatura t [K]");
+    const ChartSpec figure = gui::humid_air::chart_spec(data, units, {none, no_procs, P0, true});
+    EXPECT_EQ(figure.curves[0].x.back(), data.lines[0].x.back());
+    EXPECT_EQ(figure.curves[0].y.back(), data.lines[0].y.back());
+    EXPECT_EQ(figure.curves[0].text, core::compact(data.lines[0].value, 4));
+    EXPECT_EQ(figure.xlim, (std::pair{0.0, 0.025}));
+    EXPECT_EQ(figure.yticks[0].second, core::compact((*data.Tticks)[0].second, 4));
+    EXPECT_EQ(figure.title, "Mollier h–x dijagram — p = 101325 Pa");
+    EXPECT_EQ(figure.y_label, "Temperatura t [K]");
 }
 
 // --- drawing and controls in the tab ---------------------------------------------------------

@@ -39,11 +39,11 @@ TEST(SpinSpec, EachQuantityAndUnitHasItsSetUpAndEverythingElseTheFallback) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.quantity) + " " + c.unit);
-        const gui::SpinSpec spec = gui::spin_spec(c.quantity, c.unit);
-        EXPECT_EQ(spec.minimum, c.minimum);
-        EXPECT_EQ(spec.maximum, c.maximum);
-        EXPECT_EQ(spec.decimals, c.decimals);
-        EXPECT_EQ(spec.step, c.step);
+        const gui::SpinSpec spin_setup = gui::spin_spec(c.quantity, c.unit);
+        EXPECT_EQ(spin_setup.minimum, c.minimum);
+        EXPECT_EQ(spin_setup.maximum, c.maximum);
+        EXPECT_EQ(spin_setup.decimals, c.decimals);
+        EXPECT_EQ(spin_setup.step, c.step);
     }
 }
 
@@ -51,8 +51,8 @@ TEST(SpinSpec, EveryDisplayUnitOfTheInputQuantitiesHasARow) {
     for (const char* quantity : {"temperature", "pressure", "specific_energy", "specific_entropy",
                                  "density", "dimensionless"})
         for (const std::string& unit : core::unit_choices(quantity)) {
-            const gui::SpinSpec spec = gui::spin_spec(quantity, unit);
-            EXPECT_NE(spec.maximum, gui::SPIN_FALLBACK.maximum) << quantity << " " << unit;
+            const gui::SpinSpec spin_setup = gui::spin_spec(quantity, unit);
+            EXPECT_NE(spin_setup.maximum, gui::SPIN_FALLBACK.maximum) << quantity << " " << unit;
         }
 }
 

@@ -23,7 +23,7 @@ public:
         bool rigid = false, picture = false;
     };
     explicit Block(Spec s) : s_(std::move(s)) {}
-    const Spec& spec() const { return s_; }
+    const Spec& params() const { return s_; }
 
     double space_before() const override { return s_.before; }
     double space_after() const override { return s_.after; }
@@ -71,9 +71,9 @@ std::string rounded(double v) { return std::to_string(static_cast<long>(std::lro
 // "name<lines>" for a block ("name(h)" for a picture), "[…]" for a group, "(h)" otherwise.
 std::string describe(const FlowPtr& f) {
     if (const auto* b = dynamic_cast<const Block*>(f.get())) {
-        if (b->spec().picture)
-            return b->spec().name + "(" + rounded(b->wrap(0)) + ")";
-        return b->spec().name + std::to_string(b->spec().lines);
+        if (b->params().picture)
+            return b->params().name + "(" + rounded(b->wrap(0)) + ")";
+        return b->params().name + std::to_string(b->params().lines);
     }
     if (const auto members = f->unpack(); !members.empty()) {
         std::string s = "[";
