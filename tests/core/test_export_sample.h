@@ -6,6 +6,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace kelvaris::core::testing {
 
@@ -33,6 +36,15 @@ inline void write_file(const std::string& path, const std::string& bytes) {
 inline std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Why a test of read-only files and folders cannot run here, or nullptr when it can.
+inline const char* permissions_do_not_bind() {
+#ifdef _WIN32
+    return "POSIX permissions";
+#else
+    return geteuid() == 0 ? "permissions do not bind the superuser" : nullptr;
+#endif
 }
 
 } // namespace kelvaris::core::testing

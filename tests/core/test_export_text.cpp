@@ -277,12 +277,8 @@ TEST_F(CsvExport, NewFileFollowsTheFileCreationMask) {
 #endif
 
 TEST_F(CsvExport, ReadOnlyTargetAndFolderStayUnchanged) {
-#ifdef _WIN32
-    GTEST_SKIP() << "POSIX permissions";
-#else
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
-#endif
+    if (const char* why = permissions_do_not_bind())
+        GTEST_SKIP() << why;
     const std::string target = path("locked.csv");
     write_file(target, "keep me");
     QFile::setPermissions(QString::fromStdString(target), QFile::ReadOwner);

@@ -1,0 +1,145 @@
+#pragma once
+// The project document (".kvrs"): the user's work between runs, as UTF-8 JSON. An envelope
+// names the program, the schema, the program version and the time of saving around the data
+// section the main window assembles: the humid-air tab's section, the diagram points, the
+// fluid and the input state, all in SI.
+//
+// Reading is split in three steps so that nothing is applied from a document that cannot be
+// read whole: the envelope (`load_project`), the typed data section (`read_project_data`,
+// every member checked for its kind) and the fluid against the catalogue
+// (`check_project_fluid`). Each step fails with FluidError "project_invalid" (detail: what
+// could not be read) or "project_newer"; none of them touches the program's state.
+
+#include "core/properties.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kelvaris::core {
+
+inline constexpr const char* PROJECT_EXT = ".kvrs";
+// The schema this program writes and the highest it reads.
+inline constexpr int SCHEMA_VERSION = 1;
+
+// What a document may hold before it is refused unread, so that a hostile or broken file can
+// cost neither unbounded memory nor time: its size, the nesting of arrays and objects (a real
+// document nests five deep), the members of one object (the library's ordered objects look
+// keys up one by one) and the values in all. A real project is a few kilobytes.
+inline constexpr std::size_t MAX_PROJECT_BYTES = 4 * 1024 * 1024;
+inline constexpr int MAX_PROJECT_DEPTH = 64;
+inline constexpr std::size_t MAX_OBJECT_MEMBERS = 1000;
+inline constexpr std::size_t MAX_PROJECT_VALUES = 500000;
+// Diagram points are recomputed one state at a time on opening.
+inline constexpr std::size_t MAX_PROJECT_POINTS = 10000;
+
+// --- the document ---------------------------------------------------------------------------
+
+struct SaveProjectParams {
+    QString path;                // ".kvrs" is appended unless it ends in it (any case)
+    nlohmann::ordered_json data; // the data section, written as given
+};
+
+struct SaveProjectResult {
+    bool ok = true;
+    QString path;          // the path written, with the extension
+    int nulled_values = 0; // numbers that were not finite and were written as null
+};
+
+struct LoadProjectParams {
+    QString path;
+};
+
+struct LoadProjectResult {
+    nlohmann::ordered_json data;    // the document's "data" object
+    double schema = SCHEMA_VERSION; // a whole number; 1 when the member is missing
+    nlohmann::ordered_json version; // the "version" member unchanged; "" when missing
+};
+
+// Writes the document atomically: the old file stays whole until the new one replaces it in
+// one step, and a failure removes the temporary file. Throws FileError (path, the system's
+// text); text that is not valid UTF-8 fails before anything is written.
+SaveProjectResult save_project(const SaveProjectParams& params);
+
+// Reads a document. Throws FluidError "project_invalid" for a file that cannot be read (the
+// system's text), is larger than MAX_PROJECT_BYTES, is no JSON (the parser's text with its
+// position), starts with a byte-order mark, nests or holds more than the limits above, is not
+// a project of this program or has no "data" object (empty detail) or a "schema" that is no
+// whole number (detail "schema"); "project_newer" (detail: the saving program's version) for a
+// schema above SCHEMA_VERSION.
+LoadProjectResult load_project(const LoadProjectParams& params);
+
+// The same checks on a document's bytes.
+LoadProjectResult parse_project(std::string_view bytes);
+
+// The document's text as save_project writes it: one space of indent per level, ": " after
+// keys, members in insertion order, raw UTF-8, no line end after the last brace. Numbers that
+// are not finite are written as null and counted in `nulled`.
+std::string project_text(const nlohmann::ordered_json& data, const QDateTime& saved,
+                         int* nulled = nullptr);
+
+// --- the data section, typed -------------------------------------------------------------------
+
+// Input keys with their SI values, in document order.
+using InputList = std::vector<std::pair<std::string, double>>;
+
+// A diagram point as stored: its input pair and values. A stored element without a pair or
+// values keeps them empty; such a point cannot be computed.
+struct PointRef {
+    std::string pair;
+    InputList values;
+    bool operator==(const PointRef&) const = default;
+};
+
+struct FluidRef {
+    std::string id;                 // catalogue id, e.g. "HEOS::Water"
+    std::optional<double> fraction; // [–] 0..1; none unless a solution
+    bool operator==(const FluidRef&) const = default;
+};
+
+// The input pair and its two values. A stored value that is missing or null is left out.
+struct InputState {
+    std::string pair;
+    InputList values;
+    bool operator==(const InputState&) const = default;
+};
+
+struct ProjectData {
+    nlohmann::ordered_json humid_air = nlohmann::ordered_json::object(); // the tab's own section
+    std::vector<PointRef> fluid_points;
+    std::optional<FluidRef> fluid;   // none: keep the current fluid
+    std::optional<InputState> state; // none: keep the current state
+    bool operator==(const ProjectData&) const = default;
+};
+
+// The data section in its member order: "humid_air", "fluid_points", then "fluid" and "state"
+// when set.
+nlohmann::ordered_json to_json(const ProjectData& data);
+
+// Reads the data section. A member that is missing, null, {} or [] takes its default; members
+// of other names are ignored. A member of the wrong kind (a text where an object, array or
+// number belongs, a pair or id that is not a text) throws FluidError "project_invalid" naming
+// it, e.g. "fluid_points[2].values"; so do more than MAX_PROJECT_POINTS points.
+ProjectData read_project_data(const nlohmann::ordered_json& data);
+
+// Throws FluidError "project_invalid" when the fluid's id is not in the catalogue (detail
+// "fluid.id: <id>") or a solution's fraction lies outside the fluid's limits (detail
+// "fluid.fraction: <value>").
+void check_project_fluid(const ProjectData& data, Engine& engine = default_engine());
+
+// The value of `key` among `values`; none when it is not there.
+std::optional<double> input_value(const InputList& values, std::string_view key);
+
+// The state request of a stored point for `fluid`; none when the point lacks a known pair or
+// one of the pair's two values.
+std::optional<StateRequest> point_request(const PointRef& point, const FluidDescriptor& fluid);
+
+} // namespace kelvaris::core
