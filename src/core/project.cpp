@@ -2,10 +2,10 @@
 
 #include "core/errors.h"
 #include "core/fluids.h"
+#include "core/pending_file.h"
 #include "core/version.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -263,20 +263,14 @@ SaveProjectResult save_project(const SaveProjectParams& params) {
         throw FileError(where, library_text(e));
     }
 
-    // A temporary file beside the target replaces it in one rename on commit, and is removed
-    // when anything fails before; the target is never truncated.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        throw FileError(where, file.errorString().toStdString());
-    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-        static_cast<qint64>(text.size())) {
-        const std::string reason = file.errorString().toStdString();
-        file.cancelWriting();
-        throw FileError(where, reason);
-    }
-    if (!file.commit())
-        throw FileError(where, file.errorString().toStdString());
+    // The program's one whole-or-nothing writer: a temporary file beside the target replaces
+    // it in one rename once complete, and is removed when anything fails before. (QSaveFile
+    // reports success when its buffered last bytes cannot be written to a full disk, and then
+    // leaves an empty target.)
+    PendingFile file(where);
+    file.device().setTextModeEnabled(true); // the platform's line ends
+    file.write(text);
+    file.commit();
     return result;
 }
 
@@ -350,7 +344,7 @@ ProjectData read_project_data(const json& data) {
 void check_project_fluid(const ProjectData& data, Engine& engine) {
     if (!data.fluid)
         return;
-    const std::vector<CatalogEntry> entries = list_fluids();
+    const std::vector<CatalogEntry> entries = list_fluids({}, engine);
     const auto entry = std::find_if(entries.begin(), entries.end(),
                                     [&](const CatalogEntry& e) { return e.id == data.fluid->id; });
     if (entry == entries.end())

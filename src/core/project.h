@@ -64,9 +64,10 @@ struct LoadProjectResult {
     nlohmann::ordered_json version; // the "version" member unchanged; "" when missing
 };
 
-// Writes the document atomically: the old file stays whole until the new one replaces it in
-// one step, and a failure removes the temporary file. Throws FileError (path, the system's
-// text); text that is not valid UTF-8 fails before anything is written.
+// Writes the document atomically, by the path rules of PendingFile: the old file stays whole
+// until the new one replaces it in one step, and a failure removes the temporary file. Throws
+// FileError (path, the system's reason); text that is not valid UTF-8 fails before anything is
+// written.
 SaveProjectResult save_project(const SaveProjectParams& params);
 
 // Reads a document. Throws FluidError "project_invalid" for a file that cannot be read (the
