@@ -460,7 +460,11 @@ std::vector<double> saturation_temperature(const FluidDescriptor& fluid,
                                            const std::vector<double>& p,
                                            const std::vector<double>& q, int iterations,
                                            double tol, Engine& engine) {
-    const auto [pp, qq] = broadcast(p, q);
+    // Not a structured binding: clang before 16 cannot capture one in the lambda (the fuzzing
+    // build uses clang 14).
+    const auto broadcasted = broadcast(p, q);
+    const std::vector<double>& pp = broadcasted.first;
+    const std::vector<double>& qq = broadcasted.second;
     return engine.saturation_memo(fluid_string(fluid), pp, qq, [&] {
         const SatLimits limits = engine.sat_limits(fluid.name);
         return SaturationSolve(engine.library(), fluid, pp, qq).run(limits, iterations, tol);
