@@ -318,7 +318,7 @@ LoadProjectResult load_project(const LoadProjectParams& params) {
 
 json to_json(const ProjectData& data) {
     json out = json::object();
-    out["humid_air"] = data.humid_air;
+    out["humid_air"] = humid_air::to_dict(data.humid_air);
     json points = json::array();
     for (const PointRef& p : data.fluid_points)
         points.push_back({{"pair", p.pair}, {"values", values_json(p.values)}});
@@ -333,8 +333,17 @@ json to_json(const ProjectData& data) {
 
 ProjectData read_project_data(const json& data) {
     ProjectData out;
-    if (const json* humid = present(data, "humid_air"))
-        out.humid_air = object_member(humid, "humid_air");
+    if (const json* humid = present(data, "humid_air")) {
+        const json& section = object_member(humid, "humid_air");
+        if (const json* items = present(section, "items");
+            items && items->is_array() && items->size() > MAX_PROJECT_POINTS)
+            invalid("humid_air.items: more than " + std::to_string(MAX_PROJECT_POINTS) + " items");
+        try {
+            out.humid_air = humid_air::parse_humid_air_tab(section);
+        } catch (const ProjectFormatError& e) {
+            invalid(e.member);
+        }
+    }
     out.fluid_points = read_points(data);
     out.fluid = read_fluid(data);
     out.state = read_state(data);

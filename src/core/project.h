@@ -10,6 +10,7 @@
 // (`check_project_fluid`). Each step fails with FluidError "project_invalid" (detail: what
 // could not be read) or "project_newer"; none of them touches the program's state.
 
+#include "core/humid_air_tab.h"
 #include "core/properties.h"
 
 #include <nlohmann/json.hpp>
@@ -38,7 +39,7 @@ inline constexpr std::size_t MAX_PROJECT_BYTES = 4 * 1024 * 1024;
 inline constexpr int MAX_PROJECT_DEPTH = 64;
 inline constexpr std::size_t MAX_OBJECT_MEMBERS = 1000;
 inline constexpr std::size_t MAX_PROJECT_VALUES = 500000;
-// Diagram points are recomputed one state at a time on opening.
+// The diagram points and the humid-air items are recomputed one by one on opening.
 inline constexpr std::size_t MAX_PROJECT_POINTS = 10000;
 
 // --- the document ---------------------------------------------------------------------------
@@ -114,7 +115,7 @@ struct InputState {
 };
 
 struct ProjectData {
-    nlohmann::ordered_json humid_air = nlohmann::ordered_json::object(); // the tab's own section
+    humid_air::HumidAirTab humid_air; // the humid-air tab's own section
     std::vector<PointRef> fluid_points;
     std::optional<FluidRef> fluid;   // none: keep the current fluid
     std::optional<InputState> state; // none: keep the current state
@@ -128,7 +129,9 @@ nlohmann::ordered_json to_json(const ProjectData& data);
 // Reads the data section. A member that is missing, null, {} or [] takes its default; members
 // of other names are ignored. A member of the wrong kind (a text where an object, array or
 // number belongs, a pair or id that is not a text) throws FluidError "project_invalid" naming
-// it, e.g. "fluid_points[2].values"; so do more than MAX_PROJECT_POINTS points.
+// it, e.g. "fluid_points[2].values"; so do more than MAX_PROJECT_POINTS points or humid-air
+// items. The humid-air section is read whole by the tab's own reader, whose refusal names the
+// member below "humid_air".
 ProjectData read_project_data(const nlohmann::ordered_json& data);
 
 // Throws FluidError "project_invalid" when the fluid's id is not in the catalogue (detail

@@ -65,7 +65,12 @@ class ProjectFile : public ::testing::Test {
 
 ProjectData sample_data() {
     ProjectData d;
-    d.humid_air = json::parse(R"({"zeta": 1, "alpha": {"ρ": "kg/m³"}, "empty": {}, "list": []})");
+    // Members of a newer program are kept after the known ones, in their own order.
+    d.humid_air = humid_air::parse_humid_air_tab(json::parse(R"({
+        "P": 95000.0, "chart": "psychro",
+        "items": [{"kind": "point", "pair": "T_RH", "values": {"T": 293.15, "RH": 0.5}},
+                  {"kind": "process", "type": "heat", "from": 0, "flow": 0.5, "params": {"T2": 308.15}}],
+        "zeta": 1, "alpha": {"ρ": "kg/m³"}, "empty": {}, "list": []})"));
     d.fluid_points = {{"TS", {{"T", 300.15}, {"S", 1.0}}}};
     d.fluid = FluidRef{"HEOS::Water", std::nullopt};
     d.state = InputState{"PT", {{"P", 101325.0}, {"T", 293.15}}};
@@ -84,6 +89,38 @@ TEST(ProjectText, GoldenBytes) {
  "saved": "2026-03-01T09:05:07",
  "data": {
   "humid_air": {
+   "by_altitude": false,
+   "P": 95000.0,
+   "altitude": 0.0,
+   "chart": "psychro",
+   "families": {
+    "RH": true,
+    "H": true,
+    "T": true,
+    "V": false,
+    "TWB": true
+   },
+   "labels": true,
+   "items": [
+    {
+     "kind": "point",
+     "pair": "T_RH",
+     "values": {
+      "T": 293.15,
+      "RH": 0.5
+     }
+    },
+    {
+     "kind": "process",
+     "type": "heat",
+     "from": 0,
+     "flow": 0.5,
+     "params": {
+      "T2": 308.15
+     },
+     "flow_auto": false
+    }
+   ],
    "zeta": 1,
    "alpha": {
     "ρ": "kg/m³"
@@ -211,7 +248,7 @@ TEST_F(ProjectFile, FailedSavesKeepTheOldFile) {
     write_file(target.toStdString(), "old project");
 
     json bad_text = to_json(sample_data());
-    bad_text["humid_air"]["name"] = std::string("\xFF\xFE");
+    bad_text["humid_air"]["chart"] = std::string("\xFF\xFE");
     try {
         save_project({target, bad_text});
         ADD_FAILURE() << "text that is not UTF-8 was written";

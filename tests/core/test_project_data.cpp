@@ -59,6 +59,11 @@ TEST(ProjectData, MembersOfTheWrongKindAreNamed) {
     } cases[] = {
         {R"({"humid_air": "mollier"})", "humid_air"},
         {R"({"humid_air": 3})", "humid_air"},
+        {R"({"humid_air": {"P": "high"}})", "humid_air.P"},
+        {R"({"humid_air": {"items": [{"kind": "point", "pair": "T_RH", "values": {"T": 290}}]}})",
+         "humid_air.items[0].values.RH"},
+        {R"({"humid_air": {"items": [{"kind": "process", "type": "heat", "from": 0}]}})",
+         "humid_air.items[0].from"},
         {R"({"fluid_points": "none"})", "fluid_points"},
         {R"({"fluid_points": {"pair": "PT"}})", "fluid_points"},
         {R"({"fluid_points": [1]})", "fluid_points[0]"},
@@ -97,7 +102,8 @@ TEST(ProjectData, PointsStateAndFluidAsStored) {
                          {"pair": "HS", "values": {"S": 7000.0, "H": null, "H2": 1}}],
         "fluid": {"id": "INCOMP::MEG[]", "fraction": 0.3, "note": "ignored"},
         "state": {"pair": "TQ", "values": {"Q": 0.5, "T": null}}})"));
-    EXPECT_EQ(d.humid_air, json::parse(R"({"P": 95000.0, "items": []})"));
+    EXPECT_EQ(d.humid_air.P, 95000.0);
+    EXPECT_TRUE(d.humid_air.items.empty());
     const std::vector<PointRef> points = {{"PT", {{"P", 101325.0}, {"T", 300.5}}},
                                           {"", {{"P", 1.0}}},
                                           {"TQ", {}},
@@ -123,19 +129,39 @@ TEST(ProjectData, TooManyPointsAreRefused) {
 
 TEST(ProjectData, WrittenMembersInOrderAndReadBack) {
     ProjectData d;
-    d.humid_air = {{"z", 1}, {"a", 2}};
+    d.humid_air.P = 90000.0;
+    d.humid_air.items = humid_air::parse_humid_air_tab(json::parse(R"({"items": [
+        {"kind": "point", "pair": "T_RH", "values": {"T": 300.0, "RH": 0.4}}]})"))
+                            .items;
     d.fluid_points = {{"PH", {{"P", 2e5}, {"H", 4e5}}}, {"TQ", {{"T", 280.0}, {"Q", 1.0}}}};
     d.fluid = FluidRef{"HEOS::R134a", std::nullopt};
     d.state = InputState{"PQ", {{"P", 3e5}, {"Q", 0.0}}};
     const json written = to_json(d);
-    EXPECT_EQ(
-        written.dump(),
-        R"({"humid_air":{"z":1,"a":2},"fluid_points":[{"pair":"PH","values":{"P":200000.0,"H":400000.0}},)"
-        R"({"pair":"TQ","values":{"T":280.0,"Q":1.0}}],"fluid":{"id":"HEOS::R134a","fraction":null},)"
-        R"("state":{"pair":"PQ","values":{"P":300000.0,"Q":0.0}}})");
+    // The humid-air section is the tab's own writing.
+    EXPECT_EQ(written.dump(),
+              R"({"humid_air":)" + humid_air::to_dict(d.humid_air).dump() +
+                  R"(,"fluid_points":[{"pair":"PH","values":{"P":200000.0,"H":400000.0}},)"
+                  R"({"pair":"TQ","values":{"T":280.0,"Q":1.0}}],)"
+                  R"("fluid":{"id":"HEOS::R134a","fraction":null},)"
+                  R"("state":{"pair":"PQ","values":{"P":300000.0,"Q":0.0}}})");
     EXPECT_EQ(read_project_data(written), d);
     // Without fluid and state neither member is written; points are always there.
-    EXPECT_EQ(to_json(ProjectData{}).dump(), R"({"humid_air":{},"fluid_points":[]})");
+    const json bare = to_json(ProjectData{});
+    EXPECT_EQ(bare.size(), 2u);
+    EXPECT_EQ(bare["fluid_points"], json::array());
+    EXPECT_EQ(read_project_data(bare), ProjectData{});
+}
+
+TEST(ProjectData, TooManyHumidAirItemsAreRefusedUnread) {
+    json items = json::array();
+    for (std::size_t i = 0; i <= MAX_PROJECT_POINTS; ++i)
+        items.push_back({{"kind", "point"}});
+    try {
+        read_project_data({{"humid_air", {{"items", items}}}});
+        ADD_FAILURE() << "no limit";
+    } catch (const FluidError& e) {
+        EXPECT_TRUE(e.detail.starts_with("humid_air.items: more than")) << e.detail;
+    }
 }
 
 TEST(ProjectData, FluidIsCheckedAgainstTheCatalogue) {
