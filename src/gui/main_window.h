@@ -12,7 +12,8 @@
 //   main_window_state.cpp     input pair and inputs, state calculation, state table, status bar
 //   main_window_tables.cpp    the table tab
 //   main_window_diagram.cpp   the diagram tab
-//   main_window_project.cpp   the unsaved-changes mark and the window title
+//   main_window_project.cpp   the unsaved-changes mark, the window title, the project commands
+//   main_window_report.cpp    the PDF reports of the fluid tabs and the humid-air tab
 // The methods are declared in one fixed order; helpers and handlers begin with an underscore.
 
 #include "core/diagrams.h"
@@ -224,7 +225,7 @@ public:
     void _on_tab(int index = 0);
     void save_diagram();
 
-    // --- reports (come with the project files) ------------------------------------------------
+    // --- reports (main_window_report.cpp) ------------------------------------------------------
     void report_pdf();
     void _report_humid();
 
@@ -234,8 +235,6 @@ public:
     // --- project state (main_window_project.cpp) ----------------------------------------------
     void _mark_dirty();
     void _update_title();
-    // The project commands below come with the project files; until then they are declared
-    // only and nothing calls them, and _maybe_save lets every close go on.
     nlohmann::ordered_json _project_data() const;
     bool _maybe_save();
     void new_project();

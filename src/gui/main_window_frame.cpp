@@ -134,6 +134,8 @@ void MainWindow::_connect() {
             guard("MainWindow: export Excel", [this] { export_excel(); }));
     connect(ui.actionExportCsv, &QAction::triggered, this,
             guard("MainWindow: export CSV", [this] { export_csv(); }));
+    connect(ui.actionReportPdf, &QAction::triggered, this,
+            guard("MainWindow: PDF report", [this] { report_pdf(); }));
     connect(ui.actionSaveDiagram, &QAction::triggered, this,
             guard("MainWindow: save diagram", [this] { save_diagram(); }));
     connect(ui.actionUnits, &QAction::triggered, this,
@@ -142,6 +144,8 @@ void MainWindow::_connect() {
                 AboutDialog dialog(this);
                 dialog.exec();
             }));
+    connect(ui.actionNewProject, &QAction::triggered, this,
+            guard("MainWindow: new project", [this] { new_project(); }));
     connect(ui.actionHeatCarrier, &QAction::triggered, this,
             guard("MainWindow: heat carrier", [this] {
                 HeatCarrierDialog dialog(units, this, engine_);
@@ -168,6 +172,13 @@ void MainWindow::_connect() {
     if (PlotWidget* plot_cmp = panel_plot(ui.comparePanel, "plotCmp"))
         connect(plot_cmp, &PlotWidget::cursorMoved, this,
                 guard("MainWindow: read-out", [this](const QString& text) { _on_cursor(text); }));
+    // Always through the question and the file dialog: the action's checked flag is no path.
+    connect(ui.actionOpenProject, &QAction::triggered, this,
+            guard("MainWindow: open project", [this] { open_project(); }));
+    connect(ui.actionSaveProject, &QAction::triggered, this,
+            guard("MainWindow: save project", [this] { save_project(); }));
+    connect(ui.actionSaveProjectAs, &QAction::triggered, this,
+            guard("MainWindow: save project as", [this] { save_project_as(); }));
     connect(ui.humidPanel, &HumidAirPanel::changed, this,
             guard("MainWindow: humid air changed", [this] { _mark_dirty(); }));
     if (PlotWidget* plot_ha = panel_plot(ui.humidPanel, "plotHa"))

@@ -1,12 +1,93 @@
-// The project's unsaved-changes mark and the window title. The project commands themselves
-// (new, open, save, save as, the save question) come with the project files.
+// The project: the unsaved-changes mark and the window title, and the project commands (new,
+// open, save, save as, the question about unsaved changes) with the data section they write
+// and restore.
 #include "gui/main_window.h"
 
+#include "core/errors.h"
+#include "core/project.h"
 #include "core/version.h"
+#include "gui/error_handler.h"
+#include "gui/humid_air_panel.h"
+#include "gui/labels.h"
+#include "gui/main_window_tables_util.h"
+#include "gui/prompt.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QStatusBar>
 
 namespace core = kelvaris::core;
+namespace gui = kelvaris::gui;
+
+namespace {
+
+const QString LAST_DIR_KEY = QStringLiteral("io/last_dir");
+
+QString app_name() {
+    return QString::fromUtf8(core::APP_NAME);
+}
+
+// The folder of the last project opened or saved under a new name; the home folder at first.
+QString last_folder(const QSettings& settings) {
+    const QString folder = settings.value(LAST_DIR_KEY).toString();
+    return folder.isEmpty() ? QDir::homePath() : folder;
+}
+
+QString project_filter() {
+    return gui::fill_placeholders(MainWindow::tr("Kelvaris projekat (*{0})"),
+                                  {QString::fromUtf8(core::PROJECT_EXT)});
+}
+
+// A document read whole and checked, before anything of it reaches the window.
+core::ProjectData read_project(const QString& path, core::Engine& engine) {
+    core::ProjectData data = core::read_project_data(core::load_project({path}).data);
+    core::check_project_fluid(data, engine);
+    return data;
+}
+
+// The warning of a document that cannot be opened: the message of its code, and the detail on
+// a line of its own.
+QString refusal_text(const core::FluidError& e) {
+    const QString code = QString::fromStdString(e.code);
+    QString text = gui::labels::error_messages().value(code, code);
+    if (!e.detail.empty())
+        text += QStringLiteral("\n") + QString::fromStdString(e.detail);
+    return text;
+}
+
+// The stored points computed again for `fluid`, in their order; a point without a known pair
+// and both values, or whose state fails, is left out and counted.
+std::vector<gui::DiagramPoint> computed_points(const std::vector<core::PointRef>& stored,
+                                               const std::optional<core::FluidDescriptor>& fluid,
+                                               core::Engine& engine, std::size_t& left_out) {
+    std::vector<gui::DiagramPoint> points;
+    for (const core::PointRef& point : stored) {
+        const std::optional<core::StateRequest> request =
+            fluid ? core::point_request(point, *fluid) : std::nullopt;
+        if (!request) {
+            ++left_out;
+            continue;
+        }
+        try {
+            core::StateResult result = core::state(*request, engine);
+            const core::InputPair& keys = core::input_pair(request->pair);
+            const auto input = [&](std::string_view key) {
+                return std::pair{std::string(key), request->values.at(std::string(key))};
+            };
+            points.push_back(
+                {request->pair, {input(keys.first), input(keys.second)}, std::move(result.props)});
+        } catch (const core::FluidError&) {
+            ++left_out;
+        }
+    }
+    return points;
+}
+
+} // namespace
 
 void MainWindow::_mark_dirty() {
     if (!_loading && !_dirty) {
@@ -19,15 +100,164 @@ void MainWindow::_mark_dirty() {
 }
 
 void MainWindow::_update_title() {
-    const QString name =
-        project_path ? QFileInfo(*project_path).fileName() : tr("Novi projekat");
+    const QString name = project_path ? QFileInfo(*project_path).fileName() : tr("Novi projekat");
     setWindowTitle(QString::fromUtf8(core::APP_NAME) + QStringLiteral(" ") +
                    QString::fromUtf8(core::VERSION) + QStringLiteral(" — ") + name +
                    (_dirty ? QStringLiteral(" *") : QString()));
 }
 
+nlohmann::ordered_json MainWindow::_project_data() const {
+    core::ProjectData project;
+    project.humid_air = ui.humidPanel->tab();
+    for (const gui::DiagramPoint& point : fluid_points)
+        project.fluid_points.push_back({point.pair, {point.values.begin(), point.values.end()}});
+    if (entry)
+        project.fluid = core::FluidRef{entry->id, fluid ? fluid->fraction : std::nullopt};
+    const QString pair = ui.comboPair->currentData().toString();
+    if (!pair.isEmpty()) {
+        const gui::InputValues inputs = _input_values();
+        project.state = core::InputState{pair.toStdString(), {inputs.begin(), inputs.end()}};
+    }
+    return core::to_json(project);
+}
+
 bool MainWindow::_maybe_save() {
-    // Nothing can be saved before the project commands exist: every close may go on. They
-    // bring the unsaved-changes question here.
+    if (!_dirty)
+        return true;
+    // A project never saved or opened is asked about only once the humid-air tab holds items.
+    if (!project_path && !ui.humidPanel->has_items())
+        return true;
+    const QMessageBox::StandardButton answer = gui::prompt().question(
+        this, app_name(), tr("Projekat ima nesnimljene izmjene. Snimiti ih?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Save)
+        return save_project();
+    // Discard leaves the changes, and the mark, as they are.
+    return answer == QMessageBox::Discard;
+}
+
+void MainWindow::new_project() {
+    if (!_maybe_save())
+        return;
+    {
+        const gui::LoadingScope loading(_loading);
+        ui.humidPanel->from_dict(core::humid_air::HumidAirTab{});
+    }
+    project_path.reset();
+    _dirty = false;
+    _update_title();
+    _refresh_status();
+}
+
+void MainWindow::open_project(const std::optional<QString>& given) {
+    if (!_maybe_save())
+        return;
+    QString path = given.value_or(QString());
+    if (path.isEmpty()) {
+        path = gui::prompt().open_file_name(this, tr("Otvori projekat"), last_folder(*settings),
+                                            project_filter());
+        if (path.isEmpty())
+            return;
+    }
+
+    // The whole document is read and checked first: one that cannot be read changes nothing,
+    // neither the window nor the project's path, mark or settings.
+    core::ProjectData project;
+    try {
+        project = read_project(path, engine_);
+    } catch (const core::FluidError& e) {
+        gui::prompt().warning(this, app_name(), refusal_text(e));
+        return;
+    }
+
+    std::size_t left_out = 0;
+    {
+        const gui::LoadingScope loading(_loading);
+        // The fraction goes in with its spin box's own handler, which rebuilds the fluid.
+        if (project.fluid && _select_fluid_id(QString::fromStdString(project.fluid->id)) &&
+            project.fluid->fraction && entry->solution)
+            ui.spinFraction->setValue(*project.fluid->fraction * 100.0);
+
+        if (project.state) {
+            const int index = ui.comboPair->findData(QString::fromStdString(project.state->pair));
+            if (index >= 0) {
+                {
+                    const QSignalBlocker blocker(ui.comboPair);
+                    ui.comboPair->setCurrentIndex(index);
+                }
+                state_result.reset(); // the boxes take stored or default values, not the old state
+                _on_pair_changed(true);
+                const core::InputPair& keys = core::input_pair(project.state->pair);
+                _set_spin_si(ui.spinIn1, keys.first,
+                             core::input_value(project.state->values, keys.first));
+                _set_spin_si(ui.spinIn2, keys.second,
+                             core::input_value(project.state->values, keys.second));
+                calculate_state(true);
+            }
+        }
+
+        fluid_points = computed_points(project.fluid_points, fluid, engine_, left_out);
+        _fill_points();
+        if (diagram_result)
+            _plot();
+        ui.humidPanel->from_dict(project.humid_air);
+    }
+
+    project_path = path;
+    settings->setValue(LAST_DIR_KEY, QFileInfo(path).absolutePath());
+    _dirty = false;
+    _update_title();
+    _refresh_status();
+    // Points left out would be gone from the next save: the user hears of them now.
+    if (left_out > 0)
+        gui::prompt().information(
+            this, app_name(),
+            gui::fill_placeholders(
+                tr("Neke tačke dijagrama nije moguće izračunati za ovaj fluid, pa nisu učitane: "
+                   "{0} od {1}."),
+                {gui::integer_text(static_cast<long long>(left_out)),
+                 gui::integer_text(static_cast<long long>(project.fluid_points.size()))}));
+}
+
+bool MainWindow::save_project() {
+    if (!project_path)
+        return save_project_as();
+    core::SaveProjectResult result;
+    try {
+        result = core::save_project({*project_path, _project_data()});
+    } catch (const core::FileError& e) {
+        gui::prompt().warning(
+            this, app_name(),
+            gui::fill_placeholders(tr("Fajl nije snimljen:\n{0}"), {QString::fromUtf8(e.what())}));
+        return false;
+    }
+    if (result.nulled_values > 0)
+        gui::log_entry(QStringLiteral("WARNING"),
+                       QStringLiteral("Project saved with numbers that are not finite written as "
+                                      "null: ") +
+                           result.path);
+    project_path = result.path;
+    _dirty = false;
+    _update_title();
+    ui.statusbar->showMessage(gui::fill_placeholders(tr("Snimljeno: {0}"), {*project_path}), 6000);
     return true;
+}
+
+bool MainWindow::save_project_as() {
+    QString proposed = project_path.value_or(QString());
+    if (proposed.isEmpty()) {
+        proposed = QDir(last_folder(*settings))
+                       .filePath(QStringLiteral("Kelvaris") + QString::fromUtf8(core::PROJECT_EXT));
+    }
+    // The dialog adds the extension itself, so its question about replacing a file covers
+    // the name that is written.
+    const QString chosen =
+        gui::prompt().save_file_name(this, tr("Snimi projekat"), proposed, project_filter(),
+                                     QString::fromUtf8(core::PROJECT_EXT).mid(1));
+    if (chosen.isEmpty())
+        return false;
+    // Kept also when the writing fails, so the next save tries the chosen file again.
+    project_path = chosen;
+    settings->setValue(LAST_DIR_KEY, QFileInfo(chosen).absolutePath());
+    return save_project();
 }

@@ -135,11 +135,10 @@ int run_program(QApplication& app) {
     // Closed while the splash was still waiting: nothing is left to run the loop for.
     if (window->isHidden())
         return 0;
+    // Opened in the shown window, with no question (it has no changes yet); a file that is no
+    // project gets the window's own warning and the program runs on.
     if (const std::optional<QString> project = pick_project_arg(QCoreApplication::arguments()))
-        log_entry(QStringLiteral("INFO"),
-                  QStringLiteral("Project file not opened (this version cannot open project "
-                                 "files yet): ") +
-                      *project);
+        guarded("MainWindow: command-line project", [&] { window->open_project(*project); });
     return app.exec();
 }
 

@@ -129,7 +129,7 @@ TEST(StartUp, BrokenLayoutEndsWithStatusOne) {
 
 // The built program, copied with its folders but without its style sheet and started with a
 // project file: it says once on the error stream that the style is missing, starts anyway and
-// logs that it leaves the project file alone.
+// opens the project, which stores the project's fluid and its folder in the settings.
 TEST(StartUp, ProgramWithoutItsStyleSheetWarnsOnceAndStarts) {
     const ProgramFolder folder({{QStringLiteral("resources/style.qss"), {}}});
     const QString program = folder.path(QStringLiteral("kelvaris"));
@@ -137,6 +137,7 @@ TEST(StartUp, ProgramWithoutItsStyleSheetWarnsOnceAndStarts) {
                             program));
     QFile project(folder.path(QStringLiteral("plant.kvrs")));
     ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.write(R"({"app": "Kelvaris", "schema": 1, "data": {"fluid": {"id": "HEOS::R134a"}}})");
     project.close();
 
     QTemporaryDir home;
@@ -154,16 +155,18 @@ TEST(StartUp, ProgramWithoutItsStyleSheetWarnsOnceAndStarts) {
     child.start(program, {project.fileName()});
     ASSERT_TRUE(child.waitForStarted());
 
-    const QString log = QDir(home.filePath(QStringLiteral("XDG_DATA_HOME")))
-                            .filePath(QStringLiteral("Kelvaris/Kelvaris/logs/kelvaris.log"));
+    // The settings reach their file once the running program is idle.
+    const QString stored_settings = QDir(home.filePath(QStringLiteral("XDG_CONFIG_HOME")))
+                                        .filePath(QStringLiteral("Kelvaris/Kelvaris.conf"));
+    const QByteArray opened = "last_dir=" + QFileInfo(project.fileName()).absolutePath().toUtf8();
     QElapsedTimer clock;
     clock.start();
-    QByteArray logged;
-    while (clock.elapsed() < 90000 && !logged.contains("Project file not opened")) {
+    QByteArray stored;
+    while (clock.elapsed() < 90000 && !stored.contains(opened)) {
         child.waitForFinished(200);
-        QFile file(log);
+        QFile file(stored_settings);
         if (file.open(QIODevice::ReadOnly))
-            logged = file.readAll();
+            stored = file.readAll();
         if (child.state() == QProcess::NotRunning)
             break;
     }
@@ -171,11 +174,8 @@ TEST(StartUp, ProgramWithoutItsStyleSheetWarnsOnceAndStarts) {
     child.kill();
     child.waitForFinished();
     EXPECT_TRUE(still_running) << "the program ended early";
-    EXPECT_TRUE(logged.contains(("Project file not opened (this version cannot open project "
-                                 "files yet): " +
-                                 project.fileName())
-                                    .toUtf8()))
-        << logged.toStdString();
+    EXPECT_TRUE(stored.contains(opened)) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("id=HEOS::R134a")) << stored.toStdString();
 
     int warnings = 0;
     for (const QString& line : QString::fromUtf8(child.readAllStandardError()).split(u'\n'))
