@@ -1648,6 +1648,68 @@ Please send that file to podrska@kelvaris.me.</translation>
         <source>Tabela je kopirana.</source>
         <translation>Table copied.</translation>
     </message>
+    <message>
+        <source>Kelvaris projekat (*{0})</source>
+        <translation>Kelvaris project (*{0})</translation>
+    </message>
+    <message>
+        <source>Projekat ima nesnimljene izmjene. Snimiti ih?</source>
+        <translation>The project has unsaved changes. Save them?</translation>
+    </message>
+    <message>
+        <source>Otvori projekat</source>
+        <translation>Open project</translation>
+    </message>
+    <message>
+        <source>Neke tačke dijagrama nije moguće izračunati za ovaj fluid, pa nisu učitane: {0} od {1}.</source>
+        <translation>Some diagram points cannot be computed for this fluid and were not loaded: {0} of {1}.</translation>
+    </message>
+    <message>
+        <source>Snimi projekat</source>
+        <translation>Save project</translation>
+    </message>
+    <message>
+        <source>PDF izvještaj je snimljen. Otvoriti ga?</source>
+        <translation>The PDF report has been saved. Open it?</translation>
+    </message>
+    <message>
+        <source>Izvještaj nije moguće otvoriti:
+{0}</source>
+        <translation>The report could not be opened:
+{0}</translation>
+    </message>
+    <message>
+        <source>Strana {0} od {1}</source>
+        <translation>Page {0} of {1}</translation>
+    </message>
+    <message>
+        <source>Datum: {0}</source>
+        <translation>Date: {0}</translation>
+    </message>
+    <message>
+        <source>PDF izvještaj</source>
+        <translation>PDF report</translation>
+    </message>
+    <message>
+        <source>Podaci o fluidu</source>
+        <translation>Fluid data</translation>
+    </message>
+    <message>
+        <source>CoolProp oznaka</source>
+        <translation>CoolProp name</translation>
+    </message>
+    <message>
+        <source>Stanje — {0}</source>
+        <translation>State — {0}</translation>
+    </message>
+    <message>
+        <source>Svojstva fluida — {0}</source>
+        <translation>Fluid properties — {0}</translation>
+    </message>
+    <message>
+        <source>Vlažan vazduh — stanja i procesi</source>
+        <translation>Humid air — states and processes</translation>
+    </message>
 </context>
 <context>
     <name>PlotWidget</name>

@@ -1,0 +1,213 @@
+// The PDF reports: the fluid tabs (fluid data, state, diagram points, property table, diagram)
+// and the humid-air tab, assembled here as report sections and laid out by the report builder;
+// the finished file can be opened at once.
+#include "gui/main_window.h"
+
+#include "core/errors.h"
+#include "core/report_pdf.h"
+#include "core/version.h"
+#include "gui/humid_air_panel.h"
+#include "gui/labels.h"
+#include "gui/paths.h"
+#include "gui/plot_widget.h"
+#include "gui/prompt.h"
+#include "gui/table_model.h"
+#include "gui/wait_cursor.h"
+
+#include <QDate>
+#include <QFormLayout>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace core = kelvaris::core;
+namespace gui = kelvaris::gui;
+
+namespace {
+
+QString app_name() {
+    return QString::fromUtf8(core::APP_NAME);
+}
+
+const QString PDF_FILTER = QStringLiteral("PDF (*.pdf)");
+
+// A window text as report markup: its line breaks become the markup's.
+QString markup(QString text) {
+    return text.replace(u'\n', QStringLiteral("<br/>"));
+}
+
+// A folder of this report's own for its picture, removed with everything in it on every way
+// out; another instance or user cannot reach it.
+std::unique_ptr<QTemporaryDir> picture_folder() {
+    auto dir = std::make_unique<QTemporaryDir>();
+    if (!dir->isValid())
+        throw core::FileError(dir->path().toStdString(), dir->errorString().toStdString());
+    return dir;
+}
+
+// Writes the report and tells the user: the file error as a warning, or the saved path and the
+// offer to open it. Other errors go on to the error handler.
+void write_report(MainWindow& window, const core::ReportParams& params) {
+    try {
+        const gui::WaitCursor waiting;
+        core::build_report(params);
+    } catch (const core::FileError& e) {
+        gui::prompt().warning(&window, app_name(),
+                              gui::fill_placeholders(MainWindow::tr("Fajl nije snimljen:\n{0}"),
+                                                     {QString::fromUtf8(e.what())}));
+        return;
+    }
+    window.ui.statusbar->showMessage(
+        gui::fill_placeholders(MainWindow::tr("Snimljeno: {0}"), {params.path}), 6000);
+    // Only a PDF is handed to the system's viewer: the chosen name could be a program.
+    if (!params.path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return;
+    if (gui::prompt().question(
+            &window, app_name(), MainWindow::tr("PDF izvještaj je snimljen. Otvoriti ga?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton) != QMessageBox::Yes)
+        return;
+    if (!gui::prompt().open_document(QUrl::fromLocalFile(params.path)))
+        gui::prompt().warning(
+            &window, app_name(),
+            gui::fill_placeholders(MainWindow::tr("Izvještaj nije moguće otvoriti:\n{0}"),
+                                   {params.path}));
+}
+
+// The request of either report; the sections are the caller's.
+core::ReportParams report_params(const QString& path, const QString& title, core::Engine& engine) {
+    core::ReportParams params;
+    params.path = path;
+    params.fonts_dir = gui::paths::fonts_dir();
+    params.project = app_name();
+    params.title = title;
+    params.author = QString::fromUtf8(core::AUTHOR);
+    params.footer_left = app_name() + QStringLiteral(" ") + QString::fromUtf8(core::VERSION) +
+                         QStringLiteral(" · CoolProp ") +
+                         QString::fromStdString(core::coolprop_version(engine));
+    params.page_label = MainWindow::tr("Strana {0} od {1}");
+    params.date =
+        gui::fill_placeholders(MainWindow::tr("Datum: {0}"),
+                               {QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy."))});
+    params.logo = gui::paths::icon_path(QStringLiteral("logo_transparent.png"));
+    return params;
+}
+
+} // namespace
+
+void MainWindow::report_pdf() {
+    if (_humid_active()) {
+        _report_humid();
+        return;
+    }
+    if (!fluid || !info)
+        return;
+    const QString path = _ask_path(tr("PDF izvještaj"),
+                                   QStringLiteral("Kelvaris_") + _safe_name() + ".pdf", PDF_FILTER);
+    if (path.isEmpty())
+        return;
+
+    std::vector<core::ReportSection> sections;
+    sections.push_back(core::ReportHeading{tr("Podaci o fluidu")});
+    core::ReportKeyValue fluid_data;
+    fluid_data.rows = {{tr("Fluid"), core::text_cell(_fluid_title().toStdString())},
+                       {tr("CoolProp oznaka"), core::text_cell(info->fluid_string)}};
+    const std::pair<QLabel*, QLabel*> info_rows[] = {
+        {ui.labelInfoFormula, ui.valueFormula}, {ui.labelInfoM, ui.valueM},
+        {ui.labelInfoCrit, ui.valueCrit},       {ui.labelInfoTriple, ui.valueTriple},
+        {ui.labelInfoRange, ui.valueRange},     {ui.labelInfoFreeze, ui.valueFreeze},
+        {ui.labelInfoSafety, ui.valueSafety},   {ui.labelInfoGwp, ui.valueGwp},
+        {ui.labelInfoCas, ui.valueCas}};
+    // The form's own notion of a shown row: it holds while the left panel is hidden (the
+    // comparison tab), where the labels themselves are not visible.
+    for (const auto& [label, value] : info_rows) {
+        if (!ui.formInfo->isRowVisible(value))
+            continue;
+        QString caption = label->text();
+        while (caption.endsWith(u':'))
+            caption.chop(1);
+        fluid_data.rows.emplace_back(caption, core::text_cell(markup(value->text()).toStdString()));
+    }
+    sections.push_back(std::move(fluid_data));
+
+    if (state_result && ui.tableState->rowCount() > 0) {
+        sections.push_back(core::ReportHeading{
+            gui::fill_placeholders(tr("Stanje — {0}"), {ui.labelPhase->text()})});
+        // Hidden, not merely invisible: the state tab need not be the current one.
+        if (!ui.labelWarnings->isHidden() && !ui.labelWarnings->text().isEmpty())
+            sections.push_back(core::ReportParagraph{markup(ui.labelWarnings->text())});
+        const gui::StateRows shown = _state_rows();
+        core::ReportTable table;
+        table.headers = {shown.headers.begin(), shown.headers.end()};
+        table.units.assign(table.headers.size(), QString());
+        for (const QStringList& row : shown.rows) {
+            std::vector<core::Cell> cells;
+            for (const QString& text : row)
+                cells.push_back(core::text_cell(text.toStdString()));
+            table.rows.push_back(std::move(cells));
+        }
+        const int n = static_cast<int>(table.headers.size());
+        table.text_cols = {0, 1, n - 1};
+        // Widths in points as they are, also where they exceed the frame a little.
+        if (n == 6)
+            table.col_widths = std::vector<double>{190, 40, 80, 80, 80, 60};
+        else if (n == 4)
+            table.col_widths = std::vector<double>{230, 50, 120, 80};
+        sections.push_back(std::move(table));
+    }
+
+    if (std::optional<core::ReportTable> points = _points_report_table())
+        sections.push_back(std::move(*points));
+
+    const auto* model = qobject_cast<const NumericTableModel*>(ui.tableView->model());
+    if (model && table_result) {
+        sections.push_back(core::ReportPageBreak{});
+        core::ReportTable table;
+        table.heading = _table_title();
+        const QStringList headers = model->headers(), units_of = model->units();
+        table.headers = {headers.begin(), headers.end()};
+        table.units = {units_of.begin(), units_of.end()};
+        table.rows = model->export_rows();
+        // Single-phase tables end in their phase column.
+        if (table_result->table.phase && !table_result->table.phase->empty())
+            table.text_cols = {static_cast<int>(table.headers.size()) - 1};
+        sections.push_back(std::move(table));
+    }
+
+    std::unique_ptr<QTemporaryDir> pictures;
+    if (diagram_result) {
+        pictures = picture_folder();
+        const QString image = pictures->filePath(QStringLiteral("kelvaris_report_diagram.png"));
+        ui.plotWidget->save(image, 200);
+        sections.push_back(core::ReportPageBreak{});
+        const QString type = QString::fromStdString(diagram_result->type);
+        sections.push_back(
+            core::ReportImage{image, 180.0, gui::labels::diagram_names().value(type, type)});
+    }
+
+    core::ReportParams params = report_params(
+        path, gui::fill_placeholders(tr("Svojstva fluida — {0}"), {_fluid_title()}), engine_);
+    params.sections = std::move(sections);
+    write_report(*this, params);
+}
+
+void MainWindow::_report_humid() {
+    // Not tied to the fluid tabs: no fluid is needed.
+    const QString path =
+        _ask_path(tr("PDF izvještaj"), QStringLiteral("Kelvaris_vlazan_vazduh.pdf"), PDF_FILTER);
+    if (path.isEmpty())
+        return;
+    std::unique_ptr<QTemporaryDir> pictures;
+    QString image;
+    if (ui.humidPanel->has_chart()) {
+        pictures = picture_folder();
+        image = pictures->filePath(QStringLiteral("kelvaris_report_humid.png"));
+        ui.humidPanel->save_chart(image);
+    }
+    core::ReportParams params =
+        report_params(path, tr("Vlažan vazduh — stanja i procesi"), engine_);
+    params.sections = ui.humidPanel->report_sections(image);
+    write_report(*this, params);
+}
