@@ -13,6 +13,7 @@
 #include "gui/paths.h"
 
 #include "bench_app.h"
+#include "bench_humid_items.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,37 +49,6 @@ void start_panels() {
 
 double cpu() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
-// Ten entered points and ten processes of every type, the later ones starting from earlier
-// outlets with their flows taken over.
-json twenty_items() {
-    json items = json::array();
-    for (int i = 0; i < 10; ++i)
-        items.push_back({{"kind", "point"},
-                         {"pair", "T_RH"},
-                         {"values", {{"T", 283.15 + 2.0 * i}, {"RH", 0.35 + 0.03 * i}}}});
-    auto process = [&](const char* type, int from, json params, bool linked) {
-        items.push_back({{"kind", "process"}, {"type", type}, {"from", from}, {"flow", 0.5},
-                         {"params", std::move(params)}, {"flow_auto", linked}});
-    };
-    auto mix = [&](int from, int from2) {
-        process("mix", from, json::object(), true);
-        items.back()["from2"] = from2;
-        items.back()["flow2"] = 0.3;
-        items.back()["flow2_auto"] = false;
-    };
-    process("heat", 0, {{"T2", 303.15}}, false);                      // 10
-    process("cool_dehum", 1, {{"T2", 280.0}, {"TS", 275.0}}, false);  // 11
-    process("adiabatic", 10, {{"RH2", 0.6}}, true);                   // 12
-    process("steam", 3, {{"RH2", 0.8}}, false);                       // 13
-    mix(11, 4);                                                       // 14
-    process("heat", 12, {{"T2", 313.15}}, true);                      // 15
-    process("cool_dehum", 13, {{"T2", 284.0}, {"TS", 278.0}}, true);  // 16
-    process("adiabatic", 15, {{"RH2", 0.5}}, true);                   // 17
-    process("steam", 14, {{"RH2", 0.9}}, true);                       // 18
-    mix(16, 17);                                                      // 19
-    return items;
-}
-
 // The tab on an engine that counts its library calls; the bare calls get one of their own.
 struct ShownTab {
     core::CountingLibrary counting{core::property_library()};
@@ -94,7 +64,7 @@ struct ShownTab {
         panel->resize(1200, 850);
         panel->set_units(std::nullopt);
         panel->show();
-        panel->from_dict(json{{"items", twenty_items()}});
+        panel->from_dict(json{{"items", kelvaris::bench::twenty_humid_items()}});
         if (panel->points().size() != 20)
             std::abort(); // the bench list must compute whole
         canvas = panel->findChild<QCustomPlot*>();

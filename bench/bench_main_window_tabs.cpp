@@ -11,6 +11,7 @@
 #include "gui/plot_widget.h"
 
 #include "bench_app.h"
+#include "bench_window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,25 +32,13 @@ namespace {
 namespace core = kelvaris::core;
 namespace gui = kelvaris::gui;
 using kelvaris::bench::gui_application;
+using kelvaris::bench::shown_window;
 
 template <class F> double seconds_of(F&& body) {
     const auto start = std::chrono::steady_clock::now();
     body();
     const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
     return d.count();
-}
-
-// A shown window on the given tab, with settings of its own, never the user's.
-std::unique_ptr<MainWindow> shown_window() {
-    gui_application();
-    kelvaris::gui::paths::init_from(QString::fromUtf8(KELVARIS_BIN_DIR "/kelvaris"));
-    static QTemporaryDir settings_dir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir.path());
-    auto w = std::make_unique<MainWindow>();
-    w->resize(1600, 1000);
-    w->show();
-    QCoreApplication::processEvents();
-    return w;
 }
 
 void choose(QComboBox* combo, const char* key) {
