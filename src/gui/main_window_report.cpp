@@ -95,6 +95,90 @@ core::ReportParams report_params(const QString& path, const QString& title, core
     return params;
 }
 
+// The fluid's name, library string and the rows the basic-data form shows, in a fixed order.
+core::ReportKeyValue fluid_data_table(const MainWindow& w) {
+    core::ReportKeyValue data;
+    data.rows = {{MainWindow::tr("Fluid"), core::text_cell(w._fluid_title().toStdString())},
+                 {MainWindow::tr("CoolProp oznaka"), core::text_cell(w.info->fluid_string)}};
+    const std::pair<QLabel*, QLabel*> info_rows[] = {
+        {w.ui.labelInfoFormula, w.ui.valueFormula}, {w.ui.labelInfoM, w.ui.valueM},
+        {w.ui.labelInfoCrit, w.ui.valueCrit},       {w.ui.labelInfoTriple, w.ui.valueTriple},
+        {w.ui.labelInfoRange, w.ui.valueRange},     {w.ui.labelInfoFreeze, w.ui.valueFreeze},
+        {w.ui.labelInfoSafety, w.ui.valueSafety},   {w.ui.labelInfoGwp, w.ui.valueGwp},
+        {w.ui.labelInfoCas, w.ui.valueCas}};
+    // The form's own notion of a shown row: it holds while the left panel is hidden (the
+    // comparison tab), where the labels themselves are not visible.
+    for (const auto& [label, value] : info_rows) {
+        if (!w.ui.formInfo->isRowVisible(value))
+            continue;
+        QString caption = label->text();
+        while (caption.endsWith(u':'))
+            caption.chop(1);
+        data.rows.emplace_back(caption, core::text_cell(markup(value->text()).toStdString()));
+    }
+    return data;
+}
+
+// The state: its heading with the phase, the warnings when shown, and the state table as the
+// window shows it.
+void add_state(const MainWindow& w, std::vector<core::ReportSection>& sections) {
+    if (!w.state_result || w.ui.tableState->rowCount() == 0)
+        return;
+    sections.push_back(core::ReportHeading{
+        gui::fill_placeholders(MainWindow::tr("Stanje — {0}"), {w.ui.labelPhase->text()})});
+    // Hidden, not merely invisible: the state tab need not be the current one.
+    if (!w.ui.labelWarnings->isHidden() && !w.ui.labelWarnings->text().isEmpty())
+        sections.push_back(core::ReportParagraph{markup(w.ui.labelWarnings->text())});
+    const gui::StateRows shown = w._state_rows();
+    core::ReportTable table;
+    table.headers = {shown.headers.begin(), shown.headers.end()};
+    table.units.assign(table.headers.size(), QString());
+    for (const QStringList& row : shown.rows) {
+        std::vector<core::Cell> cells;
+        for (const QString& text : row)
+            cells.push_back(core::text_cell(text.toStdString()));
+        table.rows.push_back(std::move(cells));
+    }
+    const int n = static_cast<int>(table.headers.size());
+    table.text_cols = {0, 1, n - 1};
+    // Widths in points as they are, also where they exceed the frame a little.
+    if (n == 6)
+        table.col_widths = std::vector<double>{190, 40, 80, 80, 80, 60};
+    else if (n == 4)
+        table.col_widths = std::vector<double>{230, 50, 120, 80};
+    sections.push_back(std::move(table));
+}
+
+// The property table shown on the table tab, on a page of its own.
+void add_property_table(const MainWindow& w, std::vector<core::ReportSection>& sections) {
+    const auto* model = qobject_cast<const NumericTableModel*>(w.ui.tableView->model());
+    if (!model || !w.table_result)
+        return;
+    sections.push_back(core::ReportPageBreak{});
+    core::ReportTable table;
+    table.heading = w._table_title();
+    const QStringList headers = model->headers(), units = model->units();
+    table.headers = {headers.begin(), headers.end()};
+    table.units = {units.begin(), units.end()};
+    table.rows = model->export_rows();
+    // Single-phase tables end in their phase column.
+    if (w.table_result->table.phase && !w.table_result->table.phase->empty())
+        table.text_cols = {static_cast<int>(table.headers.size()) - 1};
+    sections.push_back(std::move(table));
+}
+
+// The fluid report's body before its diagram: what the window shows of the current fluid.
+std::vector<core::ReportSection> fluid_sections(const MainWindow& w) {
+    std::vector<core::ReportSection> sections;
+    sections.push_back(core::ReportHeading{MainWindow::tr("Podaci o fluidu")});
+    sections.push_back(fluid_data_table(w));
+    add_state(w, sections);
+    if (std::optional<core::ReportTable> points = w._points_report_table())
+        sections.push_back(std::move(*points));
+    add_property_table(w, sections);
+    return sections;
+}
+
 } // namespace
 
 void MainWindow::report_pdf() {
@@ -109,72 +193,7 @@ void MainWindow::report_pdf() {
     if (path.isEmpty())
         return;
 
-    std::vector<core::ReportSection> sections;
-    sections.push_back(core::ReportHeading{tr("Podaci o fluidu")});
-    core::ReportKeyValue fluid_data;
-    fluid_data.rows = {{tr("Fluid"), core::text_cell(_fluid_title().toStdString())},
-                       {tr("CoolProp oznaka"), core::text_cell(info->fluid_string)}};
-    const std::pair<QLabel*, QLabel*> info_rows[] = {
-        {ui.labelInfoFormula, ui.valueFormula}, {ui.labelInfoM, ui.valueM},
-        {ui.labelInfoCrit, ui.valueCrit},       {ui.labelInfoTriple, ui.valueTriple},
-        {ui.labelInfoRange, ui.valueRange},     {ui.labelInfoFreeze, ui.valueFreeze},
-        {ui.labelInfoSafety, ui.valueSafety},   {ui.labelInfoGwp, ui.valueGwp},
-        {ui.labelInfoCas, ui.valueCas}};
-    // The form's own notion of a shown row: it holds while the left panel is hidden (the
-    // comparison tab), where the labels themselves are not visible.
-    for (const auto& [label, value] : info_rows) {
-        if (!ui.formInfo->isRowVisible(value))
-            continue;
-        QString caption = label->text();
-        while (caption.endsWith(u':'))
-            caption.chop(1);
-        fluid_data.rows.emplace_back(caption, core::text_cell(markup(value->text()).toStdString()));
-    }
-    sections.push_back(std::move(fluid_data));
-
-    if (state_result && ui.tableState->rowCount() > 0) {
-        sections.push_back(core::ReportHeading{
-            gui::fill_placeholders(tr("Stanje — {0}"), {ui.labelPhase->text()})});
-        // Hidden, not merely invisible: the state tab need not be the current one.
-        if (!ui.labelWarnings->isHidden() && !ui.labelWarnings->text().isEmpty())
-            sections.push_back(core::ReportParagraph{markup(ui.labelWarnings->text())});
-        const gui::StateRows shown = _state_rows();
-        core::ReportTable table;
-        table.headers = {shown.headers.begin(), shown.headers.end()};
-        table.units.assign(table.headers.size(), QString());
-        for (const QStringList& row : shown.rows) {
-            std::vector<core::Cell> cells;
-            for (const QString& text : row)
-                cells.push_back(core::text_cell(text.toStdString()));
-            table.rows.push_back(std::move(cells));
-        }
-        const int n = static_cast<int>(table.headers.size());
-        table.text_cols = {0, 1, n - 1};
-        // Widths in points as they are, also where they exceed the frame a little.
-        if (n == 6)
-            table.col_widths = std::vector<double>{190, 40, 80, 80, 80, 60};
-        else if (n == 4)
-            table.col_widths = std::vector<double>{230, 50, 120, 80};
-        sections.push_back(std::move(table));
-    }
-
-    if (std::optional<core::ReportTable> points = _points_report_table())
-        sections.push_back(std::move(*points));
-
-    const auto* model = qobject_cast<const NumericTableModel*>(ui.tableView->model());
-    if (model && table_result) {
-        sections.push_back(core::ReportPageBreak{});
-        core::ReportTable table;
-        table.heading = _table_title();
-        const QStringList headers = model->headers(), units_of = model->units();
-        table.headers = {headers.begin(), headers.end()};
-        table.units = {units_of.begin(), units_of.end()};
-        table.rows = model->export_rows();
-        // Single-phase tables end in their phase column.
-        if (table_result->table.phase && !table_result->table.phase->empty())
-            table.text_cols = {static_cast<int>(table.headers.size()) - 1};
-        sections.push_back(std::move(table));
-    }
+    std::vector<core::ReportSection> sections = fluid_sections(*this);
 
     std::unique_ptr<QTemporaryDir> pictures;
     if (diagram_result) {
