@@ -134,6 +134,14 @@ TEST_F(ProjectWindowTest, NeverSavedProjectAsksOnlyWithHumidAirItems) {
     EXPECT_EQ(prompt.of_kind("open").size(), 1u);
 }
 
+TEST_F(ProjectWindowTest, NeverSavedProjectWithoutHumidAirItemsClosesWithoutAsking) {
+    MainWindow& w = window();
+    type_inputs(2.0, 40.0);
+    ASSERT_TRUE(w._dirty);
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(prompt.calls.empty());
+}
+
 TEST_F(ProjectWindowTest, SaveInTheQuestionAsksForAFileAndItsCancelKeepsTheWindowOpen) {
     MainWindow& w = window();
     add_humid_items();
