@@ -205,7 +205,8 @@ TEST_F(ReportWindowTest, StateWithoutSaturationAndWithAWarning) {
     const qsizetype table = page.indexOf(QString::fromUtf8("Veličina"));
     EXPECT_LT(heading, warned);
     EXPECT_LT(warned, table);
-    const t::Word* symbol = t::find_word(t::words(pdf, 1), QString::fromUtf8("Oznaka"));
+    const std::vector<t::Word> words = t::words(pdf, 1);
+    const t::Word* symbol = t::find_word(words, QString::fromUtf8("Oznaka"));
     ASSERT_TRUE(symbol);
     EXPECT_NEAR(symbol->box.center().x(), 42.52 + 230.0 + 25.0, 2.0);
     keep_pages(pdf, 1, "report_warning_bs");

@@ -117,6 +117,8 @@ inline const Word* find_word(const std::vector<Word>& ws, const QString& text) {
     }
     return nullptr;
 }
+// The word found points into `ws`, which must outlive it.
+const Word* find_word(std::vector<Word>&& ws, const QString& text) = delete;
 
 // Page `page` (from 1) as an image at `dpi`.
 inline QImage raster(const QString& pdf, int page, int dpi, const QString& dir) {
