@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLocale>
+#include <QMenu>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTranslator>
@@ -82,6 +83,12 @@ TEST_P(MainWindowLook, EveryViewRendersWithContent) {
         w.ui.tabWidget->setCurrentWidget(tab);
         EXPECT_GT(distinct_colours(render(w, name(tab->objectName().toLatin1().constData()))), 5);
     }
+
+    // The file menu with the project and report commands.
+    auto* file = w.findChild<QMenu*>(QStringLiteral("menuFile"));
+    ASSERT_TRUE(file);
+    file->adjustSize();
+    EXPECT_GT(distinct_colours(render(*file, name("menu_file"))), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MainWindowLook, ::testing::Values("bs", "en"));
