@@ -15,15 +15,15 @@ namespace {
 // `lines` lines of `pitch` points; splits between lines unless `rigid`; a `picture` shrinks.
 class Block final : public Flowable {
 public:
-    struct Spec {
+    struct Shape {
         std::string name;
         int lines = 1;
         double pitch = 10;
         double before = 0, after = 0;
         bool rigid = false, picture = false;
     };
-    explicit Block(Spec s) : s_(std::move(s)) {}
-    const Spec& params() const { return s_; }
+    explicit Block(Shape s) : s_(std::move(s)) {}
+    const Shape& params() const { return s_; }
 
     double space_before() const override { return s_.before; }
     double space_after() const override { return s_.after; }
@@ -37,7 +37,7 @@ public:
             fit = std::max(fit, 1);
         if (fit <= 0 || fit >= s_.lines)
             return std::nullopt;
-        Spec head = s_, tail = s_;
+        Shape head = s_, tail = s_;
         head.lines = fit;
         tail.lines = s_.lines - fit;
         tail.before = 0;
@@ -47,17 +47,17 @@ public:
     FlowPtr shrink_to(double, double height) const override {
         if (!s_.picture || wrap(0) <= height)
             return nullptr;
-        Spec smaller = s_;
+        Shape smaller = s_;
         smaller.pitch = height / s_.lines;
         return std::make_shared<Block>(smaller);
     }
     void draw(const Canvas&, QPointF, double) const override {}
 
 private:
-    Spec s_;
+    Shape s_;
 };
 
-FlowItem block(Block::Spec s) { return FlowPtr(std::make_shared<Block>(std::move(s))); }
+FlowItem block(Block::Shape s) { return FlowPtr(std::make_shared<Block>(std::move(s))); }
 
 // Rows of 10 pt under a header of 20 pt.
 class Rows final : public TableRows {
@@ -148,13 +148,13 @@ TEST(ReportPagination, SplitsMovesAndSpaces) {
          {"P: a70@0", "P: r5@0"}},
         {"a group that does not fit the space left starts the next page",
          {block({"a", 70}),
-          FlowPtr(make_keep_together({std::make_shared<Block>(Block::Spec{"h", 2, 10, 14, 6}),
-                                      std::make_shared<Block>(Block::Spec{"b", 2})}))},
+          FlowPtr(make_keep_together({std::make_shared<Block>(Block::Shape{"h", 2, 10, 14, 6}),
+                                      std::make_shared<Block>(Block::Shape{"b", 2})}))},
          {"P: a70@0", "P: [h2 b2]@0"}},
         {"a group that fits stays, its first member's space before kept",
          {block({"a", 10}),
-          FlowPtr(make_keep_together({std::make_shared<Block>(Block::Spec{"h", 2, 10, 14, 6}),
-                                      std::make_shared<Block>(Block::Spec{"b", 2})}))},
+          FlowPtr(make_keep_together({std::make_shared<Block>(Block::Shape{"h", 2, 10, 14, 6}),
+                                      std::make_shared<Block>(Block::Shape{"b", 2})}))},
          {"P: a10@0 [h2 b2]@114"}},
     };
     expect_layouts(cases);
@@ -163,8 +163,8 @@ TEST(ReportPagination, SplitsMovesAndSpaces) {
 TEST(ReportPagination, ElementsTallerThanAFrameAlwaysEnd) {
     const auto group = [](double picture_height) {
         return FlowPtr(make_keep_together(
-            {std::make_shared<Block>(Block::Spec{"h", 2, 10, 14, 6}),
-             std::make_shared<Block>(Block::Spec{"pic", 1, picture_height, 0, 0, true, true})}));
+            {std::make_shared<Block>(Block::Shape{"h", 2, 10, 14, 6}),
+             std::make_shared<Block>(Block::Shape{"pic", 1, picture_height, 0, 0, true, true})}));
     };
     const std::vector<Case> cases = {
         {"a picture is scaled to the frame's height",
@@ -177,8 +177,8 @@ TEST(ReportPagination, ElementsTallerThanAFrameAlwaysEnd) {
          {NextTemplate{Orientation::Landscape}, PageBreak{}, group(600)},
          {"L: [h2 pic(462)]@0"}},
         {"a group that cannot shrink is laid out member by member",
-         {FlowPtr(make_keep_together({std::make_shared<Block>(Block::Spec{"h", 2}),
-                                      std::make_shared<Block>(Block::Spec{"t", 100})}))},
+         {FlowPtr(make_keep_together({std::make_shared<Block>(Block::Shape{"h", 2}),
+                                      std::make_shared<Block>(Block::Shape{"t", 100})}))},
          {"P: h2@0 t71@20", "P: t29@0"}},
         {"an element that neither splits nor shrinks is placed overflowing, once",
          {block({"x", 1, 900, 0, 0, true}), block({"y", 1})},
