@@ -3,6 +3,17 @@
 #include <benchmark/benchmark.h>
 
 #include <clocale>
+#include <cstdlib>
+
+namespace {
+// As the program starts: numpy otherwise keeps one spinning thread per core, whose processor
+// time the benchmarks' clocks would count. Some benchmarks' statics load the library, so this
+// runs before every other static of the binary.
+struct SingleThreadedBlas {
+    SingleThreadedBlas() { setenv("OPENBLAS_NUM_THREADS", "1", 1); }
+};
+__attribute__((init_priority(101))) const SingleThreadedBlas single_threaded_blas;
+} // namespace
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C");
