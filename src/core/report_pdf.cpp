@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/pdf_info.h"
+#include "core/pending_file.h"
 #include "core/units.h"
 
 #include <QBuffer>
@@ -13,7 +14,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -196,17 +196,9 @@ void decorate(const HeaderFooter& hf, const report::Canvas& canvas,
 // --- output -------------------------------------------------------------------------------------
 
 void write_whole(const QString& path, const QByteArray& data) {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(path.toStdString(), file.errorString().toStdString());
-    if (file.write(data) != data.size()) {
-        const std::string reason = file.errorString().toStdString();
-        file.cancelWriting();
-        throw FileError(path.toStdString(), reason);
-    }
-    if (!file.commit())
-        throw FileError(path.toStdString(), file.errorString().toStdString());
+    PendingFile file(path.toStdString());
+    file.write(std::string(data.constData(), static_cast<std::size_t>(data.size())));
+    file.commit();
 }
 
 } // namespace
