@@ -44,6 +44,9 @@ void BM_Project_SaveAndOpen_VsRecompute(benchmark::State& st) {
     core::CountingLibrary bare_counting{core::property_library()};
     core::Engine bare_engine{bare_counting};
     auto w = kelvaris::bench::shown_window(engine);
+    // The benchmarks share their settings, so an earlier one may have left another fluid.
+    if (!w->_select_fluid_id(QStringLiteral("HEOS::Water")) || !w->state_result)
+        std::abort();
 
     const std::vector<core::StateRequest> requests = hundred_points();
     for (const core::StateRequest& r : requests) {
