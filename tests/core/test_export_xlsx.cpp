@@ -4,13 +4,13 @@
 
 #include "core/errors.h"
 #include "test_export_sample.h"
+#include "../support/venv_python.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -56,16 +56,8 @@ print(json.dumps(out))
 )PY";
 
 QJsonArray read_workbook(const QString& path, const QTemporaryDir& dir) {
-    const QString script = dir.path() + "/read_xlsx.py";
-    QFile f(script);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(READER);
-    f.close();
-    QProcess p;
-    p.start(KELVARIS_VENV_PYTHON, {script, path});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+    return QJsonDocument::fromJson(kelvaris::testing::run_venv_python(READER, {path}, dir))
+        .array();
 }
 
 // Excel's stored width of a column of `chars` character widths (Calibri 11, 7-pixel digits).

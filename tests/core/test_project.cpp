@@ -1,7 +1,7 @@
 // The project document: its exact bytes, atomic saving, and what reading refuses or accepts.
 #include "core/project.h"
 
-#include "../support/scratch_mount.h"
+#include "../support/refusing_disks.h"
 #include "core/errors.h"
 #include "core/version.h"
 #include "test_export_sample.h"
@@ -14,11 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <string>
-#include <system_error>
 
 using namespace kelvaris::core;
 using kelvaris::core::testing::permissions_do_not_bind;
@@ -431,31 +429,10 @@ TEST_F(ProjectFile, FilesThatCannotBeRead) {
 
 // A disk that is full or mounted read-only: the system's reason, and the old project stays.
 TEST(ProjectOnAFullDisk, ReasonAndTheOldFileStays) {
-    const struct {
-        const char* name;
-        int error;
-    } cases[] = {{"full", ENOSPC}, {"read-only", EROFS}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        kelvaris::testing::ScratchMount disk(64);
-        if (!disk.skip_reason().empty())
-            GTEST_SKIP() << disk.skip_reason();
-        write_file(disk.file("old.kvrs"), "old");
-        if (c.error == ENOSPC)
-            disk.fill();
-        else
-            ASSERT_TRUE(disk.make_read_only());
-        for (const char* name : {"old.kvrs", "new.kvrs"}) {
-            try {
-                save_project({QString::fromStdString(disk.file(name)), to_json(sample_data())});
-                ADD_FAILURE() << name << " was written";
-            } catch (const FileError& e) {
-                EXPECT_NE(e.reason.find(std::generic_category().message(c.error)),
-                          std::string::npos)
-                    << e.reason;
-            }
-        }
-        EXPECT_EQ(read_file(disk.file("old.kvrs")), "old");
-        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(disk.file("new.kvrs"))));
-    }
+    const std::string skipped = kelvaris::testing::expect_refusing_disks_keep_old_file(
+        64, PROJECT_EXT, [](const std::string& path) {
+            save_project({QString::fromStdString(path), to_json(sample_data())});
+        });
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
 }

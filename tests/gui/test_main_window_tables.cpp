@@ -2,6 +2,7 @@
 // column choice per fluid, generated tables checked against single states, their display in
 // display units, and the export and copy of the current tab's table.
 #include "main_window_tabs_fixture.h"
+#include "../support/venv_python.h"
 
 #include "core/fluids.h"
 #include "core/properties.h"
@@ -20,7 +21,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -73,19 +73,13 @@ core::StateResult state_of(const char* pair, std::map<std::string, double> value
 
 // Every cell of every sheet, as JSON: [{"name", "rows": [[...], ...]}].
 QJsonArray read_workbook(const QString& path, const QTemporaryDir& dir) {
-    const QString script = dir.filePath("read.py");
-    QFile f(script);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("import json, sys, openpyxl\n"
-            "wb = openpyxl.load_workbook(sys.argv[1])\n"
-            "print(json.dumps([{'name': ws.title, 'rows': [[c for c in r] for r in "
-            "ws.iter_rows(values_only=True)]} for ws in wb.worksheets]))\n");
-    f.close();
-    QProcess p;
-    p.start(KELVARIS_VENV_PYTHON, {script, path});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+    const QByteArray reader =
+        "import json, sys, openpyxl\n"
+        "wb = openpyxl.load_workbook(sys.argv[1])\n"
+        "print(json.dumps([{'name': ws.title, 'rows': [[c for c in r] for r in "
+        "ws.iter_rows(values_only=True)]} for ws in wb.worksheets]))\n";
+    return QJsonDocument::fromJson(kelvaris::testing::run_venv_python(reader, {path}, dir))
+        .array();
 }
 
 void expect_save_dialog(const kelvaris::test::PromptCall& call, const char* caption,

@@ -4,15 +4,13 @@
 #include "report_testing.h"
 
 #include "core/errors.h"
-#include "../support/scratch_mount.h"
+#include "../support/refusing_disks.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
 #include <cmath>
-#include <fstream>
-#include <system_error>
 #include <string>
 
 using namespace kelvaris;
@@ -325,37 +323,10 @@ TEST_F(ReportBuild, FailuresLeaveTheOldFileAsItWas) {
 // A disk that is full or mounted read-only: the system's reason, the old report as it was and
 // no new file.
 TEST_F(ReportBuild, FullOrReadOnlyDiskKeepsTheOldFile) {
-    const struct {
-        const char* name;
-        int error;
-    } cases[] = {{"full", ENOSPC}, {"read-only", EROFS}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        kelvaris::testing::ScratchMount disk(256);
-        if (!disk.skip_reason().empty())
-            GTEST_SKIP() << disk.skip_reason();
-        {
-            std::ofstream old(disk.file("old.pdf"), std::ios::binary);
-            old << "old";
-        }
-        if (c.error == ENOSPC)
-            disk.fill();
-        else
-            ASSERT_TRUE(disk.make_read_only());
-        for (const char* name : {"old.pdf", "new.pdf"}) {
-            const QString target = QString::fromStdString(disk.file(name));
-            try {
-                core::build_report(test::request(target));
-                ADD_FAILURE() << name << " was written";
-            } catch (const core::FileError& e) {
-                EXPECT_NE(e.reason.find(std::generic_category().message(c.error)),
-                          std::string::npos)
-                    << e.reason;
-            }
-        }
-        QFile old(QString::fromStdString(disk.file("old.pdf")));
-        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-        EXPECT_EQ(old.readAll(), QByteArray("old"));
-        EXPECT_FALSE(QFile::exists(QString::fromStdString(disk.file("new.pdf"))));
-    }
+    const std::string skipped = kelvaris::testing::expect_refusing_disks_keep_old_file(
+        256, ".pdf", [](const std::string& path) {
+            core::build_report(test::request(QString::fromStdString(path)));
+        });
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
 }
