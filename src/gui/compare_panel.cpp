@@ -7,6 +7,7 @@
 #include "gui/labels.h"
 #include "gui/plot_widget.h"
 #include "gui/prompt.h"
+#include "gui/spin_setup.h"
 #include "gui/table_export_host.h"
 #include "gui/table_model.h"
 #include "gui/ui_loader.h"
@@ -94,20 +95,13 @@ const QString KEY_TMIN = QStringLiteral("compare/Tmin");
 const QString KEY_TMAX = QStringLiteral("compare/Tmax");
 const QString KEY_P = QStringLiteral("compare/P");
 
-// Range of a spin box in one display unit.
-struct SpinSpec {
-    double min;
-    double max;
-    int decimals;
-};
-
-SpinSpec temperature_spec(const std::string& unit) {
-    return unit == "°C" ? SpinSpec{-273.15, 1500.0, 2} : SpinSpec{0.0, 1800.0, 2};
+gui::SpinSpec temperature_spec(const std::string& unit) {
+    return unit == "°C" ? gui::SpinSpec{-273.15, 1500.0, 2} : gui::SpinSpec{0.0, 1800.0, 2};
 }
 
 // Every row spans 10 Pa (1 Pa in pascals) to 1 GPa.
-SpinSpec pressure_spec(const std::string& unit) {
-    static const std::vector<std::pair<std::string, SpinSpec>> specs = {
+gui::SpinSpec pressure_spec(const std::string& unit) {
+    static const std::vector<std::pair<std::string, gui::SpinSpec>> specs = {
         {"bar", {0.0001, 10000.0, 4}},
         {"kPa", {0.01, 1000000.0, 3}},
         {"Pa", {1.0, 1000000000.0, 0}},
@@ -117,13 +111,6 @@ SpinSpec pressure_spec(const std::string& unit) {
         if (label == unit)
             return spin_setup;
     throw std::out_of_range("no pressure input range for the unit " + unit);
-}
-
-// Decimals before the range, since the spin box rounds its bounds to the decimals it has.
-void apply_spec(QDoubleSpinBox* spin, const SpinSpec& spin_setup) {
-    const QSignalBlocker block(spin);
-    spin->setDecimals(spin_setup.decimals);
-    spin->setRange(spin_setup.min, spin_setup.max);
 }
 
 void set_spin_value(QDoubleSpinBox* spin, double value) {
@@ -301,9 +288,9 @@ void ComparePanel::set_units(const core::UnitChoice& units) {
     labelCmpTminUnit_->setText(text_of(ut));
     labelCmpTmaxUnit_->setText(text_of(ut));
 
-    apply_spec(spinCmpTmin_, temperature_spec(ut));
-    apply_spec(spinCmpTmax_, temperature_spec(ut));
-    apply_spec(spinCmpP_, pressure_spec(up));
+    gui::apply_spin_spec(spinCmpTmin_, temperature_spec(ut));
+    gui::apply_spin_spec(spinCmpTmax_, temperature_spec(ut));
+    gui::apply_spin_spec(spinCmpP_, pressure_spec(up));
     // A stored number that cannot be read gives its default, so the window still opens.
     const Range range =
         kept ? *kept

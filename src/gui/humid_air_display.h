@@ -5,6 +5,7 @@
 
 #include "core/humid_air.h"
 #include "core/units.h"
+#include "gui/spin_setup.h"
 
 #include <array>
 #include <optional>
@@ -16,18 +17,8 @@ namespace kelvaris::gui::humid_air {
 
 using core::humid_air::HaKey;
 
-struct SpinSpec {
-    double lowest;
-    double highest;
-    int decimals;
-    double step;
-};
-
-struct SpinSpecEntry {
-    std::string_view quantity;
-    std::string_view unit;
-    SpinSpec spin_setup; // in the display unit
-};
+using gui::SpinSpec;
+using gui::SpinSpecEntry;
 
 // Every display unit of the quantities the tab's spin boxes edit.
 inline constexpr std::array<SpinSpecEntry, 12> SPIN_SPEC = {{

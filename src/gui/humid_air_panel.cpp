@@ -224,12 +224,7 @@ double HumidAirPanel::si(HaKey key, double value) const {
 }
 
 void HumidAirPanel::setup_spin(QDoubleSpinBox* spin, std::string_view quantity) {
-    const gui::humid_air::SpinSpec spin_setup = gui::humid_air::spin_spec(quantity, units_[quantity]);
-    const QSignalBlocker block(spin);
-    // Decimals first: the spin box rounds its limits to the decimals in force.
-    spin->setDecimals(spin_setup.decimals);
-    spin->setRange(spin_setup.lowest, spin_setup.highest);
-    spin->setSingleStep(spin_setup.step);
+    gui::apply_spin_spec(spin, gui::humid_air::spin_spec(quantity, units_[quantity]));
 }
 
 void HumidAirPanel::set_spin(QDoubleSpinBox* spin, HaKey key, std::optional<double> value_si) {

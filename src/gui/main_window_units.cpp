@@ -83,11 +83,7 @@ void MainWindow::_setup_spin(QDoubleSpinBox* spin, std::string_view key, bool de
     gui::SpinSpec spin_setup = gui::spin_spec(quantity, units[quantity]);
     if (delta)
         spin_setup.minimum = std::pow(10.0, -spin_setup.decimals);
-    const QSignalBlocker blocker(spin);
-    // Decimals first: the toolkit rounds the limits to the decimals in force.
-    spin->setDecimals(spin_setup.decimals);
-    spin->setRange(spin_setup.minimum, spin_setup.maximum);
-    spin->setSingleStep(spin_setup.step);
+    gui::apply_spin_spec(spin, spin_setup);
 }
 
 void MainWindow::_set_spin_si(QDoubleSpinBox* spin, std::string_view key,

@@ -9,10 +9,7 @@
 namespace kelvaris::gui {
 
 SpinSpec spin_spec(std::string_view quantity, std::string_view unit) {
-    for (const SpinSpecEntry& entry : SPIN_SPEC)
-        if (entry.quantity == quantity && entry.unit == unit)
-            return entry.spin_setup;
-    return SPIN_FALLBACK;
+    return find_spin_spec(SPIN_SPEC, quantity, unit, SPIN_FALLBACK);
 }
 
 std::optional<double> default_input(std::string_view key) {

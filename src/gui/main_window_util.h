@@ -5,6 +5,7 @@
 
 #include "core/fluids.h"
 #include "core/units.h"
+#include "gui/spin_setup.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,20 +17,6 @@
 #include <string_view>
 
 namespace kelvaris::gui {
-
-// The set-up of a spin box showing one quantity in one display unit; limits in that unit.
-struct SpinSpec {
-    double minimum;
-    double maximum;
-    int decimals;
-    double step;
-};
-
-struct SpinSpecEntry {
-    std::string_view quantity;
-    std::string_view unit;
-    SpinSpec spin_setup;
-};
 
 // Spin-box set-ups of the state inputs and the table and diagram ranges. The two temperature
 // rows are not conversions of each other.

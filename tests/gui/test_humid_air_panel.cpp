@@ -224,7 +224,7 @@ TEST(HumidPanelUnits, ConversionsAndSpinSpecifications) {
     EXPECT_EQ(hd::unit(d, HaKey::PW), "bar");
 
     auto same = [](hd::SpinSpec a, hd::SpinSpec b) {
-        return a.lowest == b.lowest && a.highest == b.highest && a.decimals == b.decimals &&
+        return a.minimum == b.minimum && a.maximum == b.maximum && a.decimals == b.decimals &&
                a.step == b.step;
     };
     EXPECT_TRUE(same(hd::spin_spec("pressure", "kPa"), {10.0, 2000.0, 3, 1.0}));
