@@ -12,6 +12,7 @@
 #include "gui/humid_air_panel.h"
 #include "gui/i18n.h"
 #include "gui/labels.h"
+#include "gui/main_window_files.h"
 #include "gui/paths.h"
 #include "gui/plot_widget.h"
 #include "gui/prompt.h"
@@ -35,12 +36,12 @@
 #include <QTimer>
 
 namespace gui = kelvaris::gui;
+using kelvaris::gui::app_name;
 namespace core = kelvaris::core;
 using gui::guard;
 
 namespace {
 
-QString app_name() { return QString::fromUtf8(core::APP_NAME); }
 
 PlotWidget* panel_plot(QWidget* panel, const char* name) {
     return panel->findChild<PlotWidget*>(QString::fromLatin1(name));
@@ -288,10 +289,8 @@ void MainWindow::save_diagram() {
         else
             ui.plotWidget->save(path);
     } catch (const core::FileError& e) {
-        gui::prompt().warning(this, app_name(),
-                              gui::fill_placeholders(tr("Fajl nije snimljen:\n{0}"),
-                                                     {QString::fromUtf8(e.what())}));
+        gui::warn_not_saved(*this, e);
         return;
     }
-    ui.statusbar->showMessage(gui::fill_placeholders(tr("Snimljeno: {0}"), {path}), 6000);
+    gui::show_saved(*this, path);
 }

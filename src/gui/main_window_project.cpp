@@ -9,6 +9,7 @@
 #include "gui/error_handler.h"
 #include "gui/humid_air_panel.h"
 #include "gui/labels.h"
+#include "gui/main_window_files.h"
 #include "gui/main_window_tables_util.h"
 #include "gui/prompt.h"
 
@@ -22,14 +23,11 @@
 
 namespace core = kelvaris::core;
 namespace gui = kelvaris::gui;
+using kelvaris::gui::app_name;
 
 namespace {
 
 const QString LAST_DIR_KEY = QStringLiteral("io/last_dir");
-
-QString app_name() {
-    return QString::fromUtf8(core::APP_NAME);
-}
 
 // The folder of the last project opened or saved under a new name; the home folder at first.
 QString last_folder(const QSettings& settings) {
@@ -226,9 +224,7 @@ bool MainWindow::save_project() {
     try {
         result = core::save_project({*project_path, _project_data()});
     } catch (const core::FileError& e) {
-        gui::prompt().warning(
-            this, app_name(),
-            gui::fill_placeholders(tr("Fajl nije snimljen:\n{0}"), {QString::fromUtf8(e.what())}));
+        gui::warn_not_saved(*this, e);
         return false;
     }
     if (result.nulled_values > 0)
@@ -239,7 +235,7 @@ bool MainWindow::save_project() {
     project_path = result.path;
     _dirty = false;
     _update_title();
-    ui.statusbar->showMessage(gui::fill_placeholders(tr("Snimljeno: {0}"), {*project_path}), 6000);
+    gui::show_saved(*this, *project_path);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "core/version.h"
 #include "gui/humid_air_panel.h"
 #include "gui/labels.h"
+#include "gui/main_window_files.h"
 #include "gui/paths.h"
 #include "gui/plot_widget.h"
 #include "gui/prompt.h"
@@ -25,12 +26,9 @@
 
 namespace core = kelvaris::core;
 namespace gui = kelvaris::gui;
+using kelvaris::gui::app_name;
 
 namespace {
-
-QString app_name() {
-    return QString::fromUtf8(core::APP_NAME);
-}
 
 const QString PDF_FILTER = QStringLiteral("PDF (*.pdf)");
 
@@ -55,13 +53,10 @@ void write_report(MainWindow& window, const core::ReportParams& params) {
         const gui::WaitCursor waiting;
         core::build_report(params);
     } catch (const core::FileError& e) {
-        gui::prompt().warning(&window, app_name(),
-                              gui::fill_placeholders(MainWindow::tr("Fajl nije snimljen:\n{0}"),
-                                                     {QString::fromUtf8(e.what())}));
+        gui::warn_not_saved(window, e);
         return;
     }
-    window.ui.statusbar->showMessage(
-        gui::fill_placeholders(MainWindow::tr("Snimljeno: {0}"), {params.path}), 6000);
+    gui::show_saved(window, params.path);
     // Only a PDF is handed to the system's viewer: the chosen name could be a program.
     if (!params.path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         return;

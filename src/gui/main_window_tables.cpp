@@ -7,6 +7,7 @@
 #include "gui/compare_panel.h"
 #include "gui/humid_air_panel.h"
 #include "gui/labels.h"
+#include "gui/main_window_files.h"
 #include "gui/main_window_tables_util.h"
 #include "gui/prompt.h"
 #include "gui/table_model.h"
@@ -29,13 +30,13 @@
 #include <cmath>
 
 namespace gui = kelvaris::gui;
+using kelvaris::gui::app_name;
 namespace core = kelvaris::core;
 
 namespace {
 
 QString qkey(std::string_view key) { return QString::fromUtf8(key.data(), qsizetype(key.size())); }
 
-QString app_name() { return QString::fromUtf8(core::APP_NAME); }
 
 const QString LAST_DIR_KEY = QStringLiteral("io/last_dir");
 
@@ -72,13 +73,10 @@ void export_table(MainWindow& w, const QString& caption, const QString& extensio
     try {
         writer(*params);
     } catch (const core::FileError& e) {
-        gui::prompt().warning(&w, app_name(),
-                              gui::fill_placeholders(MainWindow::tr("Fajl nije snimljen:\n{0}"),
-                                                     {QString::fromUtf8(e.what())}));
+        gui::warn_not_saved(w, e);
         return;
     }
-    w.ui.statusbar->showMessage(gui::fill_placeholders(MainWindow::tr("Snimljeno: {0}"), {path}),
-                                6000);
+    gui::show_saved(w, path);
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// What the window says about a file it wrote, the same for every command that writes one
+// (projects, reports, table exports, diagram images): the warning of a file that could not be
+// written and the status line of one that was.
+
+#include "core/errors.h"
+
+#include <QString>
+
+class MainWindow;
+
+namespace kelvaris::gui {
+
+// The title of the window's message boxes: the program's name.
+QString app_name();
+
+// "Fajl nije snimljen:" with the system's reason on the next line, in a warning box.
+void warn_not_saved(MainWindow& window, const core::FileError& error);
+
+// "Snimljeno: <path>" in the status bar for six seconds.
+void show_saved(MainWindow& window, const QString& path);
+
+} // namespace kelvaris::gui
