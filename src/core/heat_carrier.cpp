@@ -1,13 +1,12 @@
 #include "core/heat_carrier.h"
 
 #include "core/properties.h"
+#include "core/units.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <numbers>
-#include <system_error>
 
 namespace kelvaris::core {
 namespace {
@@ -28,13 +27,6 @@ const GlycolSolution* glycol(std::string_view kind) {
 
 std::optional<double> finite(double value) {
     return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-}
-
-// "273.15": two decimals and a decimal point, whatever the process locale.
-std::string two_decimals(double value) {
-    char buf[400]; // room for any finite double in fixed form
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
-    return ec == std::errc{} ? std::string(buf, end) : std::string("–");
 }
 
 // The fraction probed for "no glycol needed": the library's own value for nearly pure water,
@@ -77,7 +69,8 @@ CarrierResult heat_carrier(const CarrierRequest& r, Engine& engine) {
 
     if (const std::optional<double> T_freeze = freezing_point(r.kind, r.fraction, engine);
         T_freeze && std::min(Ts, Tr) < *T_freeze)
-        throw FluidError("carrier_frozen", two_decimals(*T_freeze));
+        // "273.15": two decimals and a decimal point, whatever the display settings.
+        throw FluidError("carrier_frozen", format_number(*T_freeze, MAX_SIG, ".", 2));
 
     // Supply, return and mean in one batch.
     const PropertyArrays a = evaluate(fluid, "P", {P}, "T", {Ts, Tr, T_mean},

@@ -117,6 +117,13 @@ std::optional<HaKey> key_from_name(std::string_view name) {
     return std::nullopt;
 }
 
+const HaInputPair* find_input_pair(std::string_view name) {
+    for (const HaInputPair& p : INPUT_PAIRS)
+        if (p.name == name)
+            return &p;
+    return nullptr;
+}
+
 std::string_view quantity_of(HaKey key) {
     for (const auto& e : QUANTITY)
         if (e.key == key)
@@ -236,9 +243,8 @@ double saturation_w(double T, double p, Engine& engine) {
 namespace {
 
 const HaInputPair& input_pair(const std::string& name) {
-    for (const auto& p : INPUT_PAIRS)
-        if (p.name == name)
-            return p;
+    if (const HaInputPair* pair = find_input_pair(name))
+        return *pair;
     throw std::invalid_argument("humid air: unknown input pair " + name);
 }
 

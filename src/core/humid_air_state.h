@@ -87,6 +87,8 @@ inline constexpr std::array<HaInputPair, 7> INPUT_PAIRS = {{{"T_RH", HaKey::T, H
 // The text of a key ("T", "TWB", ..., "VHA") and back (none for an unknown text).
 std::string_view key_name(HaKey key);
 std::optional<HaKey> key_from_name(std::string_view name);
+// The input pair of this name ("T_RH", ...); none for any other text.
+const HaInputPair* find_input_pair(std::string_view name);
 // The unit quantity of a key of STATE_KEYS; std::invalid_argument for VHA.
 std::string_view quantity_of(HaKey key);
 

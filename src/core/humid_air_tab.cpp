@@ -117,17 +117,10 @@ void append(json& target, const json& extra) {
         target[key] = value;
 }
 
-const HaInputPair* input_pair_named(std::string_view name) {
-    for (const HaInputPair& p : INPUT_PAIRS)
-        if (p.name == name)
-            return &p;
-    return nullptr;
-}
-
 PointItem parse_point(const json& item, const Member& at) {
     PointItem point;
     point.pair = text(item, "pair", at);
-    const HaInputPair* pair = input_pair_named(point.pair);
+    const HaInputPair* pair = find_input_pair(point.pair);
     if (!pair)
         (at / "pair").bad();
     const json& values = object_member(item, "values", at);

@@ -224,11 +224,11 @@ std::optional<InputState> read_state(const json& data) {
     return InputState{std::move(*pair), input_list(state, "values", "state.values")};
 }
 
-json values_json(const InputList& values) {
-    json out = json::object();
-    for (const auto& [key, value] : values)
-        out[key] = value;
-    return out;
+json pair_values_json(const PairValues& stored) {
+    json values = json::object();
+    for (const auto& [key, value] : stored.values)
+        values[key] = value;
+    return {{"pair", stored.pair}, {"values", std::move(values)}};
 }
 
 } // namespace
@@ -321,13 +321,13 @@ json to_json(const ProjectData& data) {
     out["humid_air"] = humid_air::to_dict(data.humid_air);
     json points = json::array();
     for (const PointRef& p : data.fluid_points)
-        points.push_back({{"pair", p.pair}, {"values", values_json(p.values)}});
+        points.push_back(pair_values_json(p));
     out["fluid_points"] = std::move(points);
     if (data.fluid)
         out["fluid"] = {{"id", data.fluid->id},
                         {"fraction", data.fluid->fraction ? json(*data.fluid->fraction) : json()}};
     if (data.state)
-        out["state"] = {{"pair", data.state->pair}, {"values", values_json(data.state->values)}};
+        out["state"] = pair_values_json(*data.state);
     return out;
 }
 
@@ -375,9 +375,8 @@ std::optional<double> input_value(const InputList& values, std::string_view key)
 }
 
 std::optional<StateRequest> point_request(const PointRef& point, const FluidDescriptor& fluid) {
-    const auto pair = std::find_if(INPUT_PAIRS.begin(), INPUT_PAIRS.end(),
-                                   [&](const InputPair& p) { return p.code == point.pair; });
-    if (pair == INPUT_PAIRS.end())
+    const InputPair* pair = find_input_pair(point.pair);
+    if (!pair)
         return std::nullopt;
     StateRequest request{fluid, point.pair, {}};
     for (const std::string_view key : {pair->first, pair->second}) {

@@ -93,13 +93,17 @@ std::string project_text(const nlohmann::ordered_json& data, const QDateTime& sa
 // Input keys with their SI values, in document order.
 using InputList = std::vector<std::pair<std::string, double>>;
 
-// A diagram point as stored: its input pair and values. A stored element without a pair or
-// values keeps them empty; such a point cannot be computed.
-struct PointRef {
+// An input pair with its values, as the document stores a diagram point and the input state.
+// A stored value that is missing or null is left out.
+struct PairValues {
     std::string pair;
     InputList values;
-    bool operator==(const PointRef&) const = default;
+    bool operator==(const PairValues&) const = default;
 };
+
+// A diagram point as stored. A stored element without a pair or values keeps them empty; such
+// a point cannot be computed.
+using PointRef = PairValues;
 
 struct FluidRef {
     std::string id;                 // catalogue id, e.g. "HEOS::Water"
@@ -107,12 +111,8 @@ struct FluidRef {
     bool operator==(const FluidRef&) const = default;
 };
 
-// The input pair and its two values. A stored value that is missing or null is left out.
-struct InputState {
-    std::string pair;
-    InputList values;
-    bool operator==(const InputState&) const = default;
-};
+// The input pair and its two values.
+using InputState = PairValues;
 
 struct ProjectData {
     humid_air::HumidAirTab humid_air; // the humid-air tab's own section

@@ -74,10 +74,16 @@ std::string_view input_name(std::string_view key) {
     throw std::out_of_range("unknown input key: " + std::string(key));
 }
 
-const InputPair& input_pair(std::string_view code) {
-    for (const auto& pair : INPUT_PAIRS)
+const InputPair* find_input_pair(std::string_view code) {
+    for (const InputPair& pair : INPUT_PAIRS)
         if (pair.code == code)
-            return pair;
+            return &pair;
+    return nullptr;
+}
+
+const InputPair& input_pair(std::string_view code) {
+    if (const InputPair* pair = find_input_pair(code))
+        return *pair;
     throw std::out_of_range("unknown input pair: " + std::string(code));
 }
 

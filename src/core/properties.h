@@ -92,6 +92,8 @@ std::string_view input_name(std::string_view key);
 
 // The pair with this code; throws std::out_of_range for an unknown code.
 const InputPair& input_pair(std::string_view code);
+// The same, none for an unknown code.
+const InputPair* find_input_pair(std::string_view code);
 
 // Phase keys, in the order the display vocabulary lists them.
 inline constexpr std::array<std::string_view, 10> PHASE_KEYS = {

@@ -124,10 +124,10 @@ namespace {
 
 // The point item of a chart position: the input pair in its own key order.
 ha::PointItem point_at(const ha::ChartInput& input) {
-    for (const ha::HaInputPair& p : ha::INPUT_PAIRS)
-        if (p.name == input.pair)
-            return {input.pair, {{{p.k1, input.values.at(p.k1)}, {p.k2, input.values.at(p.k2)}}}};
-    throw std::logic_error("humid air chart: unknown input pair " + input.pair);
+    const ha::HaInputPair* p = ha::find_input_pair(input.pair);
+    if (!p)
+        throw std::logic_error("humid air chart: unknown input pair " + input.pair);
+    return {input.pair, {{{p->k1, input.values.at(p->k1)}, {p->k2, input.values.at(p->k2)}}}};
 }
 
 } // namespace

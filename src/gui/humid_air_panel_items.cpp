@@ -39,10 +39,7 @@ double start_value(HaKey key) {
 }
 
 const ha::HaInputPair* input_pair(const QString& name) {
-    for (const ha::HaInputPair& p : ha::INPUT_PAIRS)
-        if (QLatin1String(p.name.data(), static_cast<qsizetype>(p.name.size())) == name)
-            return &p;
-    return nullptr;
+    return ha::find_input_pair(name.toStdString());
 }
 
 QString key_text(HaKey key) { return QString::fromLatin1(ha::key_name(key)); }
