@@ -244,7 +244,7 @@ void ComparePanel::update_selected() {
         names << text_of(entry.display);
     labelCmpSelected_->setText(gui::fill_placeholders(
         tr("Izabrano ({0}): {1}"),
-        {core::compact(static_cast<double>(names.size())),
+        {gui::integer_text(names.size()),
          names.isEmpty() ? QStringLiteral("–") : names.join(QStringLiteral(", "))}));
 }
 
@@ -318,7 +318,7 @@ void ComparePanel::run() {
         gui::prompt().information(
             this, box_title,
             gui::fill_placeholders(tr("Najviše {0} fluida odjednom."),
-                                   {core::compact(static_cast<double>(MAX_FLUIDS))}));
+                                   {gui::integer_text(MAX_FLUIDS)}));
         return;
     }
 
@@ -334,21 +334,12 @@ void ComparePanel::run() {
     request.Tmin = range.Tmin;
     request.Tmax = range.Tmax;
 
+    // The wait cursor only around the calculation: gone before any box and before the result
+    // is drawn, also when an unexpected error leaves for the slot's guard.
     std::optional<core::ComparisonResult> computed;
-    std::optional<std::string> failure;
-    {
-        // Only around the calculation: gone before any box and before the result is drawn,
-        // also when an unexpected error leaves for the slot's guard.
-        const gui::WaitCursor wait;
-        try {
-            computed = core::compare(request, engine_);
-        } catch (const core::FluidError& e) {
-            failure = e.code;
-        }
-    }
-    if (failure) {
-        const QString code = text_of(*failure);
-        gui::prompt().warning(this, box_title, labels::error_messages().value(code, code));
+    if (const std::optional<QString> failure =
+            gui::run_under_wait_cursor([&] { computed = core::compare(request, engine_); })) {
+        gui::prompt().warning(this, box_title, *failure);
         return;
     }
     result_ = std::move(computed);

@@ -103,8 +103,6 @@ void setup_table(QTableWidget* table) {
     table->verticalHeader()->setDefaultSectionSize(24);
 }
 
-QString count_text(std::size_t n) { return QString::fromStdString(std::to_string(n)); }
-
 } // namespace
 
 HumidAirPanel::HumidAirPanel(QWidget* parent, core::Engine& engine)
@@ -207,8 +205,9 @@ QString HumidAirPanel::status_text() const {
     const std::string& up = units_["pressure"];
     return gui::fill_placeholders(tr("Vlažan vazduh: p = {0} {1}, tačaka: {2}, procesa: {3}"),
                                   {core::compact(core::from_si(pressure(), "pressure", up), 6),
-                                   QString::fromStdString(up), count_text(points_.size()),
-                                   count_text(procs_.size())});
+                                   QString::fromStdString(up),
+                                   gui::integer_text(static_cast<long long>(points_.size())),
+                                   gui::integer_text(static_cast<long long>(procs_.size()))});
 }
 
 // --- units and message line ------------------------------------------------------------------
@@ -245,8 +244,7 @@ void HumidAirPanel::show_placeholder() {
 }
 
 void HumidAirPanel::error(const core::FluidError& e) {
-    const QString code = QString::fromStdString(e.code);
-    message(gui::labels::error_messages().value(code, code));
+    message(gui::error_message(e.code));
 }
 
 // --- air pressure and restored settings ------------------------------------------------------

@@ -64,11 +64,9 @@ void HumidAirPanel::draw_chart() {
     params.temp_step = ui_->spinHaTmax->value() - ui_->spinHaTmin->value() <= 80.0 ? 5.0 : 10.0;
 
     std::optional<ha::ChartData> computed;
-    try {
-        const gui::WaitCursor wait;
-        computed = ha::chart(params, engine_);
-    } catch (const core::FluidError& e) {
-        error(e); // the previous picture and chart data stay
+    if (const std::optional<QString> failure =
+            gui::run_under_wait_cursor([&] { computed = ha::chart(params, engine_); })) {
+        message(*failure); // the previous picture and chart data stay
         return;
     }
     chart_data_ = DrawnChart{std::move(*computed), gui::humid_air::ChartAxes::of(type, units_)};

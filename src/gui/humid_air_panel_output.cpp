@@ -92,7 +92,7 @@ TableData HumidAirPanel::process_table_data() const {
 void HumidAirPanel::fill_tables() {
     fill_table(ui_->tableHaPoints, point_table_data());
     fill_table(ui_->tableHaProcesses, process_table_data());
-    auto count = [](std::size_t n) { return QString::fromStdString(std::to_string(n)); };
+    auto count = [](std::size_t n) { return gui::integer_text(static_cast<long long>(n)); };
     ui_->tabsHaTables->setTabText(1, gui::fill_placeholders(tr("Procesi ({0})"), {count(procs_.size())}));
     ui_->tabsHaTables->setTabText(0, gui::fill_placeholders(tr("Tačke ({0})"), {count(points_.size())}));
 }

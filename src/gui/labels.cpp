@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <charconv>
 #include <span>
 
 namespace kelvaris::gui {
@@ -44,6 +45,17 @@ QString fill_placeholders(const QString& text, std::initializer_list<QString> va
         out += text[i];
     }
     return out;
+}
+
+QString integer_text(long long n) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    return QString::fromLatin1(digits, end - digits);
+}
+
+QString error_message(const std::string& code) {
+    const QString key = QString::fromStdString(code);
+    return labels::error_messages().value(key, key);
 }
 
 namespace labels {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,12 @@ public:
 // Fills the numbered placeholders "{0}", "{1}", ... of a text after its translation, in one
 // pass, so a value that itself holds "{1}" stays as it is.
 QString fill_placeholders(const QString& text, std::initializer_list<QString> values);
+
+// A whole number as plain digits (row counts, point numbers).
+QString integer_text(long long n);
+
+// The display vocabulary's message for a calculation error code, or the code itself.
+QString error_message(const std::string& code);
 
 namespace labels {
 

@@ -10,6 +10,7 @@
 #include "gui/main_window_tables_util.h"
 #include "gui/plot_widget.h"
 #include "gui/prompt.h"
+#include "gui/wait_cursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>

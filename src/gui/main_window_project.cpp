@@ -50,8 +50,7 @@ core::ProjectData read_project(const QString& path, core::Engine& engine) {
 // The warning of a document that cannot be opened: the message of its code, and the detail on
 // a line of its own.
 QString refusal_text(const core::FluidError& e) {
-    const QString code = QString::fromStdString(e.code);
-    QString text = gui::labels::error_messages().value(code, code);
+    QString text = gui::error_message(e.code);
     if (!e.detail.empty())
         text += QStringLiteral("\n") + QString::fromStdString(e.detail);
     return text;

@@ -131,8 +131,7 @@ void MainWindow::calculate_state(bool /*quiet: every call shows its outcome the 
 }
 
 void MainWindow::_show_state_error(const core::FluidError& e) {
-    const QString code = QString::fromStdString(e.code);
-    QString message = gui::labels::error_messages().value(code, code);
+    QString message = gui::error_message(e.code);
     if (!e.detail.empty() && (e.code == "out_of_range" || e.code == "coolprop"))
         message += QStringLiteral("\n") +
                    gui::fill_placeholders(tr("Detalj: {0}"), {QString::fromStdString(e.detail)});

@@ -10,6 +10,7 @@
 #include "gui/main_window_files.h"
 #include "gui/main_window_tables_util.h"
 #include "gui/prompt.h"
+#include "gui/wait_cursor.h"
 #include "gui/table_model.h"
 
 #include <QClipboard>

@@ -162,12 +162,6 @@ QString safe_file_name(QStringView name) {
     return out;
 }
 
-QString integer_text(long long n) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    return QString::fromLatin1(digits, end - digits);
-}
-
 void refill_keyed_combo(QComboBox* combo, const std::vector<std::string>& keys,
                         const TextMap& names, const QString& keep) {
     const QSignalBlocker blocker(combo);
@@ -177,21 +171,6 @@ void refill_keyed_combo(QComboBox* combo, const std::vector<std::string>& keys,
         combo->addItem(names.value(key, key), key);
     }
     combo->setCurrentIndex(std::max(combo->findData(keep), 0));
-}
-
-QString error_message(const std::string& code) {
-    const QString key = QString::fromStdString(code);
-    return labels::error_messages().value(key, key);
-}
-
-std::optional<QString> run_under_wait_cursor(const std::function<void()>& compute) {
-    try {
-        const WaitCursor wait;
-        compute();
-    } catch (const core::FluidError& e) {
-        return error_message(e.code);
-    }
-    return std::nullopt;
 }
 
 } // namespace kelvaris::gui

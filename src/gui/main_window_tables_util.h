@@ -65,9 +65,6 @@ QString column_choice_text(const std::vector<std::string>& keys);
 // "_" (letters of every script stay).
 QString safe_file_name(QStringView name);
 
-// A whole number as plain digits (row counts, point numbers).
-QString integer_text(long long n);
-
 class TextMap;
 
 // Refills a combo box of keys with their names (a key without a name shows itself), its
@@ -75,12 +72,5 @@ class TextMap;
 void refill_keyed_combo(QComboBox* combo, const std::vector<std::string>& keys,
                         const TextMap& names, const QString& keep);
 
-// The display vocabulary's message for a calculation error code, or the code itself.
-QString error_message(const std::string& code);
-
-// Runs a long calculation under the wait cursor. A FluidError comes back as its message (the
-// detail is not shown), with the cursor already restored so that the caller can show it; any
-// other error passes on, also after the cursor is restored.
-std::optional<QString> run_under_wait_cursor(const std::function<void()>& compute);
 
 } // namespace kelvaris::gui

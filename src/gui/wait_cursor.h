@@ -4,6 +4,10 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QString>
+
+#include <functional>
+#include <optional>
 
 namespace kelvaris::gui {
 
@@ -14,5 +18,10 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// Runs a long calculation under the wait cursor. A FluidError comes back as its message (the
+// detail is not shown), with the cursor already restored so that the caller can show it; any
+// other error passes on, also after the cursor is restored.
+std::optional<QString> run_under_wait_cursor(const std::function<void()>& compute);
 
 } // namespace kelvaris::gui

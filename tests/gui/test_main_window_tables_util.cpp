@@ -1,3 +1,4 @@
+#include "gui/labels.h"
 #include "gui/main_window_tables_util.h"
 #include "gui/main_window_util.h"
 

@@ -75,11 +75,6 @@ constexpr double kLaminarRe = 2300.0;
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
-// The vocabulary's message of a calculation error, or its code; never its detail.
-QString message_of(const kelvaris::core::FluidError& e) {
-    return gui::labels::error_messages().value(text(e.code), text(e.code));
-}
-
 QTableWidgetItem* number_item(const QString& shown) {
     auto* item = new QTableWidgetItem(shown);
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -263,7 +258,7 @@ void HeatCarrierDialog::calculate() {
         tableResult->setRowCount(0);
         // The rows shown before belong to other inputs: a copy now gives the carrier alone.
         rows_.clear();
-        warn({message_of(e)});
+        warn({gui::error_message(e.code)});
         return;
     }
     save_settings(request);
@@ -393,7 +388,7 @@ void HeatCarrierDialog::suggest_fraction() {
     try {
         result = core::freeze_protection(request, engine_);
     } catch (const core::FluidError& e) {
-        labelFreezeResult->setText(message_of(e));
+        labelFreezeResult->setText(gui::error_message(e.code));
         suggested_.reset();
         return;
     }
