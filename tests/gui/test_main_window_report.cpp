@@ -59,6 +59,22 @@ bool left_in_temp(const QString& name) {
 
 class ReportWindowTest : public ProjectWindowTest {
   protected:
+    // A temporary folder of this test's own, so that pictures of reports that other test
+    // processes write at the same time are not taken for pictures left behind here.
+    void SetUp() override {
+        saved_tmpdir_ = qgetenv("TMPDIR");
+        ASSERT_TRUE(temp_.isValid());
+        qputenv("TMPDIR", temp_.path().toLocal8Bit());
+        ProjectWindowTest::SetUp();
+    }
+    void TearDown() override {
+        ProjectWindowTest::TearDown();
+        if (saved_tmpdir_.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", saved_tmpdir_);
+    }
+
     // Runs the report command with `answer` as the chosen file and Yes to the question.
     QString report(const QString& name) {
         prompt.calls.clear();
@@ -92,6 +108,10 @@ class ReportWindowTest : public ProjectWindowTest {
         w.ui.tabWidget->setCurrentWidget(w.ui.tabState);
         ASSERT_TRUE(w.table_result && w.diagram_result && w.state_result);
     }
+
+  private:
+    QTemporaryDir temp_;
+    QByteArray saved_tmpdir_;
 };
 
 } // namespace
