@@ -197,8 +197,7 @@ void HumidAirPanel::set_units(const std::optional<core::UnitChoice>& units) {
     setup_chart_spins();
     update_pressure_info();
     fill_tables();
-    if (chart_data_)
-        draw_chart();
+    redraw_if_shown();
 }
 
 QString HumidAirPanel::status_text() const {
@@ -289,8 +288,7 @@ void HumidAirPanel::on_pressure_changed() {
         rebuild(); // a failure is already on the message line
         emit changed();
     }
-    if (chart_data_)
-        draw_chart();
+    redraw_if_shown();
 }
 
 void HumidAirPanel::restore() {

@@ -147,6 +147,8 @@ private:
     QString chart_type() const;
     void setup_chart_spins();
     void on_chart_type();
+    // The chart type's default range and the families it offers; draws nothing.
+    void reset_chart_range();
     void redraw_if_shown();
     std::vector<std::pair<QString, QCheckBox*>> family_checks() const;
     void on_chart_point(double x, double y);

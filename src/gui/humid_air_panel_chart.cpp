@@ -82,11 +82,17 @@ void HumidAirPanel::setup_chart_spins() {
     ui_->labelHaTUnit->setText(QString::fromStdString(units_["temperature"]));
     ui_->labelHaWUnit->setText(QString::fromStdString(units_["humidity_ratio"]));
     // A temperature unit change clamps both temperatures to one limit: no range is left.
+    // The caller redraws.
     if (ui_->comboChart->count() > 0 && ui_->spinHaTmax->value() <= ui_->spinHaTmin->value())
-        on_chart_type();
+        reset_chart_range();
 }
 
 void HumidAirPanel::on_chart_type() {
+    reset_chart_range();
+    redraw_if_shown();
+}
+
+void HumidAirPanel::reset_chart_range() {
     const QString type = chart_type();
     const DefaultRange range = default_range(type);
     set_spin(ui_->spinHaTmin, HaKey::T, range.Tmin);
@@ -95,8 +101,6 @@ void HumidAirPanel::on_chart_type() {
     const bool psychro = type == u"psychro";
     ui_->checkHaV->setEnabled(psychro);
     ui_->checkHaTwb->setEnabled(psychro);
-    if (chart_data_)
-        draw_chart();
 }
 
 void HumidAirPanel::redraw_if_shown() {

@@ -395,10 +395,10 @@ void MainWindow::_on_diagram_point(double x, double y) {
         ui.comboPair->setCurrentIndex(row);
     }
     _on_pair_changed(true);
-    // The state shown is computed again from the inputs as the spin boxes round them.
-    calculate_state();
+    // The state shown is computed again from the inputs as the spin boxes round them; with the
+    // box ticked first, the calculation puts up the marker.
     ui.checkShowState->setChecked(true);
-    _update_state_point();
+    calculate_state();
 }
 
 void MainWindow::_on_cursor(const QString& text) {

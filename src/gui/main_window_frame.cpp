@@ -250,9 +250,12 @@ void MainWindow::copy_diagram() {
 void MainWindow::_on_tab(int /*index*/) {
     ui.leftPanel->setVisible(!_humid_active() && !_compare_active());
     _refresh_status();
+    // Checked again when the queued call runs: visits in quick succession draw once.
     if (_humid_active() && !ui.humidPanel->has_chart())
-        QTimer::singleShot(0, this, guard("MainWindow: humid-air chart",
-                                          [this] { ui.humidPanel->draw_chart(); }));
+        QTimer::singleShot(0, this, guard("MainWindow: humid-air chart", [this] {
+                               if (!ui.humidPanel->has_chart())
+                                   ui.humidPanel->draw_chart();
+                           }));
     if (ui.tabWidget->currentWidget() == ui.tabDiagram && _diagram_dirty && fluid)
         draw_timer_->start();
 }
