@@ -11,6 +11,7 @@
 #include "gui/plot_widget.h"
 
 #include "bench_app.h"
+#include "bench_timing.h"
 #include "bench_window.h"
 
 #include <benchmark/benchmark.h>
@@ -24,7 +25,6 @@
 
 #include <sys/resource.h>
 
-#include <chrono>
 #include <memory>
 
 namespace {
@@ -35,10 +35,9 @@ using kelvaris::bench::gui_application;
 using kelvaris::bench::shown_window;
 
 template <class F> double seconds_of(F&& body) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = kelvaris::bench::cpu_seconds();
     body();
-    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
-    return d.count();
+    return kelvaris::bench::cpu_seconds() - start;
 }
 
 void choose(QComboBox* combo, const char* key) {

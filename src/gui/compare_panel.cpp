@@ -448,12 +448,7 @@ void ComparePanel::show_result() {
     table.sheet = "Kelvaris";
     table.headers = std::move(headers);
     table.units = std::move(units);
-    for (const std::vector<double>& values : matrix) {
-        std::vector<core::Cell> cells;
-        for (double v : values)
-            cells.push_back(std::isfinite(v) ? core::number_cell(v) : core::empty_cell());
-        table.rows.push_back(std::move(cells));
-    }
+    table.rows = model->export_rows();
     exportTable_ = std::move(table);
 
     QStringList skipped;

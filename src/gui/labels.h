@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,11 @@ public:
 // Fills the numbered placeholders "{0}", "{1}", ... of a text after its translation, in one
 // pass, so a value that itself holds "{1}" stays as it is.
 QString fill_placeholders(const QString& text, std::initializer_list<QString> values);
+
+// A key of the calculation layer ("T", "ph", ...) as a text of the interface.
+inline QString qkey(std::string_view key) {
+    return QString::fromUtf8(key.data(), qsizetype(key.size()));
+}
 
 // A whole number as plain digits (row counts, point numbers).
 QString integer_text(long long n);

@@ -7,6 +7,7 @@
 #include "core/version.h"
 #include "gui/labels.h"
 #include "gui/main_window_diagram_util.h"
+#include "gui/main_window_files.h"
 #include "gui/main_window_tables_util.h"
 #include "gui/plot_widget.h"
 #include "gui/prompt.h"
@@ -33,7 +34,7 @@ namespace core = kelvaris::core;
 
 namespace {
 
-QString qkey(std::string_view key) { return QString::fromUtf8(key.data(), qsizetype(key.size())); }
+using kelvaris::gui::qkey;
 
 // The controls of one isoline family.
 struct FamilyWidgets {
@@ -215,7 +216,7 @@ void MainWindow::draw_diagram() {
     core::DiagramData computed;
     if (const auto failure =
             gui::run_under_wait_cursor([&] { computed = core::compute_diagram(request, engine_); })) {
-        gui::prompt().warning(this, QString::fromUtf8(core::APP_NAME), *failure);
+        gui::prompt().warning(this, gui::app_name(), *failure);
         return;
     }
     settings->setValue(DIAGRAM_TYPE_KEY, dtype);
@@ -277,7 +278,7 @@ void MainWindow::_update_state_point() {
 
 void MainWindow::add_point() {
     if (!state_result) {
-        gui::prompt().information(this, QString::fromUtf8(core::APP_NAME),
+        gui::prompt().information(this, gui::app_name(),
                                   tr("Prvo izračunaj stanje."));
         return;
     }

@@ -5,6 +5,9 @@
 #include "gui/main_window.h"
 #include "gui/prompt.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QStatusBar>
 
 namespace kelvaris::gui {
@@ -17,6 +20,19 @@ void warn_not_saved(MainWindow& window, const core::FileError& error) {
     prompt().warning(&window, app_name(),
                      fill_placeholders(MainWindow::tr("Fajl nije snimljen:\n{0}"),
                                        {QString::fromUtf8(error.what())}));
+}
+
+namespace {
+const QString LAST_DIR_KEY = QStringLiteral("io/last_dir");
+}
+
+QString last_folder(const QSettings& settings) {
+    const QString folder = settings.value(LAST_DIR_KEY).toString();
+    return folder.isEmpty() ? QDir::homePath() : folder;
+}
+
+void remember_folder(QSettings& settings, const QString& path) {
+    settings.setValue(LAST_DIR_KEY, QFileInfo(path).absolutePath());
 }
 
 void show_saved(MainWindow& window, const QString& path) {

@@ -8,6 +8,7 @@
 #include <QString>
 
 class MainWindow;
+class QSettings;
 
 namespace kelvaris::gui {
 
@@ -19,5 +20,11 @@ void warn_not_saved(MainWindow& window, const core::FileError& error);
 
 // "Snimljeno: <path>" in the status bar for six seconds.
 void show_saved(MainWindow& window, const QString& path);
+
+// The folder of the last file opened or saved under a new name (every file dialog of the
+// window starts there); the home folder at first.
+QString last_folder(const QSettings& settings);
+// Remembers the folder of `path` for the next dialog.
+void remember_folder(QSettings& settings, const QString& path);
 
 } // namespace kelvaris::gui

@@ -5,9 +5,11 @@
 #include "core/errors.h"
 #include "core/version.h"
 #include "gui/i18n.h"
+#include "gui/main_window_files.h"
 #include "gui/main_window_util.h"
 #include "gui/plot_widget.h"
 #include "gui/prompt.h"
+#include "gui/table_model.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -151,7 +153,7 @@ void MainWindow::_set_fluid(const core::CatalogEntry& picked, bool keep_entry) {
         }
         ui.labelFraction->setVisible(before.shown);
         ui.spinFraction->setVisible(before.shown);
-        gui::prompt().warning(this, QString::fromUtf8(core::APP_NAME), QString::fromUtf8(e.what()));
+        gui::prompt().warning(this, gui::app_name(), QString::fromUtf8(e.what()));
         return;
     }
 
@@ -170,14 +172,7 @@ void MainWindow::_set_fluid(const core::CatalogEntry& picked, bool keep_entry) {
     _fill_pairs();
     _fill_table_kinds();
     _fill_diagram_types();
-    {
-        // The view owns neither its model nor the selection model it made for it.
-        QAbstractItemModel* old_model = ui.tableView->model();
-        QItemSelectionModel* old_selection = ui.tableView->selectionModel();
-        ui.tableView->setModel(nullptr);
-        delete old_selection;
-        delete old_model;
-    }
+    replace_model(ui.tableView, nullptr);
     ui.labelTableTitle->setText(tr("Tabela još nije napravljena."));
     ui.plotWidget->show_message(tr("Izaberi vrstu dijagrama i klikni „Nacrtaj“."));
     calculate_state(true);

@@ -27,14 +27,6 @@ using kelvaris::gui::app_name;
 
 namespace {
 
-const QString LAST_DIR_KEY = QStringLiteral("io/last_dir");
-
-// The folder of the last project opened or saved under a new name; the home folder at first.
-QString last_folder(const QSettings& settings) {
-    const QString folder = settings.value(LAST_DIR_KEY).toString();
-    return folder.isEmpty() ? QDir::homePath() : folder;
-}
-
 QString project_filter() {
     return gui::fill_placeholders(MainWindow::tr("Kelvaris projekat (*{0})"),
                                   {QString::fromUtf8(core::PROJECT_EXT)});
@@ -98,7 +90,7 @@ void MainWindow::_mark_dirty() {
 
 void MainWindow::_update_title() {
     const QString name = project_path ? QFileInfo(*project_path).fileName() : tr("Novi projekat");
-    setWindowTitle(QString::fromUtf8(core::APP_NAME) + QStringLiteral(" ") +
+    setWindowTitle(gui::app_name() + QStringLiteral(" ") +
                    QString::fromUtf8(core::VERSION) + QStringLiteral(" — ") + name +
                    (_dirty ? QStringLiteral(" *") : QString()));
 }
@@ -151,7 +143,7 @@ void MainWindow::open_project(const std::optional<QString>& given) {
         return;
     QString path = given.value_or(QString());
     if (path.isEmpty()) {
-        path = gui::prompt().open_file_name(this, tr("Otvori projekat"), last_folder(*settings),
+        path = gui::prompt().open_file_name(this, tr("Otvori projekat"), gui::last_folder(*settings),
                                             project_filter());
         if (path.isEmpty())
             return;
@@ -201,7 +193,7 @@ void MainWindow::open_project(const std::optional<QString>& given) {
     }
 
     project_path = path;
-    settings->setValue(LAST_DIR_KEY, QFileInfo(path).absolutePath());
+    gui::remember_folder(*settings, path);
     _dirty = false;
     _update_title();
     _refresh_status();
@@ -241,7 +233,7 @@ bool MainWindow::save_project() {
 bool MainWindow::save_project_as() {
     QString proposed = project_path.value_or(QString());
     if (proposed.isEmpty()) {
-        proposed = QDir(last_folder(*settings))
+        proposed = QDir(gui::last_folder(*settings))
                        .filePath(QStringLiteral("Kelvaris") + QString::fromUtf8(core::PROJECT_EXT));
     }
     // The dialog adds the extension itself, so its question about replacing a file covers
@@ -253,6 +245,6 @@ bool MainWindow::save_project_as() {
         return false;
     // Kept also when the writing fails, so the next save tries the chosen file again.
     project_path = chosen;
-    settings->setValue(LAST_DIR_KEY, QFileInfo(chosen).absolutePath());
+    gui::remember_folder(*settings, chosen);
     return save_project();
 }

@@ -6,6 +6,7 @@
 #include "gui/humid_air_panel.h"
 #include "gui/i18n.h"
 #include "gui/labels.h"
+#include "gui/main_window_tables_util.h"
 #include "gui/main_window_util.h"
 
 #include <QCheckBox>
@@ -27,7 +28,7 @@ namespace core = kelvaris::core;
 
 namespace {
 
-QString qkey(std::string_view key) { return QString::fromUtf8(key.data(), qsizetype(key.size())); }
+using kelvaris::gui::qkey;
 
 QString state_key(std::string_view key) { return QStringLiteral("state/") + qkey(key); }
 
@@ -44,16 +45,8 @@ void MainWindow::_fill_pairs() {
     QString keep = ui.comboPair->currentData().toString();
     if (keep.isEmpty())
         keep = gui::setting_text(QStringLiteral("state/pair"), QStringLiteral("PT"));
-    {
-        const QSignalBlocker blocker(ui.comboPair);
-        ui.comboPair->clear();
-        const gui::TextMap names = gui::labels::pair_names();
-        for (const std::string& pair : core::pairs_for(*fluid)) {
-            const QString key = QString::fromStdString(pair);
-            ui.comboPair->addItem(names.value(key, key), key);
-        }
-        ui.comboPair->setCurrentIndex(std::max(ui.comboPair->findData(keep), 0));
-    }
+    gui::refill_keyed_combo(ui.comboPair, core::pairs_for(*fluid), gui::labels::pair_names(),
+                            keep);
     _on_pair_changed(true);
 }
 

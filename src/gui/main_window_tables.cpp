@@ -36,10 +36,7 @@ namespace core = kelvaris::core;
 
 namespace {
 
-QString qkey(std::string_view key) { return QString::fromUtf8(key.data(), qsizetype(key.size())); }
-
-
-const QString LAST_DIR_KEY = QStringLiteral("io/last_dir");
+using kelvaris::gui::qkey;
 
 QString columns_key(std::string_view group) {
     return QStringLiteral("table/columns_") + qkey(group);
@@ -47,15 +44,6 @@ QString columns_key(std::string_view group) {
 
 const gui::TableKindSpec* current_kind(const gui::MainWindowUi& ui) {
     return gui::table_kind_spec(ui.comboTableKind->currentData().toString().toStdString());
-}
-
-// The view takes no ownership of its model, nor of the selection model it made for it.
-void replace_model(QTableView* view, QAbstractItemModel* model) {
-    QAbstractItemModel* old_model = view->model();
-    QItemSelectionModel* old_selection = view->selectionModel();
-    view->setModel(model);
-    delete old_selection;
-    delete old_model;
 }
 
 using TableWriter = core::ExportResult (*)(const core::ExportTable&);
@@ -305,13 +293,10 @@ std::optional<core::ExportTable> MainWindow::_table_export_params() {
 
 QString MainWindow::_ask_path(const QString& title, const QString& default_name,
                               const QString& filt) {
-    QString folder = settings->value(LAST_DIR_KEY).toString();
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    const QString path =
-        gui::prompt().save_file_name(this, title, QDir(folder).filePath(default_name), filt);
+    const QString path = gui::prompt().save_file_name(
+        this, title, QDir(gui::last_folder(*settings)).filePath(default_name), filt);
     if (!path.isEmpty())
-        settings->setValue(LAST_DIR_KEY, QFileInfo(path).absolutePath());
+        gui::remember_folder(*settings, path);
     return path;
 }
 

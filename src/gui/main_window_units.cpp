@@ -22,7 +22,7 @@ namespace core = kelvaris::core;
 
 namespace {
 
-QString qkey(std::string_view key) { return QString::fromUtf8(key.data(), qsizetype(key.size())); }
+using kelvaris::gui::qkey;
 
 } // namespace
 

@@ -2,6 +2,9 @@
 
 #include "core/units.h"
 
+#include <QItemSelectionModel>
+#include <QTableView>
+
 #include <cmath>
 
 NumericTableModel::NumericTableModel(QStringList headers, QStringList units,
@@ -107,4 +110,12 @@ std::vector<std::vector<kelvaris::core::Cell>> NumericTableModel::export_rows() 
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+void replace_model(QTableView* view, QAbstractItemModel* model) {
+    QAbstractItemModel* old_model = view->model();
+    QItemSelectionModel* old_selection = view->selectionModel();
+    view->setModel(model);
+    delete old_selection;
+    delete old_model;
 }

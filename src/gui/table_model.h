@@ -52,3 +52,9 @@ private:
     QStringList tooltips_;
     std::vector<std::pair<Kind, int>> map_; // per view column: (Text, c) or (Num, j)
 };
+
+class QTableView;
+
+// Gives `view` a new model (or none) and deletes the old one with the selection model the view
+// made for it: the view takes ownership of neither.
+void replace_model(QTableView* view, QAbstractItemModel* model);
