@@ -6,20 +6,17 @@
 #include "gui/main_window.h"
 #include "gui/paths.h"
 
-#include "bench_app.h"
 #include "bench_timing.h"
+#include "bench_window.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QSettings>
-#include <QTemporaryDir>
-
+#include <cstdlib>
 #include <memory>
 
 namespace {
 
 namespace core = kelvaris::core;
-using kelvaris::bench::gui_application;
 using kelvaris::bench::seconds_per_iteration;
 
 double g_bare_state_seconds = 0;
@@ -34,14 +31,11 @@ void BM_State_Water_PT_Bare(benchmark::State& st) {
 BENCHMARK(BM_State_Water_PT_Bare)->Unit(benchmark::kMicrosecond);
 
 void BM_MainWindow_CalculateAndShowState(benchmark::State& st) {
-    gui_application();
-    // The window reads its layout beside the program and writes its settings into a folder
-    // of its own, never the user's.
-    kelvaris::gui::paths::init_from(QString::fromUtf8(KELVARIS_BIN_DIR "/kelvaris"));
-    static QTemporaryDir settings_dir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir.path());
-    MainWindow window;
-    const double s = seconds_per_iteration(st, [&] { window.calculate_state(); });
+    // Shown, as the user has it: a visible state table costs what a hidden one does not.
+    const auto window = kelvaris::bench::shown_window();
+    if (!window->_select_fluid_id(QStringLiteral("HEOS::Water")))
+        std::abort(); // the benchmarks share their settings
+    const double s = seconds_per_iteration(st, [&] { window->calculate_state(); });
     st.counters["ratio"] = g_bare_state_seconds > 0 ? s / g_bare_state_seconds : 0.0;
 }
 BENCHMARK(BM_MainWindow_CalculateAndShowState)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 // export and clipboard copy, the report sections, and the tab's project section.
 #include "gui/humid_air_panel.h"
 
+#include "gui/column_sizing.h"
 #include "gui/humid_air_display.h"
 #include "gui/humid_air_panel_ui.h"
 #include "gui/labels.h"
@@ -57,6 +58,7 @@ void fill_table(QTableWidget* table, const TableData& t) {
                               : t.headers[c] + QStringLiteral("\n[") + u + u']');
     }
     table->setHorizontalHeaderLabels(header_labels);
+    const gui::ColumnSizingPaused sizing(table->horizontalHeader());
     for (std::size_t r = 0; r < t.rows.size(); ++r)
         for (std::size_t c = 0; c < t.rows[r].size(); ++c) {
             const bool text_column = is_text_column(t, static_cast<int>(c));

@@ -3,6 +3,7 @@
 #include "gui/main_window.h"
 
 #include "core/errors.h"
+#include "gui/column_sizing.h"
 #include "gui/humid_air_panel.h"
 #include "gui/i18n.h"
 #include "gui/labels.h"
@@ -173,6 +174,7 @@ void MainWindow::_show_state() {
     QFont bold = ui.tableState->font();
     bold.setBold(true);
     const gui::TextMap names = gui::labels::property_names();
+    const gui::ColumnSizingPaused sizing(ui.tableState->horizontalHeader());
     ui.tableState->setRowCount(int(rows.size()));
     for (int i = 0; i < int(rows.size()); ++i) {
         const StateRow& row = rows[std::size_t(i)];

@@ -1,6 +1,7 @@
 #include "gui/dialogs/heat_carrier_dialog.h"
 
 #include "core/errors.h"
+#include "gui/column_sizing.h"
 #include "gui/error_handler.h"
 #include "gui/i18n.h"
 #include "gui/labels.h"
@@ -336,6 +337,7 @@ void HeatCarrierDialog::fill_result_table() {
     tableResult->setColumnCount(3);
     tableResult->setHorizontalHeaderLabels({tr("Veličina"), tr("Vrijednost"), tr("Jedinica")});
     tableResult->setRowCount(static_cast<int>(rows_.size()));
+    const gui::ColumnSizingPaused sizing(tableResult->horizontalHeader());
     for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
         const ResultRow& row = rows_[static_cast<std::size_t>(i)];
         tableResult->setItem(i, 0, new QTableWidgetItem(row.name));
@@ -418,6 +420,7 @@ void HeatCarrierDialog::fill_freeze_table(const core::FreezeProtectionResult& re
     });
     const int n = static_cast<int>(result.table.size());
     tableFreeze->setRowCount(n);
+    const gui::ColumnSizingPaused sizing(tableFreeze->horizontalHeader());
     // The first row that reaches the suggestion is bold; the tolerance is in per cent.
     auto reaches = [&](int i) {
         return result.table[static_cast<std::size_t>(i)].fraction * 100 >= x - 1e-9;
