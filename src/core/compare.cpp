@@ -1,17 +1,17 @@
 #include "core/compare.h"
 
+#include "core/arrays.h"
 #include "core/errors.h"
 #include "core/grids.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <limits>
 
 namespace kelvaris::core {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using arrays::NaN;
 
 bool any_finite(const std::vector<double>& values) {
     return std::any_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
@@ -40,12 +40,12 @@ void blank_two_phase(const FluidDescriptor& fluid, double p, const std::vector<d
         return;
     for (std::size_t i = 0; i < T.size(); ++i)
         if (T[i] > 0.999999 * tl && T[i] < 1.000001 * tv)
-            y[i] = kNaN;
+            y[i] = NaN;
     // Only a point that really follows the bubble temperature on the grid: when tl lies below
     // or above the whole range, the first or last point is a valid vapour or liquid value.
     const auto i = static_cast<std::size_t>(std::lower_bound(T.begin(), T.end(), tl) - T.begin());
     if (i > 0 && i < T.size())
-        y[i] = kNaN;
+        y[i] = NaN;
 }
 
 ComparisonLine isobar_line(const ComparisonRequest& request, const FluidDescriptor& fluid,
@@ -59,7 +59,7 @@ ComparisonLine isobar_line(const ComparisonRequest& request, const FluidDescript
 ComparisonLine saturation_line(const ComparisonRequest& request, const FluidDescriptor& fluid,
                                const std::vector<double>& T, Engine& engine) {
     if (is_incompressible(fluid))
-        return {{}, std::vector<double>(T.size(), kNaN), true};
+        return {{}, std::vector<double>(T.size(), NaN), true};
     std::vector<double> y;
     if (request.prop == "R") {
         // The latent heat is the same on both lines.

@@ -264,6 +264,10 @@ HumidAirTab parse_humid_air_tab(const json& section) {
         return tab;
     if (!section.is_object())
         at.bad();
+    if (const json* items = find(section, "items");
+        items && items->is_array() && items->size() > MAX_HUMID_AIR_ITEMS)
+        throw ProjectFormatError("humid_air.items: more than " +
+                                 std::to_string(MAX_HUMID_AIR_ITEMS) + " items");
     tab.by_altitude = truth(section, "by_altitude", tab.by_altitude, at);
     tab.P = *number(section, "P", at, tab.P);
     tab.altitude = *number(section, "altitude", at, tab.altitude);

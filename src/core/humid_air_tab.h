@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,8 +53,12 @@ struct HumidAirTab {
 // default); a truth is a boolean or a number (non-zero is true); missing or null members take
 // their defaults. Every item is checked: a known input pair with both values, an inlet that
 // is an earlier item, flows finite and not negative, the parameters its process type needs.
-// Throws ProjectFormatError naming the first member that cannot be read.
+// Throws ProjectFormatError naming the first member that cannot be read; a list of more than
+// MAX_HUMID_AIR_ITEMS items is refused before anything is read.
 HumidAirTab parse_humid_air_tab(const nlohmann::ordered_json& section);
+
+// The items are recomputed one by one when a section is read.
+inline constexpr std::size_t MAX_HUMID_AIR_ITEMS = 10000;
 
 // The section as written: known members in their order, then the kept unknown ones.
 nlohmann::ordered_json to_dict(const HumidAirTab& tab);

@@ -335,9 +335,6 @@ ProjectData read_project_data(const json& data) {
     ProjectData out;
     if (const json* humid = present(data, "humid_air")) {
         const json& section = object_member(humid, "humid_air");
-        if (const json* items = present(section, "items");
-            items && items->is_array() && items->size() > MAX_PROJECT_POINTS)
-            invalid("humid_air.items: more than " + std::to_string(MAX_PROJECT_POINTS) + " items");
         try {
             out.humid_air = humid_air::parse_humid_air_tab(section);
         } catch (const ProjectFormatError& e) {

@@ -39,7 +39,8 @@ inline constexpr std::size_t MAX_PROJECT_BYTES = 4 * 1024 * 1024;
 inline constexpr int MAX_PROJECT_DEPTH = 64;
 inline constexpr std::size_t MAX_OBJECT_MEMBERS = 1000;
 inline constexpr std::size_t MAX_PROJECT_VALUES = 500000;
-// The diagram points and the humid-air items are recomputed one by one on opening.
+// The diagram points are recomputed one by one on opening (the humid-air tab's reader has its
+// own limit for its items).
 inline constexpr std::size_t MAX_PROJECT_POINTS = 10000;
 
 // --- the document ---------------------------------------------------------------------------
@@ -129,9 +130,9 @@ nlohmann::ordered_json to_json(const ProjectData& data);
 // Reads the data section. A member that is missing, null, {} or [] takes its default; members
 // of other names are ignored. A member of the wrong kind (a text where an object, array or
 // number belongs, a pair or id that is not a text) throws FluidError "project_invalid" naming
-// it, e.g. "fluid_points[2].values"; so do more than MAX_PROJECT_POINTS points or humid-air
-// items. The humid-air section is read whole by the tab's own reader, whose refusal names the
-// member below "humid_air".
+// it, e.g. "fluid_points[2].values"; so do more than MAX_PROJECT_POINTS points or
+// humid_air::MAX_HUMID_AIR_ITEMS humid-air items. The humid-air section is read whole by the
+// tab's own reader, whose refusal names the member below "humid_air".
 ProjectData read_project_data(const nlohmann::ordered_json& data);
 
 // Throws FluidError "project_invalid" when the fluid's id is not in the catalogue (detail

@@ -58,10 +58,6 @@ double Measurer::width(const QString& text, const QFont& font) const {
     return metrics(font).horizontalAdvance(text) / k_;
 }
 
-double Measurer::ascent(const QFont& font) const { return metrics(font).ascent() / k_; }
-
-double Measurer::descent(const QFont& font) const { return metrics(font).descent() / k_; }
-
 void Canvas::text(QPointF baseline, const QString& text, const QFont& font,
                   const QColor& color) const {
     painter_.setFont(font);
@@ -337,7 +333,7 @@ FlowPtr make_paragraph(const Measurer& measurer, const ParagraphStyle& style,
     return std::make_shared<Paragraph>(measurer, style, std::move(runs));
 }
 
-FlowPtr make_spacer(double, double height) { return std::make_shared<Spacer>(height); }
+FlowPtr make_spacer(double height) { return std::make_shared<Spacer>(height); }
 
 FlowPtr make_picture(std::shared_ptr<const QImage> image, QSizeF size) {
     return std::make_shared<Picture>(std::move(image), size);

@@ -62,8 +62,6 @@ public:
     // Metrics in device units: divide by k() for points. Made once for bulk measuring.
     QFontMetricsF metrics(const QFont& font) const;
     double width(const QString& text, const QFont& font) const; // [pt]
-    double ascent(const QFont& font) const;                    // [pt]
-    double descent(const QFont& font) const;                   // [pt]
 
 private:
     QPaintDevice* device_;
@@ -136,8 +134,8 @@ FlowPtr make_paragraph(const Measurer& measurer, const ParagraphStyle& style,
 FlowPtr make_paragraph(const Measurer& measurer, const ParagraphStyle& style,
                        std::vector<MarkupRun> runs);
 
-// Empty space.
-FlowPtr make_spacer(double width, double height);
+// Empty space of `height` points.
+FlowPtr make_spacer(double height);
 
 // An image drawn at `size` (points), keeping its transparency.
 FlowPtr make_picture(std::shared_ptr<const QImage> image, QSizeF size);

@@ -102,7 +102,7 @@ public:
         add(paragraph(st_.title, params.title));
         if (params.date && !params.date->isEmpty()) {
             add(paragraph(st_.p, *params.date));
-            add(report::make_spacer(1, 2 * MM));
+            add(report::make_spacer(2 * MM));
         }
         for (const ReportSection& s : params.sections)
             std::visit([this](const auto& each) { section(each); }, s);

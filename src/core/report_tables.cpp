@@ -172,8 +172,6 @@ public:
         set_heights(header_h_, heights);
     }
 
-    double font_size() const { return size_; }
-
     void draw(const Canvas& canvas, QPointF top_left, std::size_t begin,
               std::size_t end) const override {
         const double x0 = top_left.x();
