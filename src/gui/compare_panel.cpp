@@ -113,11 +113,6 @@ gui::SpinSpec pressure_spec(const std::string& unit) {
     throw std::out_of_range("no pressure input range for the unit " + unit);
 }
 
-void set_spin_value(QDoubleSpinBox* spin, double value) {
-    const QSignalBlocker block(spin);
-    spin->setValue(value);
-}
-
 QString text_of(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -297,9 +292,9 @@ void ComparePanel::set_units(const core::UnitChoice& units) {
              : Range{gui::setting_number(KEY_TMIN, 243.15), gui::setting_number(KEY_TMAX, 333.15),
                      gui::setting_number(KEY_P, 101325.0)};
     // The spin boxes round to their decimals and clamp to their range.
-    set_spin_value(spinCmpTmin_, core::from_si(range.Tmin, "temperature", ut));
-    set_spin_value(spinCmpTmax_, core::from_si(range.Tmax, "temperature", ut));
-    set_spin_value(spinCmpP_, core::from_si(range.P, "pressure", up));
+    gui::set_spin_value(spinCmpTmin_, core::from_si(range.Tmin, "temperature", ut));
+    gui::set_spin_value(spinCmpTmax_, core::from_si(range.Tmax, "temperature", ut));
+    gui::set_spin_value(spinCmpP_, core::from_si(range.P, "pressure", up));
     ready_ = true;
 
     fill_props();

@@ -9,6 +9,7 @@
 #include "gui/i18n.h"
 #include "gui/labels.h"
 #include "gui/plot_widget.h"
+#include "gui/spin_setup.h"
 #include "gui/ui_loader.h"
 
 #include <QCheckBox>
@@ -226,11 +227,8 @@ void HumidAirPanel::setup_spin(QDoubleSpinBox* spin, std::string_view quantity) 
 }
 
 void HumidAirPanel::set_spin(QDoubleSpinBox* spin, HaKey key, std::optional<double> value_si) {
-    // setValue would turn NaN into a number of its own.
-    if (!value_si || !std::isfinite(*value_si))
-        return;
-    const QSignalBlocker block(spin);
-    spin->setValue(*disp(key, value_si));
+    if (value_si)
+        gui::set_spin_value(spin, disp(key, value_si));
 }
 
 void HumidAirPanel::message(const QString& text) {

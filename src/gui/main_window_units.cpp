@@ -7,6 +7,7 @@
 #include "gui/humid_air_panel.h"
 #include "gui/labels.h"
 #include "gui/main_window_util.h"
+#include "gui/spin_setup.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -88,11 +89,8 @@ void MainWindow::_setup_spin(QDoubleSpinBox* spin, std::string_view key, bool de
 
 void MainWindow::_set_spin_si(QDoubleSpinBox* spin, std::string_view key,
                               std::optional<double> value_si) {
-    // setValue(NaN) would land on the maximum.
-    if (!value_si || !std::isfinite(*value_si))
-        return;
-    const QSignalBlocker blocker(spin);
-    spin->setValue(disp(key, *value_si));
+    if (value_si)
+        gui::set_spin_value(spin, disp(key, *value_si));
 }
 
 void MainWindow::edit_units() {

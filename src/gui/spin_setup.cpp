@@ -3,6 +3,8 @@
 #include <QDoubleSpinBox>
 #include <QSignalBlocker>
 
+#include <cmath>
+
 namespace kelvaris::gui {
 
 SpinSpec find_spin_spec(std::span<const SpinSpecEntry> table, std::string_view quantity,
@@ -19,6 +21,13 @@ void apply_spin_spec(QDoubleSpinBox* spin, const SpinSpec& spin_setup) {
     spin->setRange(spin_setup.minimum, spin_setup.maximum);
     if (spin_setup.step)
         spin->setSingleStep(*spin_setup.step);
+}
+
+void set_spin_value(QDoubleSpinBox* spin, std::optional<double> value) {
+    if (!value || !std::isfinite(*value))
+        return;
+    const QSignalBlocker blocker(spin);
+    spin->setValue(*value);
 }
 
 } // namespace kelvaris::gui

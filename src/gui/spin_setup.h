@@ -32,4 +32,8 @@ SpinSpec find_spin_spec(std::span<const SpinSpecEntry> table, std::string_view q
 // limits to the decimals in force.
 void apply_spin_spec(QDoubleSpinBox* spin, const SpinSpec& spin_setup);
 
+// Shows `value` (in the display unit) with the box's signals blocked. None or a value that is
+// not finite leaves the box as it is: the box would turn NaN into a number of its own.
+void set_spin_value(QDoubleSpinBox* spin, std::optional<double> value);
+
 } // namespace kelvaris::gui

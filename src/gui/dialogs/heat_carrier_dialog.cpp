@@ -5,6 +5,7 @@
 #include "gui/error_handler.h"
 #include "gui/i18n.h"
 #include "gui/labels.h"
+#include "gui/spin_setup.h"
 #include "gui/ui_loader.h"
 
 #include <QAbstractSpinBox>
@@ -275,11 +276,7 @@ void HeatCarrierDialog::write_counterpart(const core::CarrierResult& r, bool dut
     const char* quantity = duty_mode ? "volume_flow" : "power";
     if (!value)
         return;
-    const double shown = core::from_si(*value, quantity, units_[quantity]);
-    if (std::isfinite(shown)) { // the spin box would take NaN
-        const QSignalBlocker blocker(target);
-        target->setValue(shown);
-    }
+    gui::set_spin_value(target, core::from_si(*value, quantity, units_[quantity]));
 }
 
 std::vector<HeatCarrierDialog::ResultRow>
@@ -452,9 +449,6 @@ void HeatCarrierDialog::fill_freeze_table(const core::FreezeProtectionResult& re
 void HeatCarrierDialog::use_fraction() {
     if (!suggested_)
         return;
-    {
-        const QSignalBlocker blocker(spinFraction);
-        spinFraction->setValue(*suggested_);
-    }
+    gui::set_spin_value(spinFraction, *suggested_);
     calculate();
 }
