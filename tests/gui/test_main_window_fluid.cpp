@@ -48,6 +48,7 @@ TEST_F(MainWindowTest, ListShowsTheCatalogueAndFiltersByCategoryAndSearch) {
     const QStringList trimmed = listed_ids(w);
     w.ui.editSearch->setText(QStringLiteral("r134a"));
     EXPECT_EQ(listed_ids(w), trimmed);
+    EXPECT_EQ(trimmed, catalogue_ids({std::nullopt, std::string("r134a")}));
     EXPECT_TRUE(trimmed.contains(QStringLiteral("HEOS::R134a")));
 }
 
