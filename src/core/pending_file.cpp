@@ -97,7 +97,7 @@ PendingFile::PendingFile(const std::string& target)
 
 std::string PendingFile::temp_path() const { return temp_.fileName().toStdString(); }
 
-void PendingFile::write(const std::string& bytes) {
+void PendingFile::write(std::string_view bytes) {
     errno = 0;
     const auto written = temp_.write(bytes.data(), static_cast<qint64>(bytes.size()));
     if (written != static_cast<qint64>(bytes.size()) || !temp_.flush())

@@ -7,6 +7,7 @@
 #include <QTemporaryFile>
 
 #include <string>
+#include <string_view>
 
 namespace kelvaris::core {
 
@@ -32,7 +33,7 @@ public:
     void close() { temp_.close(); }
 
     // Appends `bytes`.
-    void write(const std::string& bytes);
+    void write(std::string_view bytes);
 
     // Replaces the target by the complete temporary file.
     void commit();

@@ -197,7 +197,7 @@ void decorate(const HeaderFooter& hf, const report::Canvas& canvas,
 
 void write_whole(const QString& path, const QByteArray& data) {
     PendingFile file(path.toStdString());
-    file.write(std::string(data.constData(), static_cast<std::size_t>(data.size())));
+    file.write(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
     file.commit();
 }
 
@@ -235,7 +235,8 @@ ReportResult build_report(const ReportParams& params) {
         path);
     buffer.close();
 
-    QByteArray pdf = buffer.data();
+    // Taken over, not shared: the information update appends to it.
+    QByteArray pdf = std::move(buffer.buffer());
     append_info_update(pdf, {params.title, params.author, params.project,
                              QStringLiteral("Qt ") + QString::fromLatin1(qVersion()),
                              QDateTime::currentDateTime()});

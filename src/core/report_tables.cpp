@@ -324,8 +324,9 @@ private:
         for (std::size_t c = 0; c < n; ++c) {
             QString markup = sec.headers[c];
             if (const QString unit = unit_of(sec, c); !unit.isEmpty()) {
-                markup += QStringLiteral("<br/><font name='") + FONT +
-                          QStringLiteral("' color='#6b7785'>[") + unit + QStringLiteral("]</font>");
+                markup += QStringLiteral("<br/><font name='") + FONT + QStringLiteral("' color='") +
+                          COLOR_MUTED.name() + QStringLiteral("'>[") + unit +
+                          QStringLiteral("]</font>");
             }
             header_.push_back(report::make_paragraph(m_, hd, markup));
             tallest = std::max(tallest, header_.back()->wrap(cell_inner(c)));
