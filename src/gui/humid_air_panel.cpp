@@ -292,23 +292,18 @@ void HumidAirPanel::on_pressure_changed() {
 void HumidAirPanel::restore() {
     // A stored value that is no finite number (the store is a file the user can edit) takes
     // the default instead of stopping the program's start.
-    auto stored_number = [this](const QString& key, double fallback) {
-        bool ok = false;
-        const double v = settings_->value(key).toDouble(&ok);
-        return ok && std::isfinite(v) ? v : fallback;
-    };
     {
         const QSignalBlocker block(ui_->spinHaAlt);
         ui_->spinHaAlt->setDecimals(0);
         ui_->spinHaAlt->setRange(-400.0, 11000.0);
         ui_->spinHaAlt->setSingleStep(100.0);
-        ui_->spinHaAlt->setValue(stored_number(ALTITUDE_KEY, 0.0));
+        ui_->spinHaAlt->setValue(gui::setting_number(ALTITUDE_KEY, 0.0));
     }
     setup_spin(ui_->spinHaP, "pressure");
     {
         const QSignalBlocker block(ui_->spinHaP);
         ui_->spinHaP->setValue(
-            core::from_si(stored_number(P_KEY, 101325.0), "pressure", units_["pressure"]));
+            core::from_si(gui::setting_number(P_KEY, 101325.0), "pressure", units_["pressure"]));
     }
     // Not blocked: a change of mode runs the mode handler, which writes the settings back.
     const bool by_altitude =

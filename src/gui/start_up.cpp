@@ -63,7 +63,7 @@ void prepare_process() {
 }
 
 bool load_stylesheet(QApplication& app) {
-    const QString path = QDir(paths::res_dir()).filePath(QStringLiteral("style.qss"));
+    const QString path = paths::resource_path(QStringLiteral("style.qss"));
     QString reason;
     QString text;
     QFile file(path);
