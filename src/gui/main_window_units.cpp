@@ -15,7 +15,6 @@
 #include <QSignalBlocker>
 
 #include <cmath>
-#include <map>
 #include <stdexcept>
 
 namespace gui = kelvaris::gui;
@@ -98,10 +97,9 @@ void MainWindow::edit_units() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     // Read the inputs while the old units still convert them.
-    std::map<std::string, double, std::less<>> kept;
+    std::optional<gui::InputValues> kept;
     if (!ui.comboPair->currentData().toString().isEmpty())
-        for (const auto& [key, value] : _input_values())
-            kept.emplace(key, value);
+        kept = _input_values();
 
     units = dialog.units();
     settings->setValue(QStringLiteral("ui/units"), gui::units_to_json_text(units));
@@ -111,16 +109,10 @@ void MainWindow::edit_units() {
     if (!fluid)
         return;
     _show_info();
-    const QString pair = ui.comboPair->currentData().toString();
-    if (!pair.isEmpty()) {
-        const core::InputPair& keys = core::input_pair(pair.toStdString());
+    if (kept) { // the dialog leaves the pair as it was
         _on_pair_changed(true);
-        const auto kept_value = [&](std::string_view key) -> std::optional<double> {
-            const auto it = kept.find(key);
-            return it == kept.end() ? std::nullopt : std::optional<double>(it->second);
-        };
-        _set_spin_si(ui.spinIn1, keys.first, kept_value(keys.first));
-        _set_spin_si(ui.spinIn2, keys.second, kept_value(keys.second));
+        _set_spin_si(ui.spinIn1, (*kept)[0].first, (*kept)[0].second);
+        _set_spin_si(ui.spinIn2, (*kept)[1].first, (*kept)[1].second);
     }
     if (state_result)
         _show_state();
