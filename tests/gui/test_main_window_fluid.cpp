@@ -10,8 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QToolButton>
 
 #include <algorithm>
+#include <vector>
 
 using main_window_test::MainWindowTest;
 namespace gui = kelvaris::gui;
@@ -238,4 +240,111 @@ TEST_F(MainWindowTest, BasicDataRowsFollowTheKindOfFluid) {
     EXPECT_EQ(shown(w.ui.valueFreeze), w.info->incomp()->T_freeze.has_value());
     EXPECT_FALSE(w.ui.valueRange->text().contains(u'\n'));
     EXPECT_TRUE(w.ui.valueName->text().endsWith(QStringLiteral(" %")));
+}
+
+namespace {
+
+// A switchable row of the basic-data form, and whether the current fluid's data call for it.
+struct WantedRow {
+    QLabel* caption;
+    QLabel* value;
+    bool wanted;
+};
+
+// The form's rows in their order, read against the fluid's basic data.
+std::vector<WantedRow> wanted_rows(const MainWindow& w) {
+    const core::HeosData* heos = w.info->heos();
+    const core::IncompData* incomp = w.info->incomp();
+    return {
+        {w.ui.labelInfoFormula, w.ui.valueFormula, heos != nullptr},
+        {w.ui.labelInfoM, w.ui.valueM, heos != nullptr},
+        {w.ui.labelInfoCrit, w.ui.valueCrit, heos != nullptr},
+        {w.ui.labelInfoTriple, w.ui.valueTriple, heos != nullptr},
+        {w.ui.labelInfoFreeze, w.ui.valueFreeze, incomp && incomp->T_freeze.has_value()},
+        {w.ui.labelInfoSafety, w.ui.valueSafety, heos && !heos->ashrae34.empty()},
+        {w.ui.labelInfoGwp, w.ui.valueGwp, heos && (heos->gwp100 || heos->odp)},
+        {w.ui.labelInfoCas, w.ui.valueCas,
+         heos && !heos->cas.empty() && !heos->cas.ends_with(".PPF")},
+        {w.ui.labelInfoRange, w.ui.valueRange, true},
+    };
+}
+
+// Every row is shown or hidden as the data call for, both as the form counts it (what the
+// report reads) and on the screen, where a shown row has the height of its caption and its
+// text and lies below the title and the row before it.
+void expect_rows_as_the_data_call_for(MainWindow& w) {
+    for (int pass = 0; pass < 3; ++pass) // the form, then the panel around it
+        QCoreApplication::processEvents();
+    int above = w.ui.valueName->geometry().bottom();
+    for (const WantedRow& row : wanted_rows(w)) {
+        SCOPED_TRACE(row.value->objectName().toStdString());
+        EXPECT_EQ(w.ui.formInfo->isRowVisible(row.value), row.wanted);
+        EXPECT_EQ(row.caption->isVisible(), row.wanted);
+        EXPECT_EQ(row.value->isVisible(), row.wanted);
+        if (!row.wanted)
+            continue;
+        for (QLabel* label : {row.caption, row.value})
+            EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString();
+        EXPECT_GT(row.value->y(), above);
+        above = row.value->geometry().bottom();
+    }
+}
+
+} // namespace
+
+// As a user met it: "meg" typed, the search cleared with its button, the top row of the
+// refilled list clicked (an incompressible liquid), then "r134a" typed. R134a and the fluids
+// picked after it had lost the Formula row.
+TEST_F(MainWindowTest, FormulaRowStaysAfterTheSearchIsClearedAndTheTopRowPicked) {
+    MainWindow& w = window();
+    w.resize(1400, 900);
+    w.show();
+    QTest::keyClicks(w.ui.editSearch, QStringLiteral("meg"));
+    ASSERT_EQ(w.entry->id, "INCOMP::MEG[]");
+    auto* clear = w.ui.editSearch->findChild<QToolButton*>();
+    ASSERT_NE(clear, nullptr);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    ASSERT_TRUE(w.ui.editSearch->text().isEmpty());
+    QCoreApplication::processEvents();
+    QListWidget* list = w.ui.listFluids;
+    QListWidgetItem* top = list->itemAt(2, 2);
+    ASSERT_NE(top, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(top).center());
+    ASSERT_EQ(w.entry->category, "incomp_pure") << w.entry->id;
+    expect_rows_as_the_data_call_for(w);
+
+    QTest::keyClicks(w.ui.editSearch, QStringLiteral("r134a"));
+    ASSERT_EQ(w.entry->id, "HEOS::R134a");
+    expect_rows_as_the_data_call_for(w);
+    EXPECT_EQ(w.ui.valueFormula->text(), QString::fromStdString(w.info->heos()->formula));
+
+    w.ui.editSearch->clear();
+    for (const QString& id : {QStringLiteral("HEOS::Water"), QStringLiteral("HEOS::HeavyWater"),
+                              QStringLiteral("HEOS::CarbonDioxide")}) {
+        SCOPED_TRACE(id.toStdString());
+        pick(id);
+        expect_rows_as_the_data_call_for(w);
+    }
+}
+
+// Sequences through the kinds of fluid, every row checked against the data at every step.
+TEST_F(MainWindowTest, BasicDataRowsFollowTheDataThroughChangesOfKind) {
+    MainWindow& w = window();
+    w.resize(1400, 900);
+    w.show();
+    const std::vector<QStringList> sequences = {
+        // Helmholtz, incompressible liquid, solution, Helmholtz
+        {"HEOS::Water", "INCOMP::PMS1", "INCOMP::MEG[]", "HEOS::R134a"},
+        // a shown freezing point, then hidden among hidden rows, then the full form
+        {"INCOMP::MEG[]", "INCOMP::PMS1", "HEOS::Water", "HEOS::HeavyWater"},
+        {"HEOS::R134a", "INCOMP::MPG[]", "INCOMP::PBB", "HEOS::CarbonDioxide", "INCOMP::MEG[]",
+         "HEOS::R404A", "INCOMP::PBB", "HEOS::Ammonia"},
+    };
+    for (const QStringList& sequence : sequences)
+        for (const QString& id : sequence) {
+            SCOPED_TRACE((sequence.join(QStringLiteral(" > ")) + ", at " + id).toStdString());
+            pick(id);
+            ASSERT_EQ(QString::fromStdString(w.entry->id), id);
+            expect_rows_as_the_data_call_for(w);
+        }
 }

@@ -250,6 +250,21 @@ TEST_F(ReportWindowTest, IncompressibleFluidReportsItsShownRowsOnly) {
     EXPECT_TRUE(w.ui.formInfo->isRowVisible(w.ui.valueFreeze));
 }
 
+// After a solution, an incompressible liquid without a freezing point and a refrigerant (the
+// sequence that once lost the Formula row), the report has every row the panel shows.
+TEST_F(ReportWindowTest, ReportAfterChangesOfKindHasTheFormula) {
+    MainWindow& w = window();
+    for (const char* id : {"INCOMP::MEG[]", "INCOMP::PMS1", "HEOS::R134a"})
+        pick(id);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.ui.valueFormula->isVisible());
+    const QString page = t::page_texts(report("r134a.pdf")).value(0);
+    EXPECT_TRUE(page.contains(w.ui.labelInfoFormula->text().remove(u':')));
+    EXPECT_TRUE(page.contains(w.ui.valueFormula->text())) << w.ui.valueFormula->text().toStdString();
+    for (QLabel* value : {w.ui.valueM, w.ui.valueCas, w.ui.valueSafety})
+        EXPECT_TRUE(page.contains(value->text())) << value->objectName().toStdString();
+}
+
 TEST_F(ReportWindowTest, HumidAirReportWithAndWithoutItsChart) {
     MainWindow& w = window();
     add_humid_items();
