@@ -157,7 +157,9 @@ public:
     void _on_fluid_item(QListWidgetItem* item, QListWidgetItem* prev = nullptr);
     bool _select_fluid_id(const QString& fluid_id);
     void _on_fraction(double value = 0);
-    void _set_fluid(const kelvaris::core::CatalogEntry& entry, bool keep_entry = false);
+    // False when the fluid's basic data cannot be read: the box has said so, and the window
+    // keeps the old fluid with everything that belongs to it.
+    bool _set_fluid(const kelvaris::core::CatalogEntry& entry, bool keep_entry = false);
     QString _fluid_title() const;
     void _show_info();
 

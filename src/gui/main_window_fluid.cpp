@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace gui = kelvaris::gui;
 namespace core = kelvaris::core;
@@ -41,6 +42,17 @@ struct FractionSpin {
     bool shown;
     double minimum, maximum, value;
 };
+
+// Makes the row of the fluid `id` current without reaching _on_fluid_item; no row is current
+// when the list does not show that fluid.
+void select_row_quietly(QListWidget* list, const QString& id) {
+    const QSignalBlocker blocker(list);
+    QListWidgetItem* found = nullptr;
+    for (int row = 0; row < list->count() && !found; ++row)
+        if (list->item(row)->data(Qt::UserRole).toString() == id)
+            found = list->item(row);
+    list->setCurrentItem(found);
+}
 
 } // namespace
 
@@ -96,15 +108,36 @@ void MainWindow::_on_fluid_item(QListWidgetItem* item, QListWidgetItem* /*prev*/
 }
 
 bool MainWindow::_select_fluid_id(const QString& fluid_id) {
+    const int category_before = ui.comboCategory->currentIndex();
+    const QString search_before = ui.editSearch->text();
+    const QVariant stored_before = settings->value(FLUID_KEY);
+    const std::optional<core::CatalogEntry> entry_before = std::exchange(entry, std::nullopt);
     {
         const QSignalBlocker category(ui.comboCategory);
         const QSignalBlocker search(ui.editSearch);
         ui.comboCategory->setCurrentIndex(0);
         ui.editSearch->clear();
     }
-    entry.reset();
     settings->setValue(FLUID_KEY, fluid_id);
     _populate_fluids();
+    if (!entry && entry_before) {
+        // The fluid could not be made current (its basic data cannot be read, and the box has
+        // said so): the old fluid stays, and so do the filter, the list and the stored id.
+        entry = entry_before;
+        if (stored_before.isValid())
+            settings->setValue(FLUID_KEY, stored_before);
+        else
+            settings->remove(FLUID_KEY);
+        {
+            const QSignalBlocker category(ui.comboCategory);
+            const QSignalBlocker search(ui.editSearch);
+            const QSignalBlocker list(ui.listFluids);
+            ui.comboCategory->setCurrentIndex(category_before);
+            ui.editSearch->setText(search_before);
+            _populate_fluids();
+        }
+        select_row_quietly(ui.listFluids, text_of(entry->id));
+    }
     return entry && text_of(entry->id) == fluid_id;
 }
 
@@ -113,14 +146,18 @@ void MainWindow::_on_fraction(double /*value*/) {
         _set_fluid(core::CatalogEntry(*entry), true);
 }
 
-void MainWindow::_set_fluid(const core::CatalogEntry& picked, bool keep_entry) {
+bool MainWindow::_set_fluid(const core::CatalogEntry& picked, bool keep_entry) {
     const core::CatalogEntry new_entry = picked; // `picked` may be this window's own entry
     core::FluidDescriptor descriptor{new_entry.name, new_entry.backend, std::nullopt};
 
     // The change holds only once the basic data are read; until then everything it touches
-    // can be put back, so a failed read never leaves two fluids mixed in the window.
+    // can be put back, so a failed read never leaves two fluids mixed in the window. The
+    // fraction to put back is the fluid's: on a fraction change the spin box already holds the
+    // new one.
     const FractionSpin before{!ui.spinFraction->isHidden(), ui.spinFraction->minimum(),
-                              ui.spinFraction->maximum(), ui.spinFraction->value()};
+                              ui.spinFraction->maximum(),
+                              fluid && fluid->fraction ? *fluid->fraction * 100.0
+                                                       : ui.spinFraction->value()};
     ui.labelFraction->setVisible(new_entry.solution);
     ui.spinFraction->setVisible(new_entry.solution);
     if (new_entry.solution) {
@@ -144,17 +181,12 @@ void MainWindow::_set_fluid(const core::CatalogEntry& picked, bool keep_entry) {
             const QSignalBlocker spin(ui.spinFraction);
             ui.spinFraction->setRange(before.minimum, before.maximum);
             ui.spinFraction->setValue(before.value);
-            const QSignalBlocker list(ui.listFluids);
-            QListWidgetItem* old_item = nullptr;
-            for (int row = 0; entry && row < ui.listFluids->count() && !old_item; ++row)
-                if (ui.listFluids->item(row)->data(Qt::UserRole).toString() == text_of(entry->id))
-                    old_item = ui.listFluids->item(row);
-            ui.listFluids->setCurrentItem(old_item);
         }
+        select_row_quietly(ui.listFluids, entry ? text_of(entry->id) : QString());
         ui.labelFraction->setVisible(before.shown);
         ui.spinFraction->setVisible(before.shown);
         gui::prompt().warning(this, gui::app_name(), QString::fromUtf8(e.what()));
-        return;
+        return false;
     }
 
     entry = new_entry;
@@ -178,6 +210,7 @@ void MainWindow::_set_fluid(const core::CatalogEntry& picked, bool keep_entry) {
     calculate_state(true);
     if (ui.tabWidget->currentWidget() == ui.tabDiagram)
         draw_timer_->start();
+    return true;
 }
 
 QString MainWindow::_fluid_title() const {

@@ -39,6 +39,18 @@ core::ProjectData read_project(const QString& path, core::Engine& engine) {
     return data;
 }
 
+// Reads the basic data of the document's solution at its fraction. The window takes the
+// fraction only once the fluid has become current and the old fluid's results are gone, too
+// late to undo a failure, so the read is tried before anything changes. (A fluid that cannot
+// be made current at all the window puts back by itself.) Raises what fluid_info raises.
+void check_solution_data(const core::FluidRef& ref, core::Engine& engine) {
+    if (!ref.fraction)
+        return;
+    for (const core::CatalogEntry& e : core::list_fluids({}, engine))
+        if (e.id == ref.id && e.solution)
+            (void)core::fluid_info({e.name, e.backend, ref.fraction}, engine);
+}
+
 // The warning of a document that cannot be opened: the message of its code, and the detail on
 // a line of its own.
 QString refusal_text(const core::FluidError& e) {
@@ -158,14 +170,35 @@ void MainWindow::open_project(const std::optional<QString>& given) {
         gui::prompt().warning(this, app_name(), refusal_text(e));
         return;
     }
+    try {
+        if (project.fluid)
+            check_solution_data(*project.fluid, engine_);
+    } catch (const core::ValueError& e) {
+        // The same words as a pick of that fluid in the list.
+        gui::prompt().warning(this, app_name(), QString::fromUtf8(e.what()));
+        return;
+    }
 
     std::size_t left_out = 0;
     {
         const gui::LoadingScope loading(_loading);
-        // The fraction goes in with its spin box's own handler, which rebuilds the fluid.
-        if (project.fluid && _select_fluid_id(QString::fromStdString(project.fluid->id)) &&
-            project.fluid->fraction && entry->solution)
-            ui.spinFraction->setValue(*project.fluid->fraction * 100.0);
+        if (project.fluid) {
+            // A fluid that does not become current has said why in its own box and left the
+            // window as it was; the rest of the document belongs to that fluid.
+            if (!_select_fluid_id(QString::fromStdString(project.fluid->id)))
+                return;
+            // The spin box takes the fraction as it can hold it; the fluid is then rebuilt with
+            // it, as the spin box's own handler would, unless it holds that fraction already.
+            if (project.fluid->fraction && entry->solution) {
+                const double shown = ui.spinFraction->value();
+                {
+                    const QSignalBlocker blocker(ui.spinFraction);
+                    ui.spinFraction->setValue(*project.fluid->fraction * 100.0);
+                }
+                if (ui.spinFraction->value() != shown && !_set_fluid(*entry, true))
+                    return;
+            }
+        }
 
         if (project.state) {
             const int index = ui.comboPair->findData(QString::fromStdString(project.state->pair));

@@ -1,6 +1,7 @@
 #pragma once
 // A main window on the real property library, with the settings store emptied before it is
-// built, boxes and file dialogs answered by a script, and its library calls counted.
+// built, boxes and file dialogs answered by a script, and its library calls counted; a test
+// may make the basic data of one fluid unreadable.
 
 #include "core/coolprop.h"
 #include "core/properties.h"
@@ -8,6 +9,7 @@
 #include "gui/main_window.h"
 #include "gui/prompt.h"
 #include "scripted_prompt.h"
+#include "unreadable_fluid.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +74,7 @@ protected:
         QTest::mouseClick(window().ui.buttonCalculate, Qt::LeftButton);
     }
 
-    core::CountingLibrary counting{core::property_library()};
+    kelvaris::test::UnreadableFluid counting; // reads every fluid until told otherwise
     core::Engine engine{counting};
     kelvaris::test::ScriptedPrompt prompt;
     gui::ScopedPrompt scoped_prompt{prompt};

@@ -1,6 +1,7 @@
 // The left panel: the fluid list and its filter, the current fluid with a solution's fraction,
 // and the basic-data panel, on the real catalogue.
 #include "main_window_fixture.h"
+#include "unreadable_fluid.h"
 
 #include "core/errors.h"
 #include "core/fluids.h"
@@ -9,6 +10,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
 
@@ -172,27 +174,8 @@ TEST_F(MainWindowTest, FluidChangeDiscardsEveryResultOfTheOldFluid) {
     EXPECT_EQ(w.ui.valueName->text(), QStringLiteral("CarbonDioxide (R744)"));
 }
 
-namespace {
-
-// The real library, except that the basic data of one fluid cannot be read.
-class UnreadableFluid : public core::CountingLibrary {
-public:
-    explicit UnreadableFluid(std::string fluid)
-        : CountingLibrary(core::property_library()), fluid_(std::move(fluid)) {}
-    double props1(const std::string& key, const std::string& fluid) override {
-        if (fluid == fluid_)
-            throw core::ValueError("the library cannot read " + key);
-        return CountingLibrary::props1(key, fluid);
-    }
-
-private:
-    std::string fluid_;
-};
-
-} // namespace
-
 TEST_F(MainWindowTest, FailedBasicDataLeaveTheOldFluidWholeAndSaySo) {
-    UnreadableFluid library("HEOS::R134a");
+    kelvaris::test::UnreadableFluid library("HEOS::R134a");
     core::Engine failing(library);
     MainWindow w(failing);
     ASSERT_TRUE(w.state_result.has_value());
@@ -347,4 +330,67 @@ TEST_F(MainWindowTest, BasicDataRowsFollowTheDataThroughChangesOfKind) {
             ASSERT_EQ(QString::fromStdString(w.entry->id), id);
             expect_rows_as_the_data_call_for(w);
         }
+}
+
+// A fraction whose basic data cannot be read: the spin box goes back to the fraction in use,
+// and the fluid, its data, its state, the titles and the status bar stay those of that one.
+TEST_F(MainWindowTest, FractionThatCannotBeReadPutsTheOldOneBack) {
+    MainWindow& w = window();
+    pick(QStringLiteral("INCOMP::MEG[]"));
+    ASSERT_EQ(w.ui.spinFraction->value(), 30.0);
+    ASSERT_TRUE(w.state_result);
+    w._dirty = false;
+    w._update_title();
+    const QString title = w.windowTitle();
+    const QString status = w.ui.statusbar->currentMessage();
+    const std::string fluid_string = w.info->fluid_string;
+    const std::optional<double> h = w.state_result->r.props["H"];
+    const int row = w.ui.listFluids->currentRow();
+    counting.make_unreadable(core::fluid_string({"MEG", "INCOMP", 0.45}));
+
+    w.ui.spinFraction->setValue(45.0);
+    ASSERT_EQ(prompt.of_kind(QStringLiteral("warning")).size(), 1u);
+    EXPECT_EQ(w.ui.spinFraction->value(), 30.0);
+    EXPECT_EQ(w.fluid->fraction, 0.30);
+    EXPECT_EQ(w.info->fluid_string, fluid_string);
+    ASSERT_TRUE(w.state_result);
+    EXPECT_EQ(w.state_result->r.props["H"], h);
+    EXPECT_EQ(w.ui.valueName->text(), QStringLiteral("MEG 30 %"));
+    EXPECT_EQ(w.ui.statusbar->currentMessage(), status);
+    EXPECT_EQ(w.windowTitle(), title);
+    EXPECT_EQ(w.ui.listFluids->currentRow(), row);
+
+    // Another fraction is read as usual.
+    w.ui.spinFraction->setValue(40.0);
+    EXPECT_EQ(w.fluid->fraction, 0.40);
+    EXPECT_EQ(w.ui.valueName->text(), QStringLiteral("MEG 40 %"));
+    EXPECT_EQ(prompt.of_kind(QStringLiteral("warning")).size(), 1u);
+}
+
+// Selecting by id a fluid whose basic data cannot be read keeps the old fluid, and the filter,
+// the list and the stored id it had.
+TEST_F(MainWindowTest, SelectByIdOfAnUnreadableFluidKeepsTheOldFluidAndTheList) {
+    MainWindow& w = window();
+    w.ui.editSearch->setText(QStringLiteral("water"));
+    ASSERT_EQ(w.entry->id, "HEOS::Water");
+    const QStringList listed = listed_ids(w);
+    const int row = w.ui.listFluids->currentRow();
+    const std::optional<double> h = w.state_result->r.props["H"];
+    const QString status = w.ui.statusbar->currentMessage();
+    const QVariant stored = w.settings->value(QStringLiteral("fluid/id"));
+    counting.make_unreadable("HEOS::R134a");
+
+    EXPECT_FALSE(w._select_fluid_id(QStringLiteral("HEOS::R134a")));
+    EXPECT_EQ(prompt.of_kind(QStringLiteral("warning")).size(), 1u);
+    ASSERT_TRUE(w.entry);
+    EXPECT_EQ(w.entry->id, "HEOS::Water");
+    EXPECT_EQ(w.info->fluid_string, "HEOS::Water");
+    EXPECT_EQ(w._fluid_title(), QStringLiteral("Water (R718)"));
+    EXPECT_EQ(w.ui.editSearch->text(), QStringLiteral("water"));
+    EXPECT_EQ(listed_ids(w), listed);
+    EXPECT_EQ(w.ui.listFluids->currentRow(), row);
+    EXPECT_EQ(w.settings->value(QStringLiteral("fluid/id")), stored);
+    ASSERT_TRUE(w.state_result);
+    EXPECT_EQ(w.state_result->r.props["H"], h);
+    EXPECT_EQ(w.ui.statusbar->currentMessage(), status);
 }

@@ -3,11 +3,14 @@
 // would be lost, and a document that cannot be read changes nothing.
 #include "project_window_fixture.h"
 
+#include "core/fluids.h"
 #include "core/project.h"
 #include "gui/labels.h"
 
 #include <QAction>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 
 using namespace project_test;
@@ -358,4 +361,67 @@ TEST_F(ProjectWindowTest, DataSectionOfTheWindow) {
     EXPECT_EQ(data["fluid_points"][0].size(), 2u); // pair and values, no properties
     EXPECT_EQ(core::read_project_data(data).fluid_points[0].values,
               (core::InputList{w.fluid_points[0].values.begin(), w.fluid_points[0].values.end()}));
+}
+
+// A document whose fluid the window cannot make current (its basic data cannot be read) is
+// refused in the library's words, and the window stays as it was: the list with its filter,
+// the fraction, the fluid with its data and state, the title, the status bar, the project and
+// the settings.
+TEST_F(ProjectWindowTest, DocumentWhoseFluidCannotBeReadChangesNothing) {
+    MainWindow& w = window();
+    const std::string meg_45 = core::fluid_string({"MEG", "INCOMP", 0.45});
+    const struct {
+        const char* name;
+        const char* current;
+        std::string unreadable;
+        std::string data;
+    } cases[] = {
+        {"another fluid", "HEOS::Water", "HEOS::R134a",
+         R"({"fluid": {"id": "HEOS::R134a"}, "state": {"pair": "PT", "values": {"P": 5e5, "T": 300}},
+             "fluid_points": [{"pair": "PT", "values": {"P": 2e5, "T": 280}}]})"},
+        {"a solution at its fraction", "HEOS::Water", meg_45,
+         R"({"fluid": {"id": "INCOMP::MEG[]", "fraction": 0.45}})"},
+        {"the current solution at another fraction", "INCOMP::MEG[]", meg_45,
+         R"({"fluid": {"id": "INCOMP::MEG[]", "fraction": 0.45},
+             "fluid_points": [{"pair": "PT", "values": {"P": 2e5, "T": 280}}]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        counting.make_unreadable({});
+        w.ui.editSearch->clear();
+        pick(c.current);
+        add_point_at(2.0, 20.0);
+        w.project_path = file("current.kvrs");
+        ASSERT_TRUE(w.save_project());
+        // The filter shows the fluid under a search of its own.
+        w.ui.editSearch->setText(QString::fromStdString(w.entry->display).left(3));
+        ASSERT_EQ(w.entry->id, c.current);
+        const Snapshot before = snapshot();
+        const QString search = w.ui.editSearch->text();
+        const int row = w.ui.listFluids->currentRow();
+        const int listed = w.ui.listFluids->count();
+        const std::string fluid_string = w.info->fluid_string;
+        const QString name = w.ui.valueName->text();
+        const std::optional<double> h = w.state_result->r.props["H"];
+        const QString summary = status();
+
+        counting.make_unreadable(c.unreadable);
+        write("unreadable.kvrs", document(c.data));
+        prompt.calls.clear();
+        w.open_project(file("unreadable.kvrs"));
+        const auto warnings = prompt.of_kind("warning");
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_TRUE(warnings[0].text.startsWith(QStringLiteral("the library cannot read")))
+            << warnings[0].text.toStdString();
+        EXPECT_EQ(prompt.calls.size(), 1u);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(w.ui.editSearch->text(), search);
+        EXPECT_EQ(w.ui.listFluids->currentRow(), row);
+        EXPECT_EQ(w.ui.listFluids->count(), listed);
+        EXPECT_EQ(w.info->fluid_string, fluid_string);
+        EXPECT_EQ(w.ui.valueName->text(), name);
+        ASSERT_TRUE(w.state_result);
+        EXPECT_EQ(w.state_result->r.props["H"], h);
+        EXPECT_EQ(status(), summary);
+    }
 }
