@@ -189,6 +189,7 @@ bool MainWindow::_set_fluid(const core::CatalogEntry& picked, bool keep_entry) {
         return false;
     }
 
+    const bool replacing = fluid.has_value();
     entry = new_entry;
     fluid = descriptor;
     info = std::move(new_info);
@@ -208,6 +209,12 @@ bool MainWindow::_set_fluid(const core::CatalogEntry& picked, bool keep_entry) {
     ui.labelTableTitle->setText(tr("Tabela još nije napravljena."));
     ui.plotWidget->show_message(tr("Izaberi vrstu dijagrama i klikni „Nacrtaj“."));
     calculate_state(true);
+    // A state that failed takes the old fluid's summary off the bar (the first fluid's leaves
+    // the text of the start).
+    if (!state_result && replacing)
+        _refresh_status();
+    // The fluid belongs to the project, and its change may have emptied the diagram points.
+    _mark_dirty();
     if (ui.tabWidget->currentWidget() == ui.tabDiagram)
         draw_timer_->start();
     return true;

@@ -114,6 +114,7 @@ void MainWindow::calculate_state(bool /*quiet: every call shows its outcome the 
     } catch (const core::FluidError& e) {
         state_result.reset();
         _show_state_error(e);
+        _mark_dirty(); // the next save writes the pair and the inputs that failed
         return;
     }
     state_result = gui::CurrentState{std::move(result), pair.toStdString()};
@@ -133,6 +134,9 @@ void MainWindow::_show_state_error(const core::FluidError& e) {
     ui.labelWarnings->setText(message);
     ui.labelWarnings->show();
     ui.tableState->setRowCount(0);
+    // Their headers name the saturation pressure of an earlier state, maybe of another fluid.
+    ui.tableState->setColumnHidden(3, true);
+    ui.tableState->setColumnHidden(4, true);
 }
 
 void MainWindow::_show_state() {

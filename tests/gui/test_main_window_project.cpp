@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableWidget>
 
 using namespace project_test;
 
@@ -361,6 +362,43 @@ TEST_F(ProjectWindowTest, DataSectionOfTheWindow) {
     EXPECT_EQ(data["fluid_points"][0].size(), 2u); // pair and values, no properties
     EXPECT_EQ(core::read_project_data(data).fluid_points[0].values,
               (core::InputList{w.fluid_points[0].values.begin(), w.fluid_points[0].values.end()}));
+}
+
+// A fluid change is a change of the project, also when the new fluid's state fails and the
+// points are gone with the old fluid; the status bar then shows no state rather than the old
+// fluid's, and the state table no saturation pressure of the old state.
+TEST_F(ProjectWindowTest, FluidChangeMarksTheProjectAlsoWhenItsStateFails) {
+    MainWindow& w = window();
+    write("water.kvrs", document(R"({"fluid": {"id": "HEOS::Water"},
+        "state": {"pair": "TS", "values": {"T": 473.15, "S": 7000.0}},
+        "fluid_points": [{"pair": "TS", "values": {"T": 473.15, "S": 7000.0}}]})"));
+    w.open_project(file("water.kvrs"));
+    ASSERT_EQ(w.fluid_points.size(), 1u);
+    ASSERT_FALSE(w._dirty);
+    ASSERT_TRUE(status().startsWith(QStringLiteral("Water")));
+    ASSERT_FALSE(w.ui.tableState->isColumnHidden(3)); // steam at 200 °C, with saturation
+
+    pick("HEOS::R134a");
+    ASSERT_FALSE(w.state_result); // water's steam is no state of R134a
+    EXPECT_TRUE(w.fluid_points.empty());
+    EXPECT_EQ(w.ui.listPoints->count(), 0);
+    EXPECT_TRUE(w._dirty);
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Kelvaris 1.0.0 — water.kvrs *"));
+    EXPECT_EQ(status(), QString());
+    EXPECT_TRUE(w.ui.tableState->isColumnHidden(3));
+    EXPECT_TRUE(w.ui.tableState->isColumnHidden(4));
+
+    // The next save writes the pair and the inputs that fail, so trying them again is a change.
+    ASSERT_TRUE(w.save_project());
+    QTest::mouseClick(w.ui.buttonCalculate, Qt::LeftButton);
+    ASSERT_FALSE(w.state_result);
+    EXPECT_TRUE(w._dirty);
+
+    // A fraction is part of the fluid.
+    pick("INCOMP::MEG[]");
+    ASSERT_TRUE(w.save_project());
+    w.ui.spinFraction->setValue(45.0);
+    EXPECT_TRUE(w._dirty);
 }
 
 // A document whose fluid the window cannot make current (its basic data cannot be read) is
