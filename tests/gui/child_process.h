@@ -16,9 +16,10 @@ struct ChildResult {
 };
 
 // `test` is the full name "Suite.DISABLED_Name"; `env` entries are added to the child's
-// environment. The child runs unsharded.
+// environment, and `args` follow the test's own on its command line. The child runs
+// unsharded.
 inline ChildResult run_child_test(const QString& test, const QProcessEnvironment& extra = {},
-                                  QString program = {}) {
+                                  QString program = {}, const QStringList& args = {}) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("GTEST_TOTAL_SHARDS");
@@ -28,7 +29,8 @@ inline ChildResult run_child_test(const QString& test, const QProcessEnvironment
     child.setProcessEnvironment(env);
     if (program.isEmpty())
         program = QCoreApplication::applicationFilePath();
-    child.start(program, {"--gtest_also_run_disabled_tests", "--gtest_filter=" + test});
+    child.start(program,
+                QStringList{"--gtest_also_run_disabled_tests", "--gtest_filter=" + test} + args);
     child.waitForFinished(120000);
     return {child.exitCode(), child.exitStatus(), QString::fromUtf8(child.readAllStandardOutput()),
             QString::fromUtf8(child.readAllStandardError())};

@@ -2,6 +2,7 @@
 // and closed with exit status 0, a layout that cannot load ending with its box and status 1,
 // and the built program itself without its style sheet.
 #include "child_process.h"
+#include "core/version.h"
 #include "gui/main_window.h"
 #include "gui/paths.h"
 #include "gui/splash.h"
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -107,6 +109,52 @@ TEST(StartUp, DISABLED_LayoutThatCannotLoadEndsWithOneAfterTheErrorBox) {
     EXPECT_FALSE(prompt.splash_in_front);
 }
 
+// Started with a project file among its arguments (after gtest's own): the shown window holds
+// the project once the start is over.
+TEST(StartUp, DISABLED_ProjectOnTheCommandLineIsInTheShownWindow) {
+    kelvaris::test::ScriptedPrompt prompt;
+    gui::ScopedPrompt scoped(prompt);
+    bool seen = false;
+    // Looked at from the event loop, once the open that named the project has returned.
+    const auto look_at = [&](MainWindow* window) {
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->windowTitle(),
+                  QString::fromUtf8("Kelvaris ") + QString::fromUtf8(kelvaris::core::VERSION) +
+                      QString::fromUtf8(" — plant.kvrs"));
+        ASSERT_TRUE(window->entry);
+        EXPECT_EQ(window->entry->id, "HEOS::R134a");
+        EXPECT_EQ(window->ui.valueName->text(), QStringLiteral("R134a"));
+        EXPECT_EQ(window->ui.listFluids->currentItem()->text(), QStringLiteral("R134a"));
+        ASSERT_TRUE(window->state_result);
+        EXPECT_NEAR(*window->state_result->r.props["T"], 300.0, 1e-9);
+        EXPECT_NEAR(*window->state_result->r.props["P"], 5e5, 1e-6);
+        ASSERT_EQ(window->fluid_points.size(), 1u);
+        EXPECT_EQ(window->fluid_points[0].values[0], (std::pair<std::string, double>{"P", 2e5}));
+        ASSERT_EQ(window->ui.listPoints->count(), 1);
+        EXPECT_TRUE(window->ui.listPoints->item(0)->text().startsWith(
+            QString::fromUtf8("1:  T = 6,85 °C  p = 2 bar")))
+            << window->ui.listPoints->item(0)->text().toStdString();
+    };
+    const EveryEvent watch([&] {
+        MainWindow* window = visible_top_level<MainWindow>();
+        if (seen || visible_top_level<SplashScreen>() || !window || !window->project_path)
+            return;
+        seen = true;
+        QTimer::singleShot(0, window, [&look_at, window] {
+            look_at(window);
+            window->close();
+        });
+    });
+    // A window that never gets the project still ends the run.
+    QTimer::singleShot(60000, qApp, [] {
+        if (MainWindow* window = visible_top_level<MainWindow>())
+            window->close();
+    });
+    EXPECT_EQ(gui::run_program(*qApp), 0);
+    EXPECT_TRUE(seen) << "the window never held the project";
+    EXPECT_TRUE(prompt.calls.empty());
+}
+
 // --- the parents -------------------------------------------------------------------------------
 
 TEST(StartUp, SplashStepsWindowAndExitStatusZero) {
@@ -124,6 +172,22 @@ TEST(StartUp, WindowClosedDuringTheSplashEndsWithZero) {
 TEST(StartUp, BrokenLayoutEndsWithStatusOne) {
     const ChildResult child =
         run_child_test(QStringLiteral("StartUp.DISABLED_") + "LayoutThatCannotLoadEndsWithOneAfterTheErrorBox");
+    EXPECT_EQ(child.exit_code, 0) << child.out.toStdString() << child.err.toStdString();
+}
+
+TEST(StartUp, ProjectNamedOnTheCommandLineOpensInTheShownWindow) {
+    QTemporaryDir dir;
+    QFile project(dir.filePath(QStringLiteral("plant.kvrs")));
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.write(R"({"app": "Kelvaris", "schema": 1, "data": {
+        "fluid": {"id": "HEOS::R134a"},
+        "state": {"pair": "PT", "values": {"P": 500000.0, "T": 300.0}},
+        "fluid_points": [{"pair": "PT", "values": {"P": 200000.0, "T": 280.0}}]}})");
+    project.close();
+    const ChildResult child = run_child_test(
+        QStringLiteral("StartUp.DISABLED_ProjectOnTheCommandLineIsInTheShownWindow"), {}, {},
+        {QStringLiteral("--no-such-option"), dir.filePath(QStringLiteral("missing.kvrs")),
+         project.fileName()});
     EXPECT_EQ(child.exit_code, 0) << child.out.toStdString() << child.err.toStdString();
 }
 
