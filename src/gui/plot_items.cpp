@@ -1,5 +1,6 @@
 #include "gui/plot_items.h"
 
+#include "gui/plot_labels.h"
 #include "gui/plot_widget.h"
 
 #include <algorithm>
@@ -38,10 +39,25 @@ void RoundedTextItem::setBox(const QColor& fill, const QPen& edge, double pad_fr
     pad_ = px(pad_fraction * font_pt);
 }
 
+QRectF RoundedTextItem::boxCentredAt(QPointF centre) const {
+    // Measured as draw() measures it, so a place tested here is the place drawn.
+    const QSize size =
+        QFontMetrics(mFont).boundingRect(QRect(0, 0, 0, 0), Qt::TextDontClip | mTextAlignment, mText)
+            .size();
+    QRectF text(QPointF(0, 0), QSizeF(size));
+    text.moveCenter(centre);
+    return text.adjusted(-pad_, -pad_, pad_, pad_);
+}
+
 void RoundedTextItem::draw(QCPPainter* painter) {
-    const QPointF anchor = position->pixelPosition() + offset_;
+    lastBox_ = QRectF();
+    const QPointF point = position->pixelPosition();
+    const QPointF anchor = point + offset_;
     if (!std::isfinite(anchor.x()) || !std::isfinite(anchor.y()))
         return;
+    const QCPAxisRect* axes = clipAxisRect();
+    if (keptInside_ && axes && !QRectF(axes->rect()).contains(point))
+        return; // the point is out of view, and a box pinned to an edge would name nothing
     painter->setFont(mFont);
     const QRectF bounds = painter->fontMetrics().boundingRect(
         QRect(0, 0, 0, 0), Qt::TextDontClip | mTextAlignment, mText);
@@ -59,6 +75,11 @@ void RoundedTextItem::draw(QCPPainter* painter) {
     else
         text.moveTop(anchor.y());
     lastBox_ = text.adjusted(-pad_, -pad_, pad_, pad_);
+    if (keptInside_ && axes) {
+        const QRectF inside = kelvaris::gui::kept_inside(lastBox_, point, QRectF(axes->rect()));
+        text.translate(inside.topLeft() - lastBox_.topLeft());
+        lastBox_ = inside;
+    }
     if (boxed_) {
         painter->setPen(edge_);
         painter->setBrush(fill_);

@@ -32,7 +32,12 @@ public:
     // A rounded box with `fill`, `edge` (Qt::NoPen for none) and an inner margin of
     // `pad_fraction` of the font size.
     void setBox(const QColor& fill, const QPen& edge, double pad_fraction, double font_pt);
-    QRectF lastBox() const { return lastBox_; } // pixels, after the last draw
+    // At every draw the box stays inside the axis rect, on the side of its anchor that has room
+    // (kept_inside); nothing is drawn while the anchor itself lies outside the axis rect.
+    void setKeptInside(bool kept) { keptInside_ = kept; }
+    // The box, in pixels, that the text would have centred on `centre`.
+    QRectF boxCentredAt(QPointF centre) const;
+    QRectF lastBox() const { return lastBox_; } // pixels, after the last draw; null if none
 
 protected:
     void draw(QCPPainter* painter) override;
@@ -43,6 +48,7 @@ private:
     QColor fill_;
     QPen edge_ = Qt::NoPen;
     double pad_ = 0; // pixels
+    bool keptInside_ = false;
     QRectF lastBox_;
 };
 

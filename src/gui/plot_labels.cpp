@@ -50,19 +50,113 @@ std::optional<std::size_t> label_sample(const std::vector<QPointF>& pixels, doub
     return std::min(first_at_least(arc, fraction * arc.back()), pixels.size() - 1);
 }
 
-std::optional<QPointF> text_anchor(const std::vector<QPointF>& data,
-                                   const std::vector<QPointF>& pixels, double pos) {
-    const std::size_t n = pixels.size();
-    if (n < MIN_TEXT_SAMPLES || data.size() != n)
-        return std::nullopt;
-    const std::vector<double> arc = arc_lengths(pixels);
-    if (!(arc.back() >= MIN_TEXT_ARC))
-        return std::nullopt;
-    const double target = pos * arc.back();
-    const std::size_t j = std::clamp<std::size_t>(first_at_least(arc, target), 1, n - 1);
+namespace {
+
+// The point at arc length `target`, interpolated in data coordinates on the visible piece that
+// holds it (the first or last piece extended beyond the ends).
+QPointF point_at_arc(const std::vector<QPointF>& data, const std::vector<double>& arc,
+                     double target) {
+    const std::size_t j = std::clamp<std::size_t>(first_at_least(arc, target), 1, arc.size() - 1);
     const double t = (target - arc[j - 1]) / std::max(arc[j] - arc[j - 1], MIN_PIECE);
     return QPointF(data[j - 1].x() + t * (data[j].x() - data[j - 1].x()),
                    data[j - 1].y() + t * (data[j].y() - data[j - 1].y()));
+}
+
+// The arc of a curve text's visible samples; none where the curve is too short for one.
+std::optional<std::vector<double>> text_arc(const std::vector<QPointF>& data,
+                                            const std::vector<QPointF>& pixels) {
+    if (pixels.size() < MIN_TEXT_SAMPLES || data.size() != pixels.size())
+        return std::nullopt;
+    std::vector<double> arc = arc_lengths(pixels);
+    if (!(arc.back() >= MIN_TEXT_ARC))
+        return std::nullopt;
+    return arc;
+}
+
+} // namespace
+
+std::optional<QPointF> text_anchor(const std::vector<QPointF>& data,
+                                   const std::vector<QPointF>& pixels, double pos) {
+    const auto arc = text_arc(data, pixels);
+    if (!arc)
+        return std::nullopt;
+    return point_at_arc(data, *arc, pos * arc->back());
+}
+
+std::vector<std::size_t> label_samples(const std::vector<QPointF>& pixels, double fraction) {
+    const std::optional<std::size_t> first = label_sample(pixels, fraction);
+    if (!first)
+        return {};
+    const std::vector<double> arc = arc_lengths(pixels);
+    std::vector<std::size_t> order(pixels.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const double at = arc[*first];
+    // The picked sample first, then nearest along the line; on a tie the one further along.
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const double da = std::abs(arc[a] - at), db = std::abs(arc[b] - at);
+        return a == *first ? b != *first : b != *first && (da < db || (da == db && a > b));
+    });
+    return order;
+}
+
+std::vector<QPointF> text_anchors(const std::vector<QPointF>& data,
+                                  const std::vector<QPointF>& pixels, double pos, double step) {
+    const auto arc = text_arc(data, pixels);
+    if (!arc)
+        return {};
+    const double total = arc->back(), wanted = pos * total;
+    std::vector<QPointF> out{point_at_arc(data, *arc, wanted)};
+    // A wanted place beyond an end (pos outside 0..1) falls back onto the visible curve.
+    const double from = std::clamp(wanted, 0.0, total);
+    for (int k = 1;; ++k) {
+        const double ahead = from + k * step, back = from - k * step;
+        if (ahead > total && back < 0)
+            break;
+        if (ahead <= total)
+            out.push_back(point_at_arc(data, *arc, ahead));
+        if (back >= 0)
+            out.push_back(point_at_arc(data, *arc, back));
+    }
+    return out;
+}
+
+std::optional<std::size_t> first_free(const std::vector<QRectF>& boxes, const QRectF& area,
+                                      const std::vector<QRectF>& taken, double gap) {
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const QRectF wide = boxes[i].adjusted(-gap, -gap, gap, gap);
+        if (area.contains(boxes[i]) &&
+            std::none_of(taken.begin(), taken.end(),
+                         [&](const QRectF& t) { return t.intersects(wide); }))
+            return i;
+    }
+    return std::nullopt;
+}
+
+QRectF kept_inside(const QRectF& box, QPointF point, const QRectF& area) {
+    QRectF out = box;
+    if (out.left() < area.left() || out.right() > area.right()) {
+        QRectF mirrored = out;
+        mirrored.moveRight(2 * point.x() - out.left());
+        if (mirrored.left() >= area.left() && mirrored.right() <= area.right())
+            out = mirrored;
+    }
+    if (out.top() < area.top() || out.bottom() > area.bottom()) {
+        QRectF mirrored = out;
+        mirrored.moveBottom(2 * point.y() - out.top());
+        if (mirrored.top() >= area.top() && mirrored.bottom() <= area.bottom())
+            out = mirrored;
+    }
+    // Neither side has room: the box goes as far inside as it can, its start edge first.
+    if (out.right() > area.right())
+        out.moveRight(area.right());
+    if (out.left() < area.left())
+        out.moveLeft(area.left());
+    if (out.bottom() > area.bottom())
+        out.moveBottom(area.bottom());
+    if (out.top() < area.top())
+        out.moveTop(area.top());
+    return out;
 }
 
 } // namespace kelvaris::gui

@@ -4,6 +4,7 @@
 // of generic charts; private to the diagram widget.
 
 #include <QPointF>
+#include <QRectF>
 
 #include <cstddef>
 #include <optional>
@@ -35,5 +36,22 @@ std::optional<std::size_t> label_sample(const std::vector<QPointF>& pixels, doub
 // pixels.
 std::optional<QPointF> text_anchor(const std::vector<QPointF>& data,
                                    const std::vector<QPointF>& pixels, double pos);
+
+// Where a text may go when its own place is taken, best first. An isoline label tries the
+// sample label_sample picks, then the other visible samples by their distance along the line
+// from it; a curve text the point text_anchor gives, then points `step` pixels apart along the
+// visible curve, alternately further along and back. Empty where the first function gives none.
+std::vector<std::size_t> label_samples(const std::vector<QPointF>& pixels, double fraction);
+std::vector<QPointF> text_anchors(const std::vector<QPointF>& data,
+                                  const std::vector<QPointF>& pixels, double pos, double step);
+
+// The first of `boxes` (best first) that lies wholly inside `area` and at least `gap` pixels
+// clear of every one of `taken`; none when every place is blocked.
+std::optional<std::size_t> first_free(const std::vector<QRectF>& boxes, const QRectF& area,
+                                      const std::vector<QRectF>& taken, double gap = 0);
+
+// A box beside `point` moved into `area`: mirrored to the other side of the point across an
+// edge it crosses, when it fits there, and otherwise pushed inside at that edge.
+QRectF kept_inside(const QRectF& box, QPointF point, const QRectF& area);
 
 } // namespace kelvaris::gui

@@ -174,6 +174,38 @@ void style_line_text(RoundedTextItem* text) {
     text->setBox(kelvaris::gui::with_alpha(Qt::white, 0.8), Qt::NoPen, 0.15, 7);
 }
 
+// Room kept between two line texts, so that neighbours do not read as one ("10 5 °C").
+constexpr double TEXT_GAP = 3.0; // [px]
+// Steps of a curve text along its line when its own place is taken.
+constexpr double TEXT_STEP = 4.0; // [px]
+
+// What a line text must not cover besides the texts placed before it: the legend.
+std::vector<QRectF> legend_box(const QCustomPlot* plot) {
+    if (!plot->legend->visible())
+        return {};
+    return {QRectF(plot->legend->outerRect())};
+}
+
+// Moves a line text to the first of `anchors` (data coordinates, best first) where its box lies
+// inside the plot area clear of `taken`, and takes that box; a text with no free place is
+// removed.
+void place_clear(QCustomPlot* plot, RoundedTextItem* text, const std::vector<QPointF>& anchors,
+                 std::vector<QRectF>& taken) {
+    const QRectF box = text->boxCentredAt(QPointF(0, 0)); // measured once, moved to each place
+    std::vector<QRectF> boxes;
+    boxes.reserve(anchors.size());
+    for (const QPointF& pixel : to_pixels(plot, anchors))
+        boxes.push_back(box.translated(pixel));
+    const auto free =
+        kelvaris::gui::first_free(boxes, QRectF(plot->axisRect()->rect()), taken, TEXT_GAP);
+    if (!free) {
+        plot->removeItem(text);
+        return;
+    }
+    text->position->setCoords(anchors[*free]);
+    taken.push_back(boxes[*free]);
+}
+
 const QColor TEXT_COLOR(QStringLiteral("#2c3e50"));
 const QColor POINT_COLOR(QStringLiteral("#1a2a6c"));
 
@@ -632,11 +664,16 @@ void PlotWidget::plot_diagram(const core::DiagramData& diagram, const core::Unit
     if (snap_)
         plot_prop_t(diagram, units, opts);
     else
-        plot_isolines(diagram, units, opts);
+        plot_isolines(diagram, opts);
     draw_points(opts);
     if (opts.state)
         set_state_point(opts.state->first, opts.state->second, opts.state_text, false);
     fit_axes(true, true);
+    // Labels go last: measured in the final view, with the legend in its place.
+    if (!snap_ && opts.labels) {
+        draw_now();
+        label_isolines(diagram.isolines, units);
+    }
     home_ = Limits{limits_of(plot_->xAxis), limits_of(plot_->yAxis)};
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
@@ -675,8 +712,7 @@ void PlotWidget::plot_prop_t(const core::DiagramData& diagram, const core::UnitC
         show_legend(8.5, false, std::nullopt);
 }
 
-void PlotWidget::plot_isolines(const core::DiagramData& diagram, const core::UnitChoice& units,
-                               const PlotOptions& opts) {
+void PlotWidget::plot_isolines(const core::DiagramData& diagram, const PlotOptions& opts) {
     set_log_axes(diagram.xlog, diagram.ylog);
     margin_ = 0.01;
     std::vector<std::string> drawn;
@@ -705,31 +741,35 @@ void PlotWidget::plot_isolines(const core::DiagramData& diagram, const core::Uni
             add_markers(to_x({diagram.dome->crit->first}), to_y({diagram.dome->crit->second}), dome, 5,
                         dome, 1.0, 6);
     }
-    fit_axes(true, true);
-    if (opts.labels) {
-        draw_now();
-        label_isolines(diagram.isolines, units);
-    }
     if (!drawn.empty() || diagram.dome)
         show_legend(8, true, std::nullopt);
 }
 
+// A label whose place is taken by an earlier one or by the legend moves along its line, over
+// its visible samples, or is left out.
 void PlotWidget::label_isolines(const std::vector<core::Isoline>& lines,
                                 const core::UnitChoice& units) {
     const kelvaris::gui::Window window = shown_window(plot_);
+    std::vector<QRectF> taken = legend_box(plot_);
     for (const core::Isoline& line : lines) {
         const std::vector<QPointF> visible =
             kelvaris::gui::visible_samples(to_x(line.x), to_y(line.y), window);
         if (visible.size() < 3)
             continue;
-        const auto at =
-            kelvaris::gui::label_sample(to_pixels(plot_, visible), label_position(line.family));
-        if (!at)
+        const std::vector<std::size_t> order =
+            kelvaris::gui::label_samples(to_pixels(plot_, visible), label_position(line.family));
+        if (order.empty())
             continue;
-        style_line_text(add_text(visible[*at].x(), visible[*at].y(),
-                                 value_text(line.family, line.value, units),
-                                 kelvaris::gui::plot_font(7),
-                                 family_colour(line.family, "#555555"), 7));
+        std::vector<QPointF> anchors;
+        anchors.reserve(order.size());
+        for (std::size_t i : order)
+            anchors.push_back(visible[i]);
+        RoundedTextItem* label = add_text(anchors[0].x(), anchors[0].y(),
+                                          value_text(line.family, line.value, units),
+                                          kelvaris::gui::plot_font(7),
+                                          family_colour(line.family, "#555555"), 7);
+        style_line_text(label);
+        place_clear(plot_, label, anchors, taken);
     }
 }
 
@@ -807,6 +847,7 @@ void PlotWidget::set_state_point(std::optional<double> x_si, std::optional<doubl
                          px(0.8)),
                     0.4, 8);
         box->setClipToAxisRect(false);
+        box->setKeptInside(true);
         stateItems_.push_back(box);
     }
     if (redraw)
@@ -839,6 +880,13 @@ void PlotWidget::plot_generic(const ChartSpec& chart) {
     }
     set_title_and_labels(chart.title, chart.x_label, chart.y_label);
     fit_axes(!chart.xlim, !chart.ylim);
+    // The legend is laid out by the measuring draw, so the curve texts can keep clear of it.
+    for (std::size_t i = 0; i < chart.curves.size(); ++i)
+        if (!chart.curves[i].legend.isEmpty()) {
+            drawn[i]->setName(chart.curves[i].legend);
+            drawn[i]->addToLegend();
+        }
+    show_legend(8, true, Qt::AlignTop | Qt::AlignLeft);
     draw_now();
     place_curve_texts(chart.curves);
 
@@ -859,29 +907,30 @@ void PlotWidget::plot_generic(const ChartSpec& chart) {
         name->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
         name->setClipToAxisRect(false);
     }
-    for (std::size_t i = 0; i < chart.curves.size(); ++i)
-        if (!chart.curves[i].legend.isEmpty()) {
-            drawn[i]->setName(chart.curves[i].legend);
-            drawn[i]->addToLegend();
-        }
-    show_legend(8, true, Qt::AlignTop | Qt::AlignLeft);
     // Named points may widen automatic limits; the curve texts keep their places.
     fit_axes(!chart.xlim, !chart.ylim);
     home_ = Limits{limits_of(plot_->xAxis), limits_of(plot_->yAxis)};
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
+// A text whose place is taken by an earlier one or by the legend moves along its curve in small
+// steps, or is left out.
 void PlotWidget::place_curve_texts(const std::vector<ChartSpec::Curve>& curves) {
     const kelvaris::gui::Window window = shown_window(plot_);
+    std::vector<QRectF> taken = legend_box(plot_);
     for (const ChartSpec::Curve& c : curves) {
         if (c.text.isEmpty())
             continue;
         const std::vector<QPointF> visible = kelvaris::gui::visible_samples(c.x, c.y, window);
-        const auto anchor = kelvaris::gui::text_anchor(visible, to_pixels(plot_, visible), c.pos);
-        if (!anchor)
+        const std::vector<QPointF> anchors =
+            kelvaris::gui::text_anchors(visible, to_pixels(plot_, visible), c.pos, TEXT_STEP);
+        if (anchors.empty())
             continue;
-        style_line_text(add_text(anchor->x(), anchor->y(), c.text, kelvaris::gui::plot_font(7),
-                                 c.color.value_or(QColor(QStringLiteral("#555555"))), 7));
+        RoundedTextItem* text =
+            add_text(anchors[0].x(), anchors[0].y(), c.text, kelvaris::gui::plot_font(7),
+                     c.color.value_or(QColor(QStringLiteral("#555555"))), 7);
+        style_line_text(text);
+        place_clear(plot_, text, anchors, taken);
     }
 }
 

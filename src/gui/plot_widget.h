@@ -206,7 +206,6 @@ private:
                      const kelvaris::core::UnitChoice& units,
                      const kelvaris::gui::PlotOptions& opts);
     void plot_isolines(const kelvaris::core::DiagramData& diagram,
-                       const kelvaris::core::UnitChoice& units,
                        const kelvaris::gui::PlotOptions& opts);
     void label_isolines(const std::vector<kelvaris::core::Isoline>& lines,
                         const kelvaris::core::UnitChoice& units);

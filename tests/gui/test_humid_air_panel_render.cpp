@@ -2,6 +2,7 @@
 // the source language and in English: the pictures are written for a person to look at (into
 // $KELVARIS_RENDER_DIR when set, else a temporary folder) and checked for a drawn chart.
 #include "humid_air_panel_fixture.h"
+#include "plot_text_layout.h"
 
 #include "gui/paths.h"
 
@@ -96,6 +97,25 @@ TEST_P(HumidPanelRender, PsychrometricChartWithAllFamilies) {
     const QString path = QDir(folder_).filePath(QString("humid_psychro_chart_") + GetParam() + ".png");
     panel->save_chart(path);
     EXPECT_TRUE(QImage(path).width() > 1000);
+}
+
+// The charts as the tab first draws them: the curve texts stay inside the plot area, clear of
+// each other and of the legend (the wet-bulb "10" and "15 °C" of the psychrometric chart's lower
+// left, the Mollier legend and its 10 % line).
+TEST_P(HumidPanelRender, DefaultChartTextsApart) {
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    for (const char* type : {"psychro", "mollier"}) {
+        SCOPED_TRACE(type);
+        select(u"comboChart", type);
+        panel->draw_chart();
+        const QString keep = QDir(folder_).filePath(QString("humid_texts_") + type + "_" +
+                                                    GetParam() + ".png");
+        const plot_text_test::TextLayout layout = plot_text_test::text_layout(*plot(), false, keep);
+        EXPECT_GE(layout.labels.size(), 10u);
+        ASSERT_TRUE(layout.legend);
+        plot_text_test::expect_texts_apart(layout);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HumidPanelRender, ::testing::Values("bs", "en"));

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/units.h"
 #include "gui/ui_loader.h"
+#include "plot_text_layout.h"
 #include "plot_widget_fixture.h"
 
 #include "../support/scratch_mount.h"
@@ -623,6 +624,82 @@ TEST_F(Drawing, StateBoxLinesAreLeftAligned) {
     ASSERT_GT(short_line, 0);
     ASSERT_GT(long_line, 0);
     EXPECT_LE(std::abs(short_line - long_line), 3) << short_line << " vs " << long_line;
+}
+
+// The state box sits right of and below its point where there is room, and turns to the other
+// side of the point at the plot area's right or lower edge; a zoom that takes the point out of
+// view takes the box with it.
+TEST_F(Drawing, StateBoxStaysInsideThePlotBesideItsPoint) {
+    struct Case {
+        const char* name;
+        double h, p; // SI
+        bool left, above;
+    };
+    const Case cases[] = {
+        {"middle", 400e3, 5e5, false, false},
+        {"right edge", 695e3, 5e5, true, false},
+        {"lower edge", 400e3, 1.05e5, false, true},
+        {"lower right corner", 695e3, 1.05e5, true, true},
+        {"upper left corner", 155e3, 3.9e6, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->plot_diagram(ph_diagram(), units(), {});
+        w->set_state_point(c.h, c.p, "T = 20 °C\np = 1,0132 bar\nh = 420,29 kJ/kg");
+        const plot_text_test::TextLayout layout = plot_text_test::text_layout(*w, true);
+        plot_text_test::expect_texts_apart(layout);
+        ASSERT_TRUE(layout.state_box);
+        const QRectF box = *layout.state_box;
+        const QPointF point = layout.state_point;
+        EXPECT_EQ(box.right() <= point.x(), c.left) << plot_text_test::describe(box);
+        EXPECT_EQ(box.left() >= point.x(), !c.left) << plot_text_test::describe(box);
+        EXPECT_EQ(box.bottom() <= point.y(), c.above) << plot_text_test::describe(box);
+        EXPECT_EQ(box.top() >= point.y(), !c.above) << plot_text_test::describe(box);
+    }
+
+    // Out of view: the point is clipped away and no box is left pinned to the edge.
+    w->plot_diagram(ph_diagram(), units(), {});
+    w->set_state_point(695e3, 5e5, "daleko");
+    plot()->xAxis->setRange(100, 400);
+    const plot_text_test::TextLayout zoomed = plot_text_test::text_layout(*w, true);
+    ASSERT_TRUE(zoomed.state_box);
+    EXPECT_TRUE(zoomed.state_box->isNull()) << plot_text_test::describe(*zoomed.state_box);
+}
+
+// A text whose place is taken by an earlier one moves along its line; one whose whole line lies
+// under the legend is left out.
+TEST_F(Drawing, LineTextsMoveAlongTheirLinesOrStayOut) {
+    // Two isobars drawn over each other: both labels, apart.
+    DiagramData twins = ph_diagram();
+    twins.isolines.push_back(line("P", 3.1e5, 150e3, 700e3, 3e5, 3e5));
+    w->plot_diagram(twins, units(), {});
+    auto layout = plot_text_test::text_layout(*w, true);
+    plot_text_test::expect_texts_apart(layout);
+    QStringList texts;
+    for (const auto& [text, box] : layout.labels)
+        texts << text;
+    EXPECT_TRUE(texts.contains("3 bar")) << texts.join("|").toStdString();
+    EXPECT_TRUE(texts.contains("3,1 bar")) << texts.join("|").toStdString();
+
+    // A chart with two coinciding curves and a short one in the legend's corner.
+    ChartSpec chart = generic_chart();
+    chart.curves.push_back(chart.curves[1]);
+    chart.curves.back().text = "blizanac";
+    ChartSpec::Curve hidden;
+    hidden.x = {0.2, 0.6, 1.0};
+    hidden.y = {118, 116, 114};
+    hidden.text = "skriven";
+    chart.curves.push_back(hidden);
+    w->plot_generic(chart);
+    layout = plot_text_test::text_layout(*w, false);
+    plot_text_test::expect_texts_apart(layout);
+    ASSERT_TRUE(layout.legend);
+    texts.clear();
+    for (const auto& [text, box] : layout.labels)
+        texts << text;
+    EXPECT_TRUE(texts.contains("10 °C")) << texts.join("|").toStdString();
+    EXPECT_TRUE(texts.contains("blizanac")) << texts.join("|").toStdString();
+    EXPECT_FALSE(texts.contains("skriven")) << texts.join("|").toStdString();
 }
 
 // Minor ticks and grid of a logarithmic axis sit at whole multiples of a power of ten, also on

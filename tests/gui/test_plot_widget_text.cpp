@@ -184,3 +184,102 @@ TEST(CurveTextPlacement, CoincidingSamplesDoNotDivideByZero) {
     EXPECT_TRUE(std::isfinite(a->x()));
     EXPECT_EQ(a->x(), 0);
 }
+
+TEST(LabelPlacement, FurtherSamplesByDistanceAlongTheLine) {
+    using kelvaris::gui::label_samples;
+    struct Case {
+        std::vector<QPointF> pixels;
+        double fraction;
+        std::vector<std::size_t> order;
+    };
+    const Case cases[] = {
+        // Even steps: outwards from the middle, further along first on a tie.
+        {run(11, 10.0), 0.5, {5, 6, 4, 7, 3, 8, 2, 9, 1, 10, 0}},
+        // Uneven steps (arcs 0, 10, 12, 30, 100): the target 11 picks the sample at 12.
+        {{{0, 0}, {10, 0}, {12, 0}, {30, 0}, {100, 0}}, 0.11, {2, 1, 0, 3, 4}},
+        // No label at all: nothing to try.
+        {run(3, 10.0), 0.5, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fraction);
+        EXPECT_EQ(label_samples(c.pixels, c.fraction), c.order);
+    }
+}
+
+TEST(CurveTextPlacement, FurtherPlacesStepBothWaysAlongTheCurve) {
+    using kelvaris::gui::text_anchors;
+    const std::vector<QPointF> data = {{0, 0}, {1, 10}, {2, 20}, {3, 30}};
+    const std::vector<QPointF> pixels = {{0, 0}, {10, 0}, {20, 0}, {30, 0}};
+    struct Case {
+        double pos;
+        std::vector<double> x;
+    };
+    const Case cases[] = {
+        {0.5, {1.5, 2, 1, 2.5, 0.5, 3, 0}},
+        // Wanted beyond the end: that place first, then back over the visible curve.
+        {1.2, {3.6, 2.5, 2, 1.5, 1, 0.5, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pos);
+        const auto anchors = text_anchors(data, pixels, c.pos, 5.0);
+        ASSERT_EQ(anchors.size(), c.x.size());
+        for (std::size_t i = 0; i < anchors.size(); ++i) {
+            EXPECT_NEAR(anchors[i].x(), c.x[i], 1e-12) << i;
+            EXPECT_NEAR(anchors[i].y(), 10 * c.x[i], 1e-12) << i;
+        }
+    }
+    EXPECT_TRUE(text_anchors({{0, 0}}, {{0, 0}}, 0.5, 5.0).empty());
+}
+
+TEST(TextPlaces, FirstBoxInsideTheAreaAndClearOfTheOthers) {
+    using kelvaris::gui::first_free;
+    const QRectF area(0, 0, 100, 100);
+    const std::vector<QRectF> taken = {QRectF(40, 40, 20, 20)};
+    struct Case {
+        const char* name;
+        QRectF box;
+        bool free;
+    };
+    const Case cases[] = {
+        {"across the area's edge", QRectF(90, 10, 20, 10), false},
+        {"over a taken box", QRectF(50, 50, 20, 20), false},
+        {"within the gap of a taken box", QRectF(61, 40, 10, 10), false},
+        {"touching the area's edge from inside", QRectF(80, 0, 20, 10), true},
+        {"clear by more than the gap", QRectF(64, 40, 10, 10), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(first_free({c.box}, area, taken, 3.0).has_value(), c.free);
+    }
+    // Best first: the first free one of several wins, and none is none.
+    EXPECT_EQ(first_free({cases[0].box, cases[1].box, cases[4].box, cases[3].box}, area, taken, 3),
+              std::optional<std::size_t>(2));
+    EXPECT_FALSE(first_free({cases[0].box, cases[1].box}, area, taken, 3));
+}
+
+TEST(TextPlaces, BoxBesideAPointTurnsToTheSideWithRoom) {
+    using kelvaris::gui::kept_inside;
+    const QRectF area(0, 0, 100, 100);
+    struct Case {
+        const char* name;
+        QPointF point;
+        QRectF box;
+        QRectF kept;
+    };
+    const Case cases[] = {
+        {"inside: unchanged", {20, 20}, QRectF(30, 30, 40, 20), QRectF(30, 30, 40, 20)},
+        {"past the right edge: to the left", {90, 20}, QRectF(100, 30, 40, 20),
+         QRectF(40, 30, 40, 20)},
+        {"past the bottom: above", {20, 90}, QRectF(30, 100, 40, 20), QRectF(30, 60, 40, 20)},
+        {"past the corner: left and above", {90, 90}, QRectF(100, 100, 40, 20),
+         QRectF(40, 60, 40, 20)},
+        {"no room on either side: pushed in", {50, 20}, QRectF(60, 30, 70, 20),
+         QRectF(30, 30, 70, 20)},
+        {"wider than the area: from its left edge", {50, 20}, QRectF(60, 30, 120, 20),
+         QRectF(0, 30, 120, 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(kept_inside(c.box, c.point, area), c.kept);
+    }
+}
