@@ -5,6 +5,7 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -65,17 +66,79 @@ const UnitDef& unit_entry(std::string_view quantity, std::string_view unit) {
     throw std::out_of_range("unknown unit of " + std::string(quantity) + ": " + std::string(unit));
 }
 
-// to_si divides by the stored factor (1 bar gives 99999.99999999999 Pa); multiplying by a
-// precomputed inverse would move stored SI values by an ulp.
-double unit_to_si(double value, const UnitDef& u) { return (value - u.offset) / u.factor; }
-double unit_from_si(double value, const UnitDef& u) { return value * u.factor + u.offset; }
+// A factor below one is stored as the double nearest 1/n (0.00001 for bar), a little off the
+// true value: dividing by it turns 1 bar into 99999.99999999999 Pa and shows it as "1,000000".
+// On the way to SI such a factor is applied as a multiplication by its whole inverse n, which
+// rounds once from the exact result: 1 bar is 100000 Pa. (The way back multiplies by the factor,
+// whose error stays below half a unit in the last place, so 100000 Pa is exactly 1 bar.)
+std::optional<double> whole_inverse(double factor) {
+    if (!(factor > 0 && factor < 1))
+        return std::nullopt;
+    const double n = std::round(1.0 / factor);
+    return 1.0 / n == factor ? std::optional(n) : std::nullopt;
+}
+
+// Below this share of the SI value, a display value of a unit with an offset is only the
+// rounding left by subtracting two nearly equal numbers (273.1499999984 K is "-1,6·10⁻⁹ °C").
+constexpr double OFFSET_NOISE = 1e-9;
+
+// The decimals of the shortest text that reads back as `v` ("0.01": 2), or none for a text
+// in exponent form.
+std::optional<int> written_decimals(double v) {
+    std::array<char, 32> buf{};
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v);
+    const std::string_view text(buf.data(), static_cast<std::size_t>(res.ptr - buf.data()));
+    if (text.find('e') != std::string_view::npos)
+        return std::nullopt;
+    const auto point = text.find('.');
+    return point == std::string_view::npos ? 0 : static_cast<int>(text.size() - point - 1);
+}
+
+// a − b as the double nearest the exact difference of the two numbers as written: typed 0.01 °C
+// is 273.16 K, where the plain subtraction gives 273.15999999999997 K, which shows back as
+// "0,01000000". Worked in whole units of the last decimal, which stay exact while below 2⁵⁰;
+// anything longer is subtracted plainly.
+double written_difference(double a, double b) {
+    constexpr double EXACT = 1125899906842624.0; // 2⁵⁰
+    constexpr std::array<double, 16> POWERS = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const auto da = written_decimals(a), db = written_decimals(b);
+    if (!da || !db || std::max(*da, *db) >= static_cast<int>(POWERS.size()))
+        return a - b;
+    const double scale = POWERS[static_cast<std::size_t>(std::max(*da, *db))];
+    const double ia = std::round(a * scale), ib = std::round(b * scale);
+    if (!(std::fabs(ia) < EXACT && std::fabs(ib) < EXACT))
+        return a - b;
+    return (ia - ib) / scale;
+}
+
+// One unit's conversion, with the whole inverse looked up once for a whole array.
+struct Scale {
+    explicit Scale(const UnitDef& u)
+        : factor(u.factor), offset(u.offset), inverse(whole_inverse(u.factor)) {}
+    double factor, offset;
+    std::optional<double> inverse;
+
+    double delta_to_si(double value) const { return inverse ? value * *inverse : value / factor; }
+    double delta_from_si(double value) const { return value * factor; }
+    double to_si(double value) const {
+        return delta_to_si(offset != 0 ? written_difference(value, offset) : value);
+    }
+    double from_si(double value) const {
+        const double shown = value * factor + offset;
+        if (offset != 0 && std::fabs(shown) < OFFSET_NOISE * std::fabs(value) * factor)
+            return 0.0;
+        return shown;
+    }
+};
 
 template <typename F>
 std::vector<double> convert_all(std::span<const double> values, const UnitDef& u, F f) {
+    const Scale scale(u);
     std::vector<double> out;
     out.reserve(values.size());
     for (double v : values)
-        out.push_back(f(v, u));
+        out.push_back((scale.*f)(v));
     return out;
 }
 
@@ -139,25 +202,29 @@ UnitChoice resolve_units(const std::optional<UnitChoice>& units) {
 }
 
 double from_si(double value, std::string_view quantity, std::string_view unit) {
-    return unit_from_si(value, unit_entry(quantity, unit));
+    return Scale(unit_entry(quantity, unit)).from_si(value);
 }
 
 std::vector<double> from_si(std::span<const double> values, std::string_view quantity,
                             std::string_view unit) {
-    return convert_all(values, unit_entry(quantity, unit), unit_from_si);
+    return convert_all(values, unit_entry(quantity, unit), &Scale::from_si);
 }
 
 double to_si(double value, std::string_view quantity, std::string_view unit) {
-    return unit_to_si(value, unit_entry(quantity, unit));
+    return Scale(unit_entry(quantity, unit)).to_si(value);
 }
 
 std::vector<double> to_si(std::span<const double> values, std::string_view quantity,
                           std::string_view unit) {
-    return convert_all(values, unit_entry(quantity, unit), unit_to_si);
+    return convert_all(values, unit_entry(quantity, unit), &Scale::to_si);
 }
 
 double delta_to_si(double value, std::string_view quantity, std::string_view unit) {
-    return value / unit_entry(quantity, unit).factor;
+    return Scale(unit_entry(quantity, unit)).delta_to_si(value);
+}
+
+double delta_from_si(double value, std::string_view quantity, std::string_view unit) {
+    return Scale(unit_entry(quantity, unit)).delta_from_si(value);
 }
 
 // --- number text -------------------------------------------------------------------------------

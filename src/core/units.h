@@ -53,16 +53,22 @@ std::vector<std::string> unit_choices(std::string_view quantity);
 // All 21 quantities: the user's valid choices over the defaults.
 UnitChoice resolve_units(const std::optional<UnitChoice>& units);
 
-// SI -> display (value × factor + offset) and back ((value − offset) ÷ factor). An unknown
-// quantity or label throws std::out_of_range.
+// SI -> display (value × factor + offset) and back ((value − offset) ÷ factor), so that an
+// exactly typed display value gives the exact SI value: a factor that is the double nearest 1/n
+// (kPa, bar, MPa, kJ/kg, ...) goes back as × n (1 bar is 100000 Pa, not 99999.99999999999), and
+// the offset is taken off the value as written (0,01 °C is 273.16 K, not 273.15999999999997). A
+// display value of an offset unit below 1e-9 of the SI value × factor is only rounding noise and
+// comes back as 0 (273.1499999984 K is 0 °C). An unknown quantity or label throws
+// std::out_of_range.
 double from_si(double value, std::string_view quantity, std::string_view unit);
 std::vector<double> from_si(std::span<const double> values, std::string_view quantity,
                             std::string_view unit);
 double to_si(double value, std::string_view quantity, std::string_view unit);
 std::vector<double> to_si(std::span<const double> values, std::string_view quantity,
                           std::string_view unit);
-// A step or difference in display units -> SI (value ÷ factor, no offset).
+// A step or difference between display units and SI (by the factor alone, no offset).
 double delta_to_si(double value, std::string_view quantity, std::string_view unit);
+double delta_from_si(double value, std::string_view quantity, std::string_view unit);
 
 // The most digits a double can show: 17 significant digits, and in the fixed form (from 1e-4
 // up) 17 − 1 + 4 decimals.

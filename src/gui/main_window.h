@@ -182,7 +182,7 @@ public:
     static double _nice_step(double span, int n);
     void _on_table_kind();
     // SI-to-display factor of a quantity's current unit, without the offset (a difference
-    // converts with it alone; main_window_units.cpp).
+    // converts with it alone, through core::delta_from_si; main_window_units.cpp).
     double units_factor(std::string_view quantity) const;
     std::vector<std::string> _checked_columns() const;
     void generate_table();

@@ -121,7 +121,8 @@ void MainWindow::_on_table_kind() {
     _setup_spin(ui.spinStep, var, true);
     ui.labelStepUnit->setText(var == "T" ? QStringLiteral("K") : unit("P"));
     if (d.step) {
-        const double step = *d.step * units_factor(core::quantity_of(var));
+        const std::string quantity = core::quantity_of(var);
+        const double step = core::delta_from_si(*d.step, quantity, units[quantity]);
         if (std::isfinite(step)) { // setValue(NaN) would land on the maximum
             const QSignalBlocker blocker(ui.spinStep);
             ui.spinStep->setValue(step);

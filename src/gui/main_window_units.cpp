@@ -15,7 +15,6 @@
 #include <QSignalBlocker>
 
 #include <cmath>
-#include <stdexcept>
 
 namespace gui = kelvaris::gui;
 namespace core = kelvaris::core;
@@ -57,13 +56,7 @@ std::vector<double> MainWindow::si(std::string_view key, std::span<const double>
 }
 
 double MainWindow::units_factor(std::string_view quantity) const {
-    const std::string& label = units[quantity];
-    for (const core::QuantityUnits& q : core::UNITS())
-        if (q.quantity == quantity)
-            for (const core::UnitDef& u : q.units)
-                if (u.label == label)
-                    return u.factor;
-    throw std::out_of_range("unknown unit of " + std::string(quantity) + ": " + label);
+    return core::delta_from_si(1.0, quantity, units[quantity]);
 }
 
 QString MainWindow::_label(std::string_view key) const {

@@ -100,8 +100,9 @@ TEST(UnitsConversion, DocumentedExactResults) {
     EXPECT_EQ(from_si(293.15, "temperature", "°C"), 20.0);
     EXPECT_EQ(from_si(373.15, "temperature", "°C"), 100.0);
     EXPECT_EQ(to_si(20.0, "temperature", "°C"), 293.15);
-    // Division by the stored factor, not multiplication by 100000.
-    EXPECT_EQ(to_si(1.0, "pressure", "bar"), 99999.99999999999);
+    // Through the whole inverse 100000, not a division by the stored 0.00001 (which gives
+    // 99999.99999999999 Pa).
+    EXPECT_EQ(to_si(1.0, "pressure", "bar"), 100000.0);
     EXPECT_EQ(delta_to_si(5.0, "temperature", "°C"), 5.0);
     EXPECT_EQ(delta_to_si(2.0, "specific_energy", "kJ/kg"), 2000.0);
     EXPECT_EQ(from_si(100000.0, "pressure", "bar"), 1.0);
@@ -227,4 +228,70 @@ TEST(UnitsConversion, EveryDisplayUnitByItsDefinition) {
                     1.0, 1e-15);
     }
     EXPECT_EQ(from_si(0.0, "temperature", "°C"), -273.15);
+}
+
+// A value typed exactly in a decimal unit is the exact SI value, and that SI value shows as the
+// typed value again (through the stored factor, within its rounding).
+TEST(UnitsConversion, DecimalUnitsConvertExactly) {
+    struct Case {
+        const char* quantity;
+        const char* unit;
+        double shown;
+        double si;
+    };
+    const Case cases[] = {
+        {"pressure", "bar", 1.0, 100000.0},
+        {"pressure", "bar", 1.01325, 101325.0},
+        {"pressure", "bar", 0.3, 30000.0},
+        {"pressure", "kPa", 2.5, 2500.0},
+        {"pressure", "MPa", 0.7, 700000.0},
+        {"specific_energy", "kJ/kg", 419.1, 419100.0},
+        {"specific_entropy", "kJ/(kg·K)", 1.3, 1300.0},
+        {"power", "kW", 150.5, 150500.0},
+        {"dyn_viscosity", "mPa·s", 1.0, 0.001},
+        {"volume_flow", "m³/h", 3600.0, 1.0},
+        {"temperature", "°C", 20.0, 293.15},
+        {"temperature", "°C", 0.01, 273.16}, // water's triple point, not 273.15999999999997
+        {"temperature", "°C", -40.5, 232.65},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.quantity) + " " + c.unit + " " + std::to_string(c.shown));
+        EXPECT_EQ(to_si(c.shown, c.quantity, c.unit), c.si);
+        EXPECT_NEAR(from_si(c.si, c.quantity, c.unit), c.shown,
+                    1e-12 * std::max(1.0, std::fabs(c.shown)));
+        const std::vector<double> one = {c.shown};
+        EXPECT_EQ(to_si(one, c.quantity, c.unit), std::vector<double>{c.si});
+    }
+    // Steps likewise, both ways.
+    EXPECT_EQ(delta_to_si(0.5, "pressure", "bar"), 50000.0);
+    EXPECT_EQ(delta_from_si(50000.0, "pressure", "bar"), 0.5);
+    EXPECT_EQ(delta_from_si(5.0, "temperature", "°C"), 5.0);
+    EXPECT_EQ(delta_from_si(1.0, "pressure", "bar"), 0.00001); // the stored factor itself
+}
+
+// A display value that is only the rounding of an offset conversion shows as 0; a real small
+// value (the triple point of water, 0.01 °C) and any unit without an offset keep theirs.
+TEST(UnitsConversion, OffsetNoiseShowsAsZero) {
+    struct Case {
+        const char* quantity;
+        const char* unit;
+        double si;
+        double shown;
+    };
+    const Case cases[] = {
+        {"temperature", "°C", 273.14999999837, 0.0},  // CO2's saturation at 0 °C, read back
+        {"temperature", "°C", 273.15 + 5e-8, 0.0},
+        {"temperature", "°C", 273.16, 273.16 - 273.15}, // about 0.01 °C, not noise
+        {"temperature", "°C", 273.15 + 1e-6, (273.15 + 1e-6) - 273.15},
+        {"temperature", "K", 1e-12, 1e-12},
+        {"pressure", "bar", 1.0, 0.00001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " " + std::to_string(c.si));
+        EXPECT_EQ(from_si(c.si, c.quantity, c.unit), c.shown);
+        const std::vector<double> one = {c.si};
+        EXPECT_EQ(from_si(one, c.quantity, c.unit), std::vector<double>{c.shown});
+    }
+    EXPECT_EQ(format_number(from_si(273.14999999837, "temperature", "°C")), "0");
+    EXPECT_EQ(format_number(from_si(273.16, "temperature", "°C")), "0,0100000");
 }

@@ -111,11 +111,13 @@ TEST_F(HumidPanel, ReportSections) {
 
 // --- project section -----------------------------------------------------------------------------
 
+// The shown default values are stored as the exact SI values (1,01325 bar is 101325 Pa, -20 °C
+// is 253.15 K), not with the round-off of dividing by the stored factor.
 TEST_F(HumidPanel, NewProjectSection) {
     const json d = panel->to_dict();
-    EXPECT_EQ(d.dump(), json::parse(R"({"by_altitude": false, "P": 101324.99999999999,
+    EXPECT_EQ(d.dump(), json::parse(R"({"by_altitude": false, "P": 101325.0,
         "altitude": 0.0, "chart": "mollier",
-        "range": {"Tmin": 253.14999999999998, "Tmax": 323.15, "Wmax": 0.025},
+        "range": {"Tmin": 253.15, "Tmax": 323.15, "Wmax": 0.025},
         "families": {"RH": true, "H": true, "T": true, "V": false, "TWB": true},
         "labels": true, "items": []})").dump());
 }

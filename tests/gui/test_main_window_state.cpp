@@ -155,6 +155,46 @@ TEST_F(MainWindowTest, WaterAtOneBarAndTwentyDegreesIsStoredAndShown) {
                   QStringLiteral(" kJ/kg"));
 }
 
+// Round-off is never shown as a value: 1 bar typed is 100000 Pa and reads "1,00000" (not
+// "1,000000" from 99999.99999999999 Pa); CO2's saturation at 0 °C, read back a few 1e-9 K off,
+// reads 0 (not "-1,63254·10⁻⁹"); water's triple point keeps its real 0,01 °C.
+TEST_F(MainWindowTest, TypedValuesAndSaturationShowWithoutRoundOff) {
+    struct Case {
+        const char* fluid;
+        const char* pair;
+        double in1, in2;
+        const char* key;
+        const char* value;
+        const char* saturated; // both saturation columns; none where the state has none
+    };
+    const Case cases[] = {
+        {"HEOS::Water", "PT", 1.0, 20.0, "P", "1,00000", "1,00000"},
+        {"HEOS::CarbonDioxide", "TQ", 0.0, 1.0, "T", "0", "0"},
+        {"HEOS::Water", "TQ", 0.01, 0.0, "T", "0,0100000", nullptr},
+    };
+    MainWindow& w = window();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fluid) + " " + c.pair);
+        pick(QString::fromLatin1(c.fluid));
+        choose_pair(QString::fromLatin1(c.pair));
+        type_inputs(c.in1, c.in2);
+        ASSERT_TRUE(w.state_result.has_value());
+        const int row = row_of(w, c.key);
+        EXPECT_EQ(cell(w, row, 2), QString::fromUtf8(c.value));
+        ASSERT_EQ(w.state_result->r.saturation.has_value(), c.saturated != nullptr);
+        if (c.saturated) {
+            EXPECT_EQ(cell(w, row, 3), QString::fromUtf8(c.saturated));
+            EXPECT_EQ(cell(w, row, 4), QString::fromUtf8(c.saturated));
+        }
+    }
+    // The typed bar is stored as the exact pascal value.
+    pick(QStringLiteral("HEOS::Water"));
+    choose_pair(QStringLiteral("PT"));
+    type_inputs(1.0, 20.0);
+    EXPECT_EQ(w.state_result->r.props["P"], 100000.0);
+    EXPECT_EQ(gui::settings()->value(QStringLiteral("state/P")).toDouble(), 100000.0);
+}
+
 TEST_F(MainWindowTest, FailedCalculationShowsItsMessageAndKeepsTheLastGoodInputs) {
     MainWindow& w = window();
     type_inputs(1.0, 20.0);
@@ -333,9 +373,8 @@ TEST_F(MainWindowTest, SameStateInEveryTemperatureAndPressureUnit) {
         const char* p_cell;     // the pressure row as shown
     };
     const Case cases[] = {
-        // 1 bar is 99999.99999999999 Pa and back 0.9999999999999999 bar: the number rule
-        // counts its digits from just below 1, one decimal more than a typed round 1.
-        {"°C", "bar", 20.0, 1.0, "20,0000", "1,000000"},
+        // 1 bar is exactly 100000 Pa and back exactly 1 bar: six digits like any other value.
+        {"°C", "bar", 20.0, 1.0, "20,0000", "1,00000"},
         {"K", "Pa", 293.15, 100000.0, "293,150", "100000"},
         {"K", "kPa", 293.15, 100.0, "293,150", "100,000"},
         {"°C", "MPa", 20.0, 0.1, "20,0000", "0,100000"},
