@@ -128,8 +128,13 @@ std::vector<const core::ComparisonLine*> drawn_lines(const core::ComparisonResul
 
 } // namespace
 
-ComparePanel::ComparePanel(QWidget* parent, core::Engine& engine)
-    : QWidget(parent), engine_(engine) {
+ComparePanel::ComparePanel(QWidget* parent, gui::EngineRef engine)
+    : ComparePanel(parent, ListLater{}) {
+    engine_ = engine;
+    fill_fluid_list();
+}
+
+ComparePanel::ComparePanel(QWidget* parent, ListLater) : QWidget(parent) {
     gui::load_ui(QStringLiteral("compare_panel"), this,
                  {gui::custom_widget<PlotWidget>(QStringLiteral("PlotWidget"))});
     listCmpFluids_ = gui::ui_child<QListWidget>(this, u"listCmpFluids");
@@ -154,8 +159,6 @@ ComparePanel::ComparePanel(QWidget* parent, core::Engine& engine)
     settings_ = gui::settings();
     units_ = core::resolve_units(std::nullopt);
 
-    // Filled before any connection, so that filling starts no handler.
-    fill_fluids(gui::comparison::parse_selection(gui::setting_text(KEY_FLUIDS, "null")));
     for (const auto& [key, name] : labels::compare_mode_names())
         comboCmpMode_->addItem(name, key);
     const int mode = comboCmpMode_->findData(gui::setting_text(KEY_MODE, "sat_liquid"));
@@ -189,7 +192,11 @@ ComparePanel::~ComparePanel() = default;
 
 // --- fluid selection ---------------------------------------------------------------------------
 
-void ComparePanel::fill_fluids(const std::vector<std::string>& selection) {
+void ComparePanel::fill_fluid_list() {
+    const std::vector<std::string> selection =
+        gui::comparison::parse_selection(gui::setting_text(KEY_FLUIDS, "null"));
+    // Blocked, so that filling starts no handler.
+    const QSignalBlocker block(listCmpFluids_);
     for (core::CatalogEntry& entry : core::list_fluids()) {
         if (entry.category == "incomp_solution")
             continue;
@@ -208,6 +215,7 @@ void ComparePanel::fill_fluids(const std::vector<std::string>& selection) {
         listCmpFluids_->addItem(item);
         entries_.push_back(std::move(entry));
     }
+    update_selected();
 }
 
 void ComparePanel::filter(const QString& text) {

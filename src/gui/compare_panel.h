@@ -11,6 +11,7 @@
 #include "core/fluids.h"
 #include "core/properties.h"
 #include "core/units.h"
+#include "gui/engine_ref.h"
 
 #include <QString>
 #include <QWidget>
@@ -69,10 +70,18 @@ class ComparePanel : public QWidget {
   public:
     // Builds the tab from the layout "compare_panel" with the stored selection and mode. The
     // range inputs get their values from the first set_units. Errors of the layout or the fluid
-    // catalogue pass on to the caller.
-    explicit ComparePanel(QWidget* parent = nullptr,
-                          kelvaris::core::Engine& engine = kelvaris::core::default_engine());
+    // catalogue pass on to the caller. Every comparison goes through `engine`, or the
+    // program's own engine when none is given.
+    explicit ComparePanel(QWidget* parent = nullptr, kelvaris::gui::EngineRef engine = {});
+    // The same tab without its fluid list, for a window built while the property library is
+    // still loading: nothing here reaches the library. fill_fluid_list() adds the list.
+    struct ListLater {};
+    ComparePanel(QWidget* parent, ListLater);
     ~ComparePanel() override;
+
+    // Lists the catalogue's fluids (solutions left out) with the stored selection checked;
+    // once, for a tab built with ListLater. Errors of the catalogue pass on to the caller.
+    void fill_fluid_list();
 
     // The user's unit choice (may be partial). The first call shows the stored range, later
     // calls keep the range on screen across the change; a shown result is shown again in the
@@ -93,7 +102,6 @@ class ComparePanel : public QWidget {
     };
 
     // fluid selection
-    void fill_fluids(const std::vector<std::string>& selection);
     void filter(const QString& text);
     std::vector<kelvaris::core::CatalogEntry> checked_fluids() const;
     void update_selected();
@@ -109,7 +117,7 @@ class ComparePanel : public QWidget {
     void copy();
     void excel();
 
-    kelvaris::core::Engine& engine_;
+    kelvaris::gui::EngineRef engine_;
     std::unique_ptr<QSettings> settings_;
     kelvaris::core::UnitChoice units_;
     std::optional<kelvaris::core::ComparisonResult> result_;

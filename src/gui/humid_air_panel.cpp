@@ -106,7 +106,7 @@ void setup_table(QTableWidget* table) {
 
 } // namespace
 
-HumidAirPanel::HumidAirPanel(QWidget* parent, core::Engine& engine)
+HumidAirPanel::HumidAirPanel(QWidget* parent, gui::EngineRef engine)
     : QWidget(parent), engine_(engine) {
     gui::load_ui(QStringLiteral("humid_air_panel"), this,
                  {gui::custom_widget<PlotWidget>(QStringLiteral("PlotWidget"))});

@@ -15,6 +15,7 @@
 #include "core/humid_air_tab.h"
 #include "core/report_section.h"
 #include "core/units.h"
+#include "gui/engine_ref.h"
 #include "gui/humid_air_chart.h"
 #include "gui/humid_air_tables.h"
 
@@ -50,9 +51,9 @@ public:
     // Loads the layout "humid_air_panel" and restores pressure mode, pressure, altitude and
     // chart type from the settings. The inputs, tables and unit labels are set up by the first
     // set_units call, which the owner makes right after construction. Every humid-air
-    // calculation goes through `engine`.
-    explicit HumidAirPanel(QWidget* parent = nullptr,
-                           kelvaris::core::Engine& engine = kelvaris::core::default_engine());
+    // calculation goes through `engine`, or the program's own engine when none is given; the
+    // panel itself never reaches the library while it is built.
+    explicit HumidAirPanel(QWidget* parent = nullptr, kelvaris::gui::EngineRef engine = {});
     ~HumidAirPanel() override;
 
     // --- what the main window uses ----------------------------------------------------------
@@ -154,7 +155,7 @@ private:
     void on_chart_point(double x, double y);
     QString crosshair_info(double x, double y) const;
 
-    kelvaris::core::Engine& engine_;
+    kelvaris::gui::EngineRef engine_;
     std::unique_ptr<Ui> ui_;
     std::unique_ptr<QSettings> settings_;
     kelvaris::core::UnitChoice units_;
