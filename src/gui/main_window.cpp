@@ -5,6 +5,7 @@
 #include "gui/error_handler.h"
 #include "gui/humid_air_panel.h"
 #include "gui/i18n.h"
+#include "gui/labels.h"
 #include "gui/main_window_util.h"
 #include "gui/paths.h"
 #include "gui/plot_widget.h"
@@ -60,15 +61,35 @@ const std::array<LayoutChild, MAIN_WINDOW_CHILD_COUNT>& main_window_children() {
 
 } // namespace kelvaris::gui
 
-MainWindow::MainWindow(core::Engine& engine, const std::function<void()>& after_layout)
-    : QMainWindow(nullptr), engine_(engine) {
+MainWindow::MainWindow(core::Engine& engine) : MainWindow(WidgetsFirst{}) {
+    attach_engine(engine);
+}
+
+MainWindow::MainWindow(WidgetsFirst, const std::function<void()>& between_steps)
+    : QMainWindow(nullptr) {
+    const auto step = [&between_steps] {
+        if (between_steps)
+            between_steps();
+    };
+    // A step after each promoted widget: the layout with both panels takes too long for one.
+    const auto stepped = [&step](QString class_name, gui::WidgetFactory make) {
+        return std::pair{std::move(class_name),
+                         gui::WidgetFactory([make = std::move(make), &step](QWidget* parent) {
+                             QWidget* widget = make(parent);
+                             step();
+                             return widget;
+                         })};
+    };
     gui::load_ui(QStringLiteral("main_window"), this,
-                 {gui::custom_widget<PlotWidget>(QStringLiteral("PlotWidget")),
-                  gui::custom_widget<HumidAirPanel>(QStringLiteral("HumidAirPanel")),
-                  gui::custom_widget<ComparePanel>(QStringLiteral("ComparePanel"))});
+                 {stepped(QStringLiteral("PlotWidget"),
+                          [](QWidget* parent) { return new PlotWidget(parent); }),
+                  stepped(QStringLiteral("HumidAirPanel"),
+                          [](QWidget* parent) { return new HumidAirPanel(parent); }),
+                  stepped(QStringLiteral("ComparePanel"), [](QWidget* parent) {
+                      return new ComparePanel(parent, ComparePanel::ListLater{});
+                  })});
     ui.bind(this);
-    if (after_layout)
-        after_layout();
+    step();
     setWindowIcon(QIcon(gui::paths::icon_path(QStringLiteral("app_icon.png"))));
     settings = gui::settings();
     // A stored choice that cannot be read gives the defaults and stays stored as it is.
@@ -80,15 +101,27 @@ MainWindow::MainWindow(core::Engine& engine, const std::function<void()>& after_
     connect(draw_timer_, &QTimer::timeout, this,
             gui::guard("MainWindow: deferred diagram", [this] { draw_diagram(); }));
 
+    // `_loading` stays set from here until attach_engine has selected the stored fluid: none
+    // of the set-up counts as a change of the project.
+    _loading = true;
+    _setup_static();
+    _connect();
+    step();
+    ui.humidPanel->set_units(units);
+    ui.comparePanel->set_units(units);
+    _setup_language_menu();
+    _restore_geometry();
+}
+
+void MainWindow::attach_engine(core::Engine& engine) {
+    engine_ = engine;
     {
         // Everything the set-up selects runs the same handlers as a user's choice; none of it
         // counts as a change of the project.
         const gui::LoadingScope loading(_loading);
-        _setup_static();
-        _connect();
-        ui.humidPanel->set_units(units);
-        ui.comparePanel->set_units(units);
-        _setup_language_menu();
+        ui.statusbar->showMessage(gui::fill_placeholders(
+            tr("CoolProp {0}"), {QString::fromStdString(core::coolprop_version(engine_))}));
+        ui.comparePanel->fill_fluid_list();
         _restore();
     }
     _dirty = false;
@@ -100,7 +133,7 @@ MainWindow::~MainWindow() {
     ui.plotWidget->set_info_provider({});
 }
 
-void MainWindow::_restore() {
+void MainWindow::_restore_geometry() {
     const QVariant geometry = settings->value(QStringLiteral("ui/geometry"));
     if (geometry.isValid())
         restoreGeometry(geometry.toByteArray());
@@ -109,6 +142,11 @@ void MainWindow::_restore() {
         ui.splitter->restoreState(splitter.toByteArray());
     else
         ui.splitter->setSizes({320, 1100});
+}
+
+// The fluid list, filled from the catalogue, selects the stored fluid; the geometry came with
+// the widgets (_restore_geometry).
+void MainWindow::_restore() {
     _populate_fluids();
     if (!entry && ui.listFluids->count() > 0)
         ui.listFluids->setCurrentRow(0);

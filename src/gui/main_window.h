@@ -23,6 +23,7 @@
 #include "core/report_section.h"
 #include "core/tables.h"
 #include "core/units.h"
+#include "gui/engine_ref.h"
 #include "gui/main_window_diagram_util.h" // PointInputs
 #include "gui/main_window_tables_util.h"  // TableDefaults
 #include "gui/main_window_ui.h"
@@ -124,11 +125,22 @@ public:
     // Builds the whole window from the layout "main_window" and restores the stored fluid,
     // which runs the first state calculation; returns it hidden. Layout and set-up errors leave
     // the constructor. `engine` serves every single-state and basic-data call (tests pass one
-    // over a counting library). `after_layout`, when given, runs once the layout is loaded and
-    // before anything is set up: the program's start lets its splash answer events there, since
-    // loading the layout and restoring the fluid each take a noticeable moment.
-    explicit MainWindow(kelvaris::core::Engine& engine = kelvaris::core::default_engine(),
-                        const std::function<void()>& after_layout = {});
+    // over a counting library).
+    explicit MainWindow(kelvaris::core::Engine& engine = kelvaris::core::default_engine());
+
+    // The same window in two parts, for the program's start, which builds the widgets while
+    // the property library is still loading. This constructor reaches no library: it loads
+    // the layout with its panels, sets up the fixed lists, wires the signals, gives the panels
+    // the stored unit choice and restores the geometry. `between_steps` runs between its steps
+    // (the splash answers events there; each step takes a few tens of milliseconds). The
+    // window is not complete, and must not be shown, before attach_engine().
+    struct WidgetsFirst {};
+    MainWindow(WidgetsFirst, const std::function<void()>& between_steps = {});
+    // The part that needs the library, once it has loaded: the library's version in the
+    // status bar, the comparison tab's fluids, the fluid list with the stored fluid selected
+    // (which runs the first state calculation); then the window starts with no unsaved
+    // changes. Once per window; errors leave here.
+    void attach_engine(kelvaris::core::Engine& engine);
     ~MainWindow() override;
 
     // --- frame -----------------------------------------------------------------------------
@@ -245,6 +257,7 @@ public:
     bool save_project_as();
 
     // --- geometry and close (main_window.cpp) ---------------------------------------------------
+    void _restore_geometry();
     void _restore();
 
 protected:
@@ -269,7 +282,7 @@ public:
     bool _loading = true;
 
 private:
-    kelvaris::core::Engine& engine_;
+    kelvaris::gui::EngineRef engine_; // set by attach_engine
     // The current fluid's default diagram window, read once per fluid (a unit change or a
     // type change refills the range spins from it without asking the library again).
     std::optional<kelvaris::core::DiagramRange> default_window_;

@@ -70,8 +70,8 @@ void MainWindow::_setup_static() {
 
     ui.labelWarnings->hide();
     ui.plotWidget->show_message(tr("Izaberi vrstu dijagrama i klikni „Nacrtaj“."));
-    ui.statusbar->showMessage(gui::fill_placeholders(
-        tr("CoolProp {0}"), {QString::fromStdString(core::coolprop_version(engine_))}));
+    // The library's version in the status bar follows once the library has loaded
+    // (attach_engine).
 }
 
 void MainWindow::_connect() {

@@ -23,6 +23,8 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -89,11 +91,13 @@ bool load_stylesheet(QApplication& app) {
     return true;
 }
 
-int run_program(QApplication& app) {
+int run_program(QApplication& app) { return run_program(app, load_library); }
+
+int run_program(QApplication& app, const std::function<void()>& load) {
     // The application object sets LC_ALL from the environment; numbers must not follow it,
     // and the library may read numbers with the C library. Before the worker starts.
     std::setlocale(LC_NUMERIC, "C");
-    std::future<void> library = std::async(std::launch::async, load_library);
+    std::future<void> library = std::async(std::launch::async, load);
 
     const QString app_name = QString::fromUtf8(core::APP_NAME);
     const QString version = QString::fromUtf8(core::VERSION);
@@ -113,13 +117,26 @@ int run_program(QApplication& app) {
         splash->show();
         splash->step(
             QCoreApplication::translate("SplashScreen", "Učitavanje biblioteke CoolProp..."), 30);
+        // The window's widgets are built while the worker loads the library; the splash
+        // answers events between the steps.
+        std::exception_ptr window_failure;
+        try {
+            window = std::make_unique<MainWindow>(MainWindow::WidgetsFirst{},
+                                                  [] { QCoreApplication::processEvents(); });
+        } catch (...) {
+            window_failure = std::current_exception();
+        }
+        // A window that could not be built is reported once the load has ended, as when the
+        // window came after the load: a failed load is the one reported, and the log's start
+        // line comes first.
         wait_answering_events(library);
         library_ready();
         library.get(); // a failed load leaves here
+        if (window_failure)
+            std::rethrow_exception(window_failure);
         splash->step(
             QCoreApplication::translate("SplashScreen", "Priprema glavnog prozora..."), 70);
-        window = std::make_unique<MainWindow>(core::default_engine(),
-                                              [] { QCoreApplication::processEvents(); });
+        window->attach_engine(core::default_engine());
         splash->step(
             QCoreApplication::translate("SplashScreen", "Spremno."), 100);
         window->showMaximized();

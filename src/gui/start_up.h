@@ -1,6 +1,9 @@
 #pragma once
 // The program's start: the fixed order from a bare process to the shown main window, with the
-// property library loading on a worker thread while the splash keeps answering events.
+// property library loading on a worker thread while the interface thread builds the window's
+// widgets and the splash keeps answering events.
+
+#include <functional>
 
 class QApplication;
 
@@ -16,9 +19,13 @@ void prepare_process();
 bool load_stylesheet(QApplication& app);
 
 // Everything after the application object is created: names, error handler, locale, style,
-// translators, the splash with the library load and the main window, then the event loop.
+// translators, the splash with the library load and, meanwhile, the main window's widgets, then
+// what of the window needs the library, and the event loop.
 // Returns the exit status: the event loop's result, or 1 when the start fails (reported by the
 // error handler).
 int run_program(QApplication& app);
+// The same with another load of the property library in place of the program's own (tests:
+// a load that fails). `load` runs on the worker thread and must not touch the interface.
+int run_program(QApplication& app, const std::function<void()>& load);
 
 } // namespace kelvaris::gui

@@ -1,8 +1,13 @@
 // The program's start, each in a fresh process: the splash steps in order, the window shown
-// and closed with exit status 0, a layout that cannot load ending with its box and status 1,
-// and the built program itself without its style sheet.
+// and closed with exit status 0, a project named on the command line in the shown window, a
+// layout or a library that cannot load ending with its box and status 1, the window's widgets
+// built without the library, and the built program itself without its style sheet.
 #include "child_process.h"
+#include "core/errors.h"
+#include "core/properties.h"
 #include "core/version.h"
+#include "gui/compare_panel.h"
+#include "gui/i18n.h"
 #include "gui/main_window.h"
 #include "gui/paths.h"
 #include "gui/splash.h"
@@ -14,12 +19,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -54,6 +63,36 @@ private:
     std::function<void()> check_;
 };
 
+// Notes, when the error box comes, whether the splash is still in front, and the box's trace.
+struct ErrorBoxPrompt : kelvaris::test::ScriptedPrompt {
+    bool splash_in_front = false;
+    QString trace;
+    bool critical_with_action(const QString& title, const QString& text, const QString& details,
+                              const QString& action) override {
+        splash_in_front = visible_top_level<SplashScreen>() != nullptr;
+        trace = details;
+        return ScriptedPrompt::critical_with_action(title, text, details, action);
+    }
+};
+
+// Whether the property library has been loaded into this process: its extension module is
+// then among the process's mappings.
+bool library_loaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    EXPECT_TRUE(maps.open(QIODevice::ReadOnly));
+    return maps.readAll().contains("/CoolProp/");
+}
+
+// The texts of a list's rows with their check marks.
+QStringList rows_of(const QListWidget* list) {
+    QStringList rows;
+    for (int row = 0; row < list->count(); ++row)
+        rows << list->item(row)->text() + (list->item(row)->checkState() == Qt::Checked
+                                               ? QStringLiteral(" [x]")
+                                               : QString());
+    return rows;
+}
+
 } // namespace
 
 // --- run in child processes by the tests below --------------------------------------------------
@@ -63,11 +102,17 @@ TEST(StartUp, DISABLED_StepsThroughTheSplashToTheWindowAndEndsWithZero) {
     gui::ScopedPrompt scoped(prompt);
     QStringList steps;
     bool window_before_splash_closed = false;
+    bool window_built_while_loading = false;
     const EveryEvent watch([&] {
         if (SplashScreen* splash = visible_top_level<SplashScreen>()) {
             const QString text = gui::ui_child<QLabel>(splash, u"label_status")->text();
             if (!text.isEmpty() && (steps.isEmpty() || steps.back() != text))
                 steps << text;
+            // Top-level widgets include hidden ones: the window under construction.
+            if (steps.size() == 1)
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    window_built_while_loading =
+                        window_built_while_loading || qobject_cast<MainWindow*>(w) != nullptr;
             window_before_splash_closed = window_before_splash_closed ||
                                           visible_top_level<MainWindow>() != nullptr;
         } else if (MainWindow* window = visible_top_level<MainWindow>()) {
@@ -79,6 +124,7 @@ TEST(StartUp, DISABLED_StepsThroughTheSplashToTheWindowAndEndsWithZero) {
                                   QStringLiteral("Priprema glavnog prozora..."),
                                   QStringLiteral("Spremno.")}));
     EXPECT_TRUE(window_before_splash_closed); // shown maximised behind the splash
+    EXPECT_TRUE(window_built_while_loading);
     EXPECT_TRUE(prompt.calls.empty());
 }
 
@@ -93,14 +139,7 @@ TEST(StartUp, DISABLED_WindowClosedWhileTheSplashWaitsEndsTheProgram) {
 }
 
 TEST(StartUp, DISABLED_LayoutThatCannotLoadEndsWithOneAfterTheErrorBox) {
-    struct Prompt : kelvaris::test::ScriptedPrompt {
-        bool splash_in_front = false;
-        bool critical_with_action(const QString& title, const QString& text, const QString& d,
-                                  const QString& a) override {
-            splash_in_front = visible_top_level<SplashScreen>() != nullptr;
-            return ScriptedPrompt::critical_with_action(title, text, d, a);
-        }
-    } prompt;
+    ErrorBoxPrompt prompt;
     gui::ScopedPrompt scoped(prompt);
     const ProgramFolder folder({{QStringLiteral("ui/main_window.ui"), {}}});
     const UsingProgramFolder use(folder);
@@ -155,6 +194,79 @@ TEST(StartUp, DISABLED_ProjectOnTheCommandLineIsInTheShownWindow) {
     EXPECT_TRUE(prompt.calls.empty());
 }
 
+TEST(StartUp, DISABLED_LibraryThatCannotLoadEndsWithOneAfterItsErrorBox) {
+    ErrorBoxPrompt prompt;
+    gui::ScopedPrompt scoped(prompt);
+    const char* reason = "cannot load the property library: No module named 'CoolProp'";
+    EXPECT_EQ(gui::run_program(*qApp, [reason] { throw kelvaris::core::LibraryFault(reason); }),
+              1);
+    EXPECT_EQ(prompt.of_kind(QStringLiteral("critical")).size(), 1u);
+    // The handler's own text for an error that escapes the start, with the load's message.
+    EXPECT_TRUE(prompt.trace.startsWith(QStringLiteral("In: start-up\n")))
+        << prompt.trace.toStdString();
+    EXPECT_TRUE(prompt.trace.contains(QString::fromLatin1(reason))) << prompt.trace.toStdString();
+    EXPECT_FALSE(prompt.splash_in_front);
+    EXPECT_EQ(visible_top_level<MainWindow>(), nullptr);
+}
+
+// The start's two parts against the window built whole, over the same stored choices: the
+// first part reaches no library, and after the second the two windows show the same.
+TEST(StartUp, DISABLED_WindowBuiltInTwoPartsMatchesTheWholeOneAndItsFirstPartNeedsNoLibrary) {
+    QSplitter splitter;
+    splitter.addWidget(new QWidget);
+    splitter.addWidget(new QWidget);
+    splitter.setSizes({250, 1170});
+    QWidget sized;
+    sized.setGeometry(40, 60, 900, 700);
+    {
+        const std::unique_ptr<QSettings> stored = gui::settings();
+        stored->setValue(QStringLiteral("fluid/id"), QStringLiteral("HEOS::R134a"));
+        stored->setValue(QStringLiteral("state/pair"), QStringLiteral("PH"));
+        stored->setValue(QStringLiteral("state/P"), 5e5);
+        stored->setValue(QStringLiteral("state/H"), 4.2e5);
+        stored->setValue(QStringLiteral("ui/units"),
+                         QStringLiteral(R"({"temperature": "K", "pressure": "kPa"})"));
+        stored->setValue(QStringLiteral("compare/fluids"),
+                         QStringLiteral(R"(["HEOS::R32", "HEOS::Water"])"));
+        stored->setValue(QStringLiteral("ui/splitter"), splitter.saveState());
+        stored->setValue(QStringLiteral("ui/geometry"), sized.saveGeometry());
+    }
+    ASSERT_FALSE(library_loaded()) << "loaded before the test: it would prove nothing";
+
+    int steps = 0;
+    MainWindow parts(MainWindow::WidgetsFirst{}, [&steps] { ++steps; });
+    EXPECT_FALSE(library_loaded());
+    EXPECT_GE(steps, 4); // the layout, each panel, the set-up
+    EXPECT_EQ(parts.units["temperature"], "K");
+    const QByteArray restored_splitter = parts.ui.splitter->saveState();
+    const QRect restored_geometry = parts.geometry();
+    parts.attach_engine(kelvaris::core::default_engine());
+    EXPECT_TRUE(library_loaded());
+
+    MainWindow whole;
+    ASSERT_TRUE(parts.entry && parts.state_result);
+    EXPECT_EQ(parts.entry->id, "HEOS::R134a");
+    EXPECT_EQ(parts.ui.comboPair->currentData().toString(), QStringLiteral("PH"));
+    EXPECT_EQ(parts.entry->id, whole.entry->id);
+    const gui::StateRows shown = parts._state_rows();
+    EXPECT_EQ(shown.headers, whole._state_rows().headers);
+    EXPECT_EQ(shown.rows, whole._state_rows().rows);
+    EXPECT_EQ(parts.ui.statusbar->currentMessage(), whole.ui.statusbar->currentMessage());
+    EXPECT_EQ(parts.ui.listFluids->count(), whole.ui.listFluids->count());
+    EXPECT_EQ(restored_geometry, whole.geometry());
+    EXPECT_EQ(restored_splitter, whole.ui.splitter->saveState());
+    EXPECT_EQ(parts.windowTitle(), whole.windowTitle());
+    EXPECT_FALSE(parts._dirty);
+    EXPECT_FALSE(parts._loading);
+    const auto* compared = gui::ui_child<QListWidget>(parts.ui.comparePanel, u"listCmpFluids");
+    EXPECT_GT(compared->count(), 100);
+    EXPECT_EQ(rows_of(compared),
+              rows_of(gui::ui_child<QListWidget>(whole.ui.comparePanel, u"listCmpFluids")));
+    EXPECT_EQ(rows_of(compared).filter(QStringLiteral(" [x]")).size(), 2);
+    EXPECT_EQ(gui::ui_child<QLabel>(parts.ui.comparePanel, u"labelCmpSelected")->text(),
+              gui::ui_child<QLabel>(whole.ui.comparePanel, u"labelCmpSelected")->text());
+}
+
 // --- the parents -------------------------------------------------------------------------------
 
 TEST(StartUp, SplashStepsWindowAndExitStatusZero) {
@@ -188,6 +300,19 @@ TEST(StartUp, ProjectNamedOnTheCommandLineOpensInTheShownWindow) {
         QStringLiteral("StartUp.DISABLED_ProjectOnTheCommandLineIsInTheShownWindow"), {}, {},
         {QStringLiteral("--no-such-option"), dir.filePath(QStringLiteral("missing.kvrs")),
          project.fileName()});
+    EXPECT_EQ(child.exit_code, 0) << child.out.toStdString() << child.err.toStdString();
+}
+
+TEST(StartUp, LibraryThatCannotLoadEndsWithStatusOne) {
+    const ChildResult child = run_child_test(QStringLiteral("StartUp.DISABLED_") +
+                                             "LibraryThatCannotLoadEndsWithOneAfterItsErrorBox");
+    EXPECT_EQ(child.exit_code, 0) << child.out.toStdString() << child.err.toStdString();
+}
+
+TEST(StartUp, WindowBuiltInTwoPartsMatchesTheWholeOne) {
+    const ChildResult child = run_child_test(
+        QStringLiteral("StartUp.DISABLED_") +
+        "WindowBuiltInTwoPartsMatchesTheWholeOneAndItsFirstPartNeedsNoLibrary");
     EXPECT_EQ(child.exit_code, 0) << child.out.toStdString() << child.err.toStdString();
 }
 
