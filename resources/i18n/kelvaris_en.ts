@@ -1712,6 +1712,17 @@ Please send that file to podrska@kelvaris.me.</translation>
     </message>
 </context>
 <context>
+    <name>NumberSpinBox</name>
+    <message>
+        <source>„{0}“ nije broj; ostaje {1}.</source>
+        <translation>“{0}” is not a number; {1} is kept.</translation>
+    </message>
+    <message>
+        <source>Vrijednost {0} je izvan opsega od {1} do {2}; ostaje {3}.</source>
+        <translation>The value {0} is outside the range {1} to {2}; {3} is kept.</translation>
+    </message>
+</context>
+<context>
     <name>PlotWidget</name>
     <message>
         <source>Nepodržana vrsta slike (PNG, SVG ili PDF).</source>

@@ -357,6 +357,18 @@ std::string format_number(double value, int sig, std::string_view decimal, int m
     return text;
 }
 
+std::string format_fixed(double value, int decimals, std::string_view decimal) {
+    check_digits(1, decimals);
+    if (!std::isfinite(value))
+        return std::string(MISSING);
+    std::string text = chars(value, std::chars_format::fixed, decimals);
+    // -0.001 at two decimals reads "-0.00": a field showing a zero shows it without a sign.
+    if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos)
+        text.erase(0, 1);
+    replace_point(text, decimal);
+    return text;
+}
+
 std::string format_number(std::optional<double> value, int sig, std::string_view decimal,
                           int max_decimals, bool excel) {
     check_digits(sig, max_decimals);

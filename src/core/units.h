@@ -91,6 +91,11 @@ std::string format_number(double value, int sig = 6, std::string_view decimal = 
 std::string format_number(std::string_view text, int sig = 6, std::string_view decimal = ",",
                           int max_decimals = 8, bool excel = false);
 
+// The text of a number field: `value` in the fixed form with exactly `decimals` decimals
+// (0..MAX_DECIMALS, else std::invalid_argument) and `decimal` as the separator, never an
+// exponent; a value that rounds to zero has no sign. A value that is not finite: "–".
+std::string format_fixed(double value, int decimals, std::string_view decimal = ",");
+
 // A text that is wholly one decimal number (blanks around it and a leading "+" allowed); none
 // otherwise. "nan" and "inf" read as such: callers that need a finite value check it.
 std::optional<double> parse_number(std::string_view text);

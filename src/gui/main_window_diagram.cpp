@@ -22,7 +22,6 @@
 #include <QListWidget>
 #include <QSettings>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -194,7 +193,7 @@ void MainWindow::draw_diagram() {
         if (check->isChecked() && check->isEnabled())
             families.emplace_back(key);
     request.families = std::move(families);
-    request.n_lines = ui.spinIsoCount->value();
+    request.n_lines = static_cast<int>(std::lround(ui.spinIsoCount->value())); // 0 decimals
     for (auto& [family, list] : _iso_values())
         request.values.emplace_back(family, std::move(list));
     if (!ui.checkAutoRange->isChecked()) {

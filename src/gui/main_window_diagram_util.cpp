@@ -3,9 +3,8 @@
 #include "core/diagrams.h"
 #include "gui/labels.h"
 #include "gui/main_window_tables_util.h"
+#include "gui/typed_number.h"
 
-#include <QLocale>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
@@ -37,21 +36,10 @@ double axis_to_si(std::string_view key, double value, const core::UnitChoice& un
 } // namespace
 
 std::vector<double> parse_number_list(const QString& text) {
-    // ASCII digits only, so every accepted part is one QLocale::c() can read.
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    QString plain = text;
-    plain.replace(u',', u'.');
     std::vector<double> values;
-    for (const QString& part : plain.split(u';')) {
-        const QString item = part.trimmed();
-        if (!number.match(item).hasMatch())
-            continue;
-        bool ok = false;
-        const double value = QLocale::c().toDouble(item, &ok);
-        if (ok && std::isfinite(value)) // 1e999 is written like a number but is none
-            values.push_back(value);
-    }
+    for (const QString& part : text.split(u';'))
+        if (const std::optional<double> value = parse_typed_number(part))
+            values.push_back(*value);
     return values;
 }
 

@@ -13,6 +13,7 @@
 #include "gui/i18n.h"
 #include "gui/labels.h"
 #include "gui/main_window_files.h"
+#include "gui/number_spin_box.h"
 #include "gui/paths.h"
 #include "gui/plot_widget.h"
 #include "gui/prompt.h"
@@ -185,6 +186,13 @@ void MainWindow::_connect() {
     if (PlotWidget* plot_ha = panel_plot(ui.humidPanel, "plotHa"))
         connect(plot_ha, &PlotWidget::cursorMoved, this,
                 guard("MainWindow: read-out", [this](const QString& text) { _on_cursor(text); }));
+    // Every number field of the window and of its two tabs says in the status bar why it kept
+    // its value; the message is temporary like the other failures shown there.
+    for (gui::NumberSpinBox* spin : findChildren<gui::NumberSpinBox*>())
+        connect(spin, &gui::NumberSpinBox::inputRefused, this,
+                guard("MainWindow: refused number", [this](const QString& reason) {
+                    ui.statusbar->showMessage(reason, 6000);
+                }));
 }
 
 void MainWindow::_setup_language_menu() {

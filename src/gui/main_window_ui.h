@@ -20,7 +20,6 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
-class QSpinBox;
 class QSplitter;
 class QStatusBar;
 class QTabWidget;
@@ -136,7 +135,7 @@ class QWidget;
     X(QLabel, labelIsoSUnit)                                                                     \
     X(QLabel, labelIsoQUnit)                                                                     \
     X(QLabel, labelIsoDUnit)                                                                     \
-    X(QSpinBox, spinIsoCount)                                                                    \
+    X(QDoubleSpinBox, spinIsoCount)                                                              \
     X(QCheckBox, checkIsoLabels)                                                                 \
     X(QLabel, labelDiagProp)                                                                     \
     X(QComboBox, comboDiagProp)                                                                  \

@@ -1,5 +1,6 @@
 #include "gui/ui_loader.h"
 
+#include "gui/number_spin_box.h"
 #include "gui/paths.h"
 
 #include <QAction>
@@ -87,6 +88,12 @@ private:
                     widget->setObjectName(name);
                 return widget;
             }
+        }
+        // The number field belongs to every layout, so no window has to register it.
+        if (class_name == QLatin1String("NumberSpinBox")) {
+            auto* spin = new NumberSpinBox(parent);
+            spin->setObjectName(name);
+            return spin;
         }
         return QUiLoader::createWidget(class_name, parent, name);
     }

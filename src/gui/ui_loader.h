@@ -1,10 +1,10 @@
 #pragma once
 // Loads a layout file from the "ui" folder into a window, dialog or panel that already exists:
 // the form's root becomes that object, its children are created inside it, the program's own
-// widget classes named in the layout are made from a registry, and slots named
-// on_<object>_<signal> are connected. Afterwards `ui_child<T>(instance, name)` gives typed
-// access to every named widget, layout and action of the form and fails loudly when one is
-// missing or has another class.
+// widget classes named in the layout are made from a registry (the number field
+// "NumberSpinBox" is always known), and slots named on_<object>_<signal> are connected.
+// Afterwards `ui_child<T>(instance, name)` gives typed access to every named widget, layout and
+// action of the form and fails loudly when one is missing or has another class.
 
 #include <QString>
 #include <QStringView>

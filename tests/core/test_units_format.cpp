@@ -163,6 +163,26 @@ TEST(FormatNumber, DigitsBeyondADoubleAreRefused) {
     EXPECT_EQ(format_number(2.5, 1, ",", 0), "2");
 }
 
+// The text of a number field: always the field's decimals, never an exponent, no "-0".
+TEST(FormatFixed, FieldTexts) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* expected;
+    };
+    for (const Case& c : {Case{1.5, 5, "1,50000"}, Case{-0.25, 2, "-0,25"},
+                          Case{-0.001, 2, "0,00"}, Case{-0.0, 1, "0,0"}, Case{0.0015, 5, "0,00150"},
+                          Case{1e10, 1, "10000000000,0"}, Case{1e-7, 6, "0,000000"},
+                          Case{-1e12, 6, "-1000000000000,000000"}, Case{101325.0, 0, "101325"},
+                          Case{2.5, 0, "2"}, Case{NaN, 2, "–"}, Case{-Inf, 2, "–"}}) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(format_fixed(c.value, c.decimals), c.expected);
+    }
+    EXPECT_EQ(format_fixed(1.5, 1, "."), "1.5");
+    EXPECT_THROW(format_fixed(1.5, -1), std::invalid_argument);
+    EXPECT_THROW(format_fixed(1.5, MAX_DECIMALS + 1), std::invalid_argument);
+}
+
 TEST(FormatNumber, Texts) {
     struct Case {
         const char* text;

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPixmap>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTranslator>
 
@@ -89,6 +90,32 @@ TEST_P(MainWindowLook, EveryViewRendersWithContent) {
     ASSERT_TRUE(file);
     file->adjustSize();
     EXPECT_GT(distinct_colours(render(*file, name("menu_file"))), 2);
+}
+
+// The state tab after "1.5" is typed into the pressure (shown as 1,50000 and computed), and
+// after a text it refuses: the field keeps the text, its frame is marked, the status bar says why.
+TEST_P(MainWindowLook, TypedNumbersAndARefusedText) {
+    MainWindow& w = window();
+    w.resize(1400, 860);
+    w.show();
+    auto type = [](QDoubleSpinBox* spin, const QString& text) {
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Backspace);
+        QTest::keyClicks(spin, text);
+        QTest::keyClick(spin, Qt::Key_Return);
+    };
+    type(w.ui.spinIn1, QStringLiteral("1.5"));
+    EXPECT_EQ(w.ui.spinIn1->text(), "1,50000");
+    EXPECT_GT(distinct_colours(render(w, name("state_typed_point"))), 20);
+    type(w.ui.spinIn2, QStringLiteral("20..5"));
+    const QImage refused = render(w, name("state_refused"));
+    // The field's red frame around the refused text.
+    const QRect field(w.ui.spinIn2->mapTo(&w, QPoint(0, 0)), w.ui.spinIn2->size());
+    bool marked = false;
+    for (int x = field.left(); x <= field.right() && !marked; ++x)
+        marked = refused.pixel(x, field.top()) == qRgb(0xc0, 0x39, 0x2b);
+    EXPECT_TRUE(marked);
+    EXPECT_FALSE(w.ui.statusbar->currentMessage().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MainWindowLook, ::testing::Values("bs", "en"));

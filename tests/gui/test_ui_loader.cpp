@@ -1,24 +1,32 @@
 #include "gui/ui_loader.h"
 
+#include "gui/number_spin_box.h"
+#include "gui/paths.h"
+
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QDialog>
 #include <QActionGroup>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <stdexcept>
 
 using kelvaris::gui::custom_widget;
 using kelvaris::gui::CustomWidgets;
 using kelvaris::gui::load_ui_file;
+using kelvaris::gui::NumberSpinBox;
 using kelvaris::gui::ui_child;
 using kelvaris::gui::ui_object;
 
@@ -190,6 +198,33 @@ TEST(UiLoader, ProgramLayoutsLoadFromTheUiFolder) {
         QDialog dialog;
         EXPECT_EQ(kelvaris::gui::load_ui(name, &dialog), &dialog);
     }
+}
+
+// Every numeric field of every layout in the program's folder is the program's number field,
+// so each reads typed numbers by the same rule; a layout added later is checked as well.
+TEST(UiLoader, EveryNumberFieldOfEveryLayoutIsTheProgramsOwn) {
+    const QDir folder(kelvaris::gui::paths::ui_dir());
+    const QStringList layouts = folder.entryList({QStringLiteral("*.ui")}, QDir::Files);
+    EXPECT_GE(layouts.size(), 8);
+    int fields = 0;
+    for (const QString& file : layouts) {
+        SCOPED_TRACE(file.toStdString());
+        QFile text(folder.filePath(file));
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+        // The form's root class decides what it may be loaded into.
+        const QByteArray xml = text.readAll();
+        std::unique_ptr<QWidget> host;
+        if (xml.contains("<widget class=\"QMainWindow\""))
+            host = std::make_unique<QMainWindow>();
+        else
+            host = std::make_unique<QDialog>();
+        load_ui_file(folder.filePath(file), host.get());
+        for (QAbstractSpinBox* spin : host->findChildren<QAbstractSpinBox*>()) {
+            EXPECT_NE(qobject_cast<NumberSpinBox*>(spin), nullptr) << spin->objectName().toStdString();
+            ++fields;
+        }
+    }
+    EXPECT_GE(fields, 35); // the window's 12, the humid-air tab's 11, 3 and 9 in the others
 }
 
 // A dialog with an owner keeps its owner and stays a dialog of its own window.

@@ -5,6 +5,7 @@
 #include "gui/error_handler.h"
 #include "gui/i18n.h"
 #include "gui/labels.h"
+#include "gui/number_spin_box.h"
 #include "gui/spin_setup.h"
 #include "gui/ui_loader.h"
 
@@ -212,6 +213,11 @@ void HeatCarrierDialog::connect_signals() {
     for (QDoubleSpinBox* box : {spinTs, spinTr, spinQ, spinFlow, spinD, spinP, spinFraction})
         connect(box, &QAbstractSpinBox::editingFinished, this,
                 guard("HeatCarrierDialog: input", [this] { calculate(); }));
+    // A refused number says why in the message area, after the calculation its edit started.
+    for (gui::NumberSpinBox* box : findChildren<gui::NumberSpinBox*>())
+        connect(box, &gui::NumberSpinBox::inputRefused, this,
+                guard("HeatCarrierDialog: refused number",
+                      [this](const QString& reason) { warn({reason}); }));
 }
 
 std::optional<std::string> HeatCarrierDialog::kind() const {
