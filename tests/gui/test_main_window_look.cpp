@@ -1,10 +1,18 @@
 // The window as a user sees it, in both languages: each view is rendered offscreen and must
-// show ink. With KELVARIS_RENDER_DIR set the pictures are also written there, to be looked at.
+// show ink, and an open list must show the text of its highlighted entry. With
+// KELVARIS_RENDER_DIR set the pictures are also written there, to be looked at.
 #include "main_window_fixture.h"
 
+#include "gui/compare_panel.h"
+#include "gui/dialogs/heat_carrier_dialog.h"
+#include "gui/dialogs/units_dialog.h"
+#include "gui/humid_air_panel.h"
 #include "gui/paths.h"
 #include "gui/start_up.h"
+#include "gui/ui_loader.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLocale>
@@ -13,6 +21,10 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTranslator>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 using main_window_test::MainWindowTest;
 namespace gui = kelvaris::gui;
@@ -39,6 +51,48 @@ int distinct_colours(const QImage& image) {
     return int(seen.size());
 }
 
+// Relative luminance of a colour (sRGB), as contrast ratios are defined on it.
+double luminance(QRgb rgb) {
+    auto channel = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
+           0.0722 * channel(qBlue(rgb));
+}
+
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What a row of a picture shows: its background (the commonest colour) and how many pixels
+// stand out from it as text does (a contrast of at least 3).
+struct RowInk {
+    QRgb background = 0;
+    int text_pixels = 0;
+};
+
+RowInk row_ink(const QImage& image, const QRect& row) {
+    std::map<QRgb, int> counts;
+    const QRect inside = row.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    RowInk ink;
+    if (counts.empty())
+        return ink;
+    ink.background =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first;
+    for (const auto& [rgb, n] : counts)
+        if (contrast(rgb, ink.background) >= 3.0)
+            ink.text_pixels += n;
+    return ink;
+}
+
 class MainWindowLook : public MainWindowTest, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
@@ -60,6 +114,32 @@ protected:
         MainWindowTest::TearDown();
     }
     QString name(const char* view) const { return QStringLiteral("main_") + view + u'_' + lang_; }
+
+    // Opens the list of `combo` with `row` highlighted, as under the mouse, and checks that the
+    // highlighted row, like a plain one, shows its text against its background.
+    void expect_readable_popup(QComboBox* combo, int row, const QString& picture) {
+        SCOPED_TRACE(combo->objectName().toStdString());
+        ASSERT_GT(combo->count(), row);
+        combo->showPopup();
+        QAbstractItemView* view = combo->view();
+        const QModelIndex highlighted = view->model()->index(row, combo->modelColumn());
+        view->setCurrentIndex(highlighted);
+        QWidget* popup = view->window();
+        ASSERT_TRUE(popup->isVisible());
+        const QImage image = render(*popup, picture);
+        auto row_rect = [&](const QModelIndex& index) {
+            const QRect r = view->visualRect(index);
+            return QRect(view->viewport()->mapTo(popup, r.topLeft()), r.size());
+        };
+        const RowInk lit = row_ink(image, row_rect(highlighted));
+        const RowInk plain =
+            row_ink(image, row_rect(view->model()->index(row == 0 ? 1 : 0, combo->modelColumn())));
+        combo->hidePopup();
+        EXPECT_GE(lit.text_pixels, 15) << "highlighted row without text";
+        EXPECT_GE(plain.text_pixels, 15) << "plain row without text";
+        // The highlight is seen as one: its background differs from a plain row's.
+        EXPECT_NE(lit.background, plain.background);
+    }
 
     QString lang_;
     QTranslator translator_;
@@ -116,6 +196,37 @@ TEST_P(MainWindowLook, TypedNumbersAndARefusedText) {
         marked = refused.pixel(x, field.top()) == qRgb(0xc0, 0x39, 0x2b);
     EXPECT_TRUE(marked);
     EXPECT_FALSE(w.ui.statusbar->currentMessage().isEmpty());
+}
+
+// Every kind of list the window offers opens with its highlighted entry readable: the state,
+// table and diagram choices, the humid-air and comparison lists, and the lists of the units
+// and heat-carrier dialogs.
+TEST_P(MainWindowLook, OpenListsShowTheHighlightedEntry) {
+    MainWindow& w = window();
+    w.resize(1400, 860);
+    w.show();
+    expect_readable_popup(w.ui.comboPair, 1, name("popup_pair"));
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabTables);
+    expect_readable_popup(w.ui.comboTableKind, 1, name("popup_table_kind"));
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabDiagram);
+    expect_readable_popup(w.ui.comboDiagram, 2, name("popup_diagram"));
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabHumidAir);
+    expect_readable_popup(gui::ui_child<QComboBox>(w.ui.humidPanel, u"comboHaPair"), 1,
+                          name("popup_humid_pair"));
+    expect_readable_popup(gui::ui_child<QComboBox>(w.ui.humidPanel, u"comboProcess"), 2,
+                          name("popup_process"));
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabCompare);
+    expect_readable_popup(gui::ui_child<QComboBox>(w.ui.comparePanel, u"comboCmpMode"), 1,
+                          name("popup_compare_mode"));
+
+    UnitsDialog units(w.units, &w);
+    units.show();
+    expect_readable_popup(gui::ui_child<QComboBox>(&units, u"comboPressure"), 1,
+                          name("popup_units"));
+    HeatCarrierDialog carrier(w.units, &w, engine);
+    carrier.show();
+    expect_readable_popup(gui::ui_child<QComboBox>(&carrier, u"comboCarrier"), 1,
+                          name("popup_carrier"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MainWindowLook, ::testing::Values("bs", "en"));
