@@ -286,6 +286,11 @@ private:
     // The current fluid's default diagram window, read once per fluid (a unit change or a
     // type change refills the range spins from it without asking the library again).
     std::optional<kelvaris::core::DiagramRange> default_window_;
+    // The SI values the program last wrote into the manual-window spins (in the order of
+    // diagram_window_spins: Tmin, Tmax, Pmin, Pmax), each forgotten once the user changes that
+    // spin: a spin still showing the program's value is written anew in a new unit, a number
+    // the user typed keeps its digits.
+    std::array<std::optional<double>, 4> window_filled_;
     // The entries of the last refill of the fluid list; list items carry their ids.
     std::vector<kelvaris::core::CatalogEntry> listed_;
     // One deferred drawing of the fluid diagram, however many requests arrive before the event

@@ -120,33 +120,42 @@ void MainWindow::_on_diagram_type() {
         // Vapour qualities are typed as mass fractions, never converted.
         f.unit->setText(f.key == "Q" ? gui::NO_UNIT : unit(f.key));
     }
-    if (prop_t && ui.editPressures->text().isEmpty())
+    // The standard pressure is the program's text, not the user's: until it is edited it
+    // follows the pressure unit (an empty field gets it again, a typed list keeps its digits).
+    if (prop_t && (ui.editPressures->text().isEmpty() || !ui.editPressures->isModified()))
         ui.editPressures->setText(core::compact(disp("P", 101325.0), 6));
     _fill_range_spins();
     _diagram_dirty = true;
 }
 
 void MainWindow::_fill_range_spins() {
-    _setup_spin(ui.spinTmin, "T");
-    _setup_spin(ui.spinTmax, "T");
-    _setup_spin(ui.spinPmin, "P");
-    _setup_spin(ui.spinPmax, "P");
+    const auto spins = gui::diagram_window_spins(ui);
+    for (std::size_t i = 0; i < spins.size(); ++i) {
+        _setup_spin(spins[i].spin, spins[i].key);
+        // A manual window that still shows the default window keeps its values, not its digits.
+        _set_spin_si(spins[i].spin, spins[i].key, window_filled_[i]);
+    }
     ui.labelTminUnit->setText(unit("T"));
     ui.labelTmaxUnit->setText(unit("T"));
     _on_auto_range(ui.checkAutoRange->isChecked());
 }
 
 void MainWindow::_on_auto_range(bool automatic) {
-    for (QDoubleSpinBox* spin : {ui.spinTmin, ui.spinTmax, ui.spinPmin, ui.spinPmax})
-        spin->setEnabled(!automatic);
+    const auto spins = gui::diagram_window_spins(ui);
+    for (const gui::WindowSpin& s : spins)
+        s.spin->setEnabled(!automatic);
     if (!automatic || !fluid)
         return;
     if (!default_window_)
         default_window_ = core::default_range(*fluid, engine_);
-    _set_spin_si(ui.spinTmin, "T", default_window_->Tmin);
-    _set_spin_si(ui.spinTmax, "T", default_window_->Tmax);
-    _set_spin_si(ui.spinPmin, "P", default_window_->Pmin);
-    _set_spin_si(ui.spinPmax, "P", default_window_->Pmax);
+    const std::array<double, 4> bounds = {default_window_->Tmin, default_window_->Tmax,
+                                           default_window_->Pmin, default_window_->Pmax};
+    for (std::size_t i = 0; i < spins.size(); ++i) {
+        if (!std::isfinite(bounds[i]))
+            continue; // the spin keeps what it shows, and whose it is
+        _set_spin_si(spins[i].spin, spins[i].key, bounds[i]);
+        window_filled_[i] = bounds[i];
+    }
 }
 
 std::vector<double> MainWindow::_parse_pressures() const {

@@ -114,6 +114,12 @@ void MainWindow::_connect() {
             guard("MainWindow: diagram type", [this] { _on_diagram_type(); }));
     connect(ui.checkAutoRange, &QCheckBox::toggled, this,
             guard("MainWindow: automatic range", [this](bool on) { _on_auto_range(on); }));
+    // Only the user's changes reach these (the program writes with signals blocked): the
+    // number is then the user's, and a new unit no longer rewrites it.
+    const auto window_spins = gui::diagram_window_spins(ui);
+    for (std::size_t i = 0; i < window_spins.size(); ++i)
+        connect(window_spins[i].spin, &QDoubleSpinBox::valueChanged, this,
+                [this, i] { window_filled_[i].reset(); });
     connect(ui.buttonDraw, &QPushButton::clicked, this,
             guard("MainWindow: draw diagram", [this] { draw_diagram(); }));
     connect(ui.buttonSaveDiagram, &QPushButton::clicked, this,

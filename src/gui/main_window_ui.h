@@ -179,6 +179,15 @@ struct MainWindowUi {
     void bind(const QWidget* window);
 };
 
+// The spins of the diagram's manual window with the key each shows: Tmin, Tmax, Pmin, Pmax.
+struct WindowSpin {
+    QDoubleSpinBox* spin;
+    std::string_view key;
+};
+inline std::array<WindowSpin, 4> diagram_window_spins(const MainWindowUi& ui) {
+    return {{{ui.spinTmin, "T"}, {ui.spinTmax, "T"}, {ui.spinPmin, "P"}, {ui.spinPmax, "P"}}};
+}
+
 // (class name, object name) of every child the bind step requires, in list order.
 struct LayoutChild {
     std::string_view class_name;

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -159,6 +160,58 @@ TEST_F(TabsWindowTest, AutomaticWindowLocksAndRefillsTheSpins) {
     EXPECT_FALSE(w->ui.spinTmin->isEnabled());
     const core::DiagramRange rng = core::default_range({"R134a", "HEOS", std::nullopt});
     EXPECT_NEAR(w->ui.spinTmin->value(), w->disp("T", rng.Tmin), 0.005);
+}
+
+// What the program wrote holds a value and follows a new pressure unit: the standard pressure
+// of the property-against-temperature chart and a manual window that still shows the default
+// window. What the user typed keeps its digits, with the unit label following. Both directions.
+TEST_F(TabsWindowTest, ProgramTextsFollowANewPressureUnitAndTypedOnesKeepTheirDigits) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* standard_from; // the standard pressure as filled in `from`
+        const char* standard_to;   // and as shown after the change
+    };
+    const core::DiagramRange rng = core::default_range({"Water", "HEOS", std::nullopt});
+    for (const Case& c : {Case{"bar", "kPa", "1,01325", "101,325"},
+                          Case{"kPa", "bar", "101,325", "1,01325"}}) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        gui::settings()->clear(); // the type drawn in the case before is remembered
+        auto w = window();        // water, on p–h
+        if (std::string(c.from) != "bar")
+            change_units(*w, {{"pressure", c.from}});
+        choose(w->ui.comboDiagram, "ts");
+        QTest::keyClicks(w->ui.editIsoP, "2; 5"); // typed isobars
+        choose(w->ui.comboDiagram, "prop_t");
+        EXPECT_EQ(w->ui.editPressures->text(), u8(c.standard_from));
+        // A manual window starting from the default window; the user then types a lower bound.
+        w->ui.checkAutoRange->setChecked(false);
+        w->ui.spinPmin->setValue(2.0);
+
+        change_units(*w, {{"pressure", c.to}});
+        EXPECT_EQ(w->ui.editPressures->text(), u8(c.standard_to));
+        EXPECT_EQ(w->ui.labelPressuresUnit->text(), c.to);
+        EXPECT_NEAR(w->si("P", w->ui.spinPmax->value()), rng.Pmax, 1e-6 * rng.Pmax);
+        EXPECT_DOUBLE_EQ(w->ui.spinPmin->value(), 2.0);
+        EXPECT_EQ(w->ui.editIsoP->text(), "2; 5");
+        EXPECT_EQ(w->ui.labelIsoPUnit->text(), c.to);
+        w->draw_diagram();
+        ASSERT_TRUE(w->diagram_result);
+        const std::set<double> drawn = family_values(*w->diagram_result, "P");
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_NEAR(*drawn.begin(), 101325.0, 1e-9);
+
+        // A pressure list the user typed keeps its digits under the next unit.
+        w->ui.editPressures->clear();
+        QTest::keyClicks(w->ui.editPressures, "3");
+        change_units(*w, {{"pressure", c.from}});
+        EXPECT_EQ(w->ui.editPressures->text(), "3");
+        // Emptied, the field gets the standard pressure again, in the unit of the moment.
+        w->ui.editPressures->clear();
+        choose(w->ui.comboDiagram, "ph");
+        choose(w->ui.comboDiagram, "prop_t");
+        EXPECT_EQ(w->ui.editPressures->text(), u8(c.standard_from));
+    }
 }
 
 TEST_F(TabsWindowTest, TypedPressuresAndIsolineValuesBecomeSIValues) {
