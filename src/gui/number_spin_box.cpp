@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QStyle>
 
 #include <algorithm>
 
@@ -32,10 +31,13 @@ NumberSpinBox::NumberSpinBox(QWidget* parent) : QDoubleSpinBox(parent) {
     // With tracking, every keystroke that happens to form a number in range becomes the value
     // (typing 150 into 0–100 passes 1 and 15): the value changes only when the edit ends.
     setKeyboardTracking(false);
-    // Any other text ends the mark: the user edits on, or the program shows a value.
+    // The user edits on: the mark goes at once. (A value the program shows replaces the text
+    // with the edit's signals blocked; refused() compares the text, and the new value repaints.)
     connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (refused() && text != refused_text_)
-            set_mark(QString());
+        if (!refused_text_.isNull() && text != refused_text_) {
+            refused_text_.clear();
+            update();
+        }
     });
 }
 
@@ -89,19 +91,15 @@ std::optional<QString> NumberSpinBox::refusal(const QString& shown) const {
     return std::nullopt;
 }
 
-void NumberSpinBox::keep_refused(const QString& typed, const QString& reason) {
-    lineEdit()->setText(typed);
-    set_mark(typed);
-    emit inputRefused(reason);
+bool NumberSpinBox::refused() const {
+    return !refused_text_.isNull() && lineEdit()->text() == refused_text_;
 }
 
-void NumberSpinBox::set_mark(const QString& refused_text) {
-    refused_text_ = refused_text;
-    setProperty("refused", refused());
-    // A dynamic property reaches the style sheet only through a new polish.
-    style()->unpolish(this);
-    style()->polish(this);
+void NumberSpinBox::keep_refused(const QString& typed, const QString& reason) {
+    lineEdit()->setText(typed);
+    refused_text_ = typed;
     update();
+    emit inputRefused(reason);
 }
 
 void NumberSpinBox::paintEvent(QPaintEvent* event) {

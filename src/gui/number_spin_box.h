@@ -9,10 +9,10 @@
 // - A typed text becomes the field's value only when the field is left or Enter is pressed (or
 //   an arrow steps it); until then the field keeps the value it had.
 // - A text that is no number, or a number outside the field's range, is refused when the field
-//   is left: it stays as typed, the frame is drawn red (and the property "refused" lets the
-//   style sheet tint the field), the last value stays in use, and `inputRefused` gives the
-//   reason once the field's own editingFinished has run, so a recomputation started by it
-//   cannot hide the message.
+//   is left: it stays as typed, the field is drawn with a red frame (itself, since a border
+//   from the style sheet would replace the style's arrow buttons), the last value stays in use,
+//   and `inputRefused` gives the reason once the field's own editingFinished has run, so a
+//   recomputation started by it cannot hide the message.
 // - An emptied field shows its last value again.
 
 #include <QDoubleSpinBox>
@@ -33,7 +33,7 @@ public:
     void fixup(QString& text) const override;
 
     // Whether the field shows a refused text (and so a text that is not its value).
-    bool refused() const { return !refused_text_.isNull(); }
+    bool refused() const;
 
 signals:
     // A typed text was refused when the field was left; `reason` says why, in the program's
@@ -52,9 +52,8 @@ private:
     std::optional<QString> refusal(const QString& shown) const;
     // After the toolkit has put the last value back: the typed text again, marked.
     void keep_refused(const QString& typed, const QString& reason);
-    void set_mark(const QString& refused_text);
 
-    QString refused_text_; // null while the field shows its value
+    QString refused_text_; // the text last refused; null once the user edits it
 };
 
 } // namespace kelvaris::gui
