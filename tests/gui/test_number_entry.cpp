@@ -83,22 +83,15 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    QComboBox* humid_combo(QStringView name) {
-        return gui::ui_child<QComboBox>(window().ui.humidPanel, name);
-    }
-    gui::NumberSpinBox* humid_spin(QStringView name) {
-        return gui::ui_child<gui::NumberSpinBox>(window().ui.humidPanel, name);
-    }
-
     Target target(Field f) {
         MainWindow& w = window();
         const auto status = [&w] { return w.ui.statusbar->currentMessage(); };
         auto spin_of = [](QDoubleSpinBox* s) { return qobject_cast<gui::NumberSpinBox*>(s); };
         auto humid = [&](const char* pair, QStringView spin) {
             w.ui.tabWidget->setCurrentWidget(w.ui.tabHumidAir);
-            QComboBox* combo = humid_combo(u"comboHaPair");
+            auto* combo = gui::ui_child<QComboBox>(w.ui.humidPanel, u"comboHaPair");
             combo->setCurrentIndex(combo->findData(QString::fromLatin1(pair)));
-            return Target{humid_spin(spin), status};
+            return Target{gui::ui_child<gui::NumberSpinBox>(w.ui.humidPanel, spin), status};
         };
         switch (f) {
         case Field::StateP: return {spin_of(w.ui.spinIn1), status};
