@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace kelvaris::core {
 
@@ -36,6 +37,15 @@ class LibraryFault : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The operating system's text of an errno value ("No space left on device").
+inline std::string system_reason(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+// The reason given, in the system's manner, for a file that exists and is neither a regular
+// file nor a folder (a FIFO, a device, a socket): it is neither read nor replaced.
+inline constexpr const char* NOT_A_REGULAR_FILE = "Not a regular file";
 
 // A file could not be read or written; carries the path and the operating system's text.
 class FileError : public std::runtime_error {

@@ -15,7 +15,6 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <type_traits>
 
 namespace kelvaris::core {
@@ -80,7 +79,6 @@ std::string cell_text(const Cell& cell, int sig, std::string_view decimal) {
         cell);
 }
 
-std::string os_text(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 // --- CSV ---------------------------------------------------------------------------------------
 
@@ -189,7 +187,7 @@ public:
         options.tmpdir = tmpdir.data();
         book_ = workbook_new_opt(file.c_str(), &options);
         if (!book_)
-            throw FileError(target, os_text(ENOMEM));
+            throw FileError(target, system_reason(ENOMEM));
         title_ = add_format();
         format_set_bold(title_);
         format_set_font_size(title_, TITLE_SIZE);
@@ -337,8 +335,8 @@ ExportResult export_xlsx(const ExportTable& table) {
     if (tables.empty())
         tables.push_back(&table);
     PendingFile pending(table.path);
-    pending.close(); // the workbook writer opens the file by its name
     {
+        // The workbook writer opens the file by its name and writes it whole.
         Workbook book(pending.temp_path(), table.path);
         for (const auto* t : tables)
             book.add_sheet(*t);

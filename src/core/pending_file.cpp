@@ -2,16 +2,26 @@
 
 #include "core/errors.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
-#include <system_error>
-#ifndef _WIN32
 #include <sys/stat.h>
+#include <system_error>
+#include <utility>
+#ifndef _WIN32
 #include <sys/statvfs.h>
 #include <unistd.h>
+#else
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <climits>
+#include <io.h>
+#include <share.h>
 #endif
 
 namespace kelvaris::core {
@@ -22,49 +32,113 @@ std::filesystem::path native_path(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-std::string os_text(int error) { return std::error_code(error, std::generic_category()).message(); }
+QByteArray native_name(const std::string& utf8) {
+    return QFile::encodeName(QString::fromUtf8(utf8));
+}
+
+#ifndef _WIN32
+std::ptrdiff_t system_write(int fd, const void* data, std::size_t size) {
+    return ::write(fd, data, size);
+}
+int system_fsync(int fd) {
+    return ::fsync(fd);
+}
+int system_close(int fd) {
+    return ::close(fd);
+}
+#else
+std::ptrdiff_t system_write(int fd, const void* data, std::size_t size) {
+    return ::_write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
+}
+int system_fsync(int fd) {
+    return ::_commit(fd);
+}
+int system_close(int fd) {
+    return ::_close(fd);
+}
+#endif
+
+// A system call that an interrupting signal may cut short is tried again.
+template <class Call> int retried(Call&& call) {
+    int result;
+    while ((result = call()) != 0 && errno == EINTR) {
+    }
+    return result;
+}
 
 // rw-rw-rw- less the process's file-creation mask, as open() would give a new file.
-QFileDevice::Permissions new_file_permissions() {
-    QFileDevice::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                   QFile::WriteUser | QFile::ReadGroup | QFile::WriteGroup |
-                                   QFile::ReadOther | QFile::WriteOther;
+unsigned new_file_mode() {
 #ifndef _WIN32
     const mode_t mask = ::umask(0); // umask can only be read by setting it
     ::umask(mask);
-    if (mask & S_IWGRP)
-        all &= ~QFileDevice::Permissions(QFile::WriteGroup);
-    if (mask & S_IRGRP)
-        all &= ~QFileDevice::Permissions(QFile::ReadGroup);
-    if (mask & S_IWOTH)
-        all &= ~QFileDevice::Permissions(QFile::WriteOther);
-    if (mask & S_IROTH)
-        all &= ~QFileDevice::Permissions(QFile::ReadOther);
-    if (mask & S_IWUSR)
-        all &= ~QFileDevice::Permissions(QFile::WriteOwner | QFile::WriteUser);
-    if (mask & S_IRUSR)
-        all &= ~QFileDevice::Permissions(QFile::ReadOwner | QFile::ReadUser);
+    return 0666u & ~static_cast<unsigned>(mask);
+#else
+    return 0;
 #endif
-    return all;
 }
 
-// Why an existing file may not be written: EISDIR, the system's answer of access() (EROFS on a
-// read-only file system, EACCES for the file's own protection), or 0 when it may.
-int refusal_of_existing(const QFileInfo& info) {
-    if (info.isDir())
-        return EISDIR;
+// The permissions the new file gets: those of the file it replaces, or those of a new file
+// when there is none. Throws the refusal of a target that may not be replaced: a folder
+// (EISDIR), anything else that is no regular file, and a file that may not be written (the
+// system's answer of access(): EROFS on a read-only file system, EACCES for the file's own
+// protection).
+unsigned mode_of_target(const std::string& target, const std::string& file) {
 #ifndef _WIN32
-    if (::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) != 0)
-        return errno;
-    return 0;
+    struct stat st {};
+    if (::stat(native_name(file).constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return new_file_mode();
+        throw FileError(target, system_reason(errno));
+    }
+    if (S_ISDIR(st.st_mode))
+        throw FileError(target, system_reason(EISDIR));
+    if (!S_ISREG(st.st_mode))
+        throw FileError(target, NOT_A_REGULAR_FILE);
+    if (::access(native_name(file).constData(), W_OK) != 0)
+        throw FileError(target, system_reason(errno));
+    return static_cast<unsigned>(st.st_mode) & 0777u;
 #else
-    return info.isWritable() ? 0 : EACCES;
+    const QFileInfo info(QString::fromUtf8(file));
+    if (!info.exists())
+        return 0;
+    if (info.isDir())
+        throw FileError(target, system_reason(EISDIR));
+    if (!info.isFile())
+        throw FileError(target, NOT_A_REGULAR_FILE);
+    if (!info.isWritable())
+        throw FileError(target, system_reason(EACCES));
+    return 0;
+#endif
+}
+
+// Creates a new file of its own in `folder`, private to its owner, and opens it for writing;
+// `path` gets its name. -1 with errno set when that fails.
+int create_temporary(const QString& folder, std::string& path) {
+    const QString pattern = folder + QStringLiteral("/.kelvaris-%1.tmp");
+#ifndef _WIN32
+    QByteArray name = QFile::encodeName(pattern.arg(QStringLiteral("XXXXXX")));
+    const int fd = ::mkostemps(name.data(), 4, O_CLOEXEC);
+    path = QFile::decodeName(name).toStdString();
+    return fd;
+#else
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name =
+            pattern.arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        int fd = -1;
+        ::_wsopen_s(&fd, reinterpret_cast<const wchar_t*>(name.utf16()),
+                    _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYNO, _S_IREAD | _S_IWRITE);
+        if (fd >= 0 || errno != EEXIST) {
+            path = name.toStdString();
+            return fd;
+        }
+    }
+    return -1;
 #endif
 }
 
 // What the file system of `folder` says of itself after a failed write: full (ENOSPC),
-// mounted read-only (EROFS), or 0 when neither. A partial write sets no error of its own, so
-// this is the only place its reason can come from.
+// mounted read-only (EROFS), or 0 when neither. A write that failed without an errno (a
+// writer's own buffered write) leaves this the only place its reason can come from.
 int file_system_state(const QString& folder) {
 #ifndef _WIN32
     struct statvfs st {};
@@ -83,51 +157,139 @@ int file_system_state(const QString& folder) {
 
 } // namespace
 
-PendingFile::PendingFile(const std::string& target)
-    : target_(target), file_(resolved_link(target)) {
-    const QFileInfo info(QString::fromUtf8(file_));
-    if (info.exists())
-        if (const int refusal = refusal_of_existing(info))
-            throw FileError(target_, os_text(refusal));
-    temp_.setFileTemplate(info.absolutePath() + "/.kelvaris-XXXXXX.tmp");
-    errno = 0;
-    if (!temp_.open())
-        fail(temp_.errorString().toStdString(), errno);
+namespace detail {
+
+FileCalls& file_calls() {
+    static FileCalls calls{system_write, system_fsync, system_close};
+    return calls;
 }
 
-std::string PendingFile::temp_path() const { return temp_.fileName().toStdString(); }
+} // namespace detail
+
+// A write-only device on the temporary file's descriptor that writes every byte it is given or
+// fails. A short write is continued; an error ends it and stays, since some writers go on after
+// a failed write and never look back. (Qt's own file device reports a short write that ends in
+// an error as a success of fewer bytes, which the SVG generator's text stream ignores.)
+class CheckedFileDevice final : public QIODevice {
+  public:
+    explicit CheckedFileDevice(int fd) : fd_(fd) {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool failed() const { return failed_; }
+    int error_number() const { return error_; } // 0: the system gave no reason
+    bool isSequential() const override { return true; }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (failed_)
+            return -1;
+        for (qint64 done = 0; done < size;) {
+            errno = 0;
+            const std::ptrdiff_t n =
+                detail::file_calls().write(fd_, data + done, static_cast<std::size_t>(size - done));
+            if (n > 0) {
+                done += n;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                failed_ = true;
+                error_ = n < 0 ? errno : 0; // a write of nothing tells no reason
+                if (error_ != 0)
+                    setErrorString(QString::fromStdString(system_reason(error_)));
+                return -1;
+            }
+        }
+        return size;
+    }
+
+  private:
+    int fd_;
+    bool failed_ = false;
+    int error_ = 0;
+};
+
+PendingFile::PendingFile(const std::string& target)
+    : target_(target), file_(resolved_link(target)), mode_(mode_of_target(target_, file_)) {
+    fd_ = create_temporary(QFileInfo(QString::fromUtf8(file_)).absolutePath(), temp_);
+    if (fd_ < 0) {
+        const int error = errno;
+        fail("the temporary file could not be created", error);
+    }
+    device_ = std::make_unique<CheckedFileDevice>(fd_);
+}
+
+PendingFile::~PendingFile() {
+    device_.reset();
+    if (fd_ >= 0) // a save that failed before its close step
+        system_close(fd_);
+    if (!renamed_) {
+        std::error_code ignored;
+        std::filesystem::remove(native_path(temp_), ignored);
+    }
+}
+
+QIODevice& PendingFile::device() {
+    return *device_;
+}
 
 void PendingFile::write(std::string_view bytes) {
-    errno = 0;
-    const auto written = temp_.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    if (written != static_cast<qint64>(bytes.size()) || !temp_.flush())
-        fail(temp_.errorString().toStdString(), errno);
+    const auto size = static_cast<qint64>(bytes.size());
+    if (device_->write(bytes.data(), size) != size)
+        fail("the file could not be written");
 }
 
 void PendingFile::commit() {
-    errno = 0;
-    temp_.close();
-    if (temp_.error() != QFileDevice::NoError)
-        fail(temp_.errorString().toStdString(), errno);
-    // The temporary file is private to its owner; give it the permissions the target had, or
-    // those an ordinary new file gets under the user's file-creation mask.
-    const QString target = QString::fromUtf8(file_);
-    temp_.setPermissions(QFile::exists(target) ? QFile::permissions(target)
-                                               : new_file_permissions());
+    if (device_->failed())
+        fail("the file could not be written");
+#ifndef _WIN32
+    // The temporary file is private to its owner. Permissions are a courtesy: a file system
+    // without them (FAT) refuses the call, which is no reason to lose the save.
+    (void)::fchmod(fd_, static_cast<mode_t>(mode_));
+#endif
+    if (retried([&] { return detail::file_calls().fsync(fd_); }) != 0) {
+        const int error = errno;
+        fail("the file could not be synced", error);
+    }
+    // The descriptor is gone whatever close answers; asking twice could close another file's.
+    // An interrupted close has closed it, and the data are synced already.
+    if (detail::file_calls().close(std::exchange(fd_, -1)) != 0 && errno != EINTR) {
+        const int error = errno;
+        fail("the file could not be closed", error);
+    }
     std::error_code ec;
-    std::filesystem::rename(native_path(temp_path()), native_path(file_), ec);
+    std::filesystem::rename(native_path(temp_), native_path(file_), ec);
     if (ec)
         throw FileError(target_, ec.message());
-    temp_.setAutoRemove(false); // it is the target now
+    renamed_ = true;
+    sync_folder();
+}
+
+// The rename is an entry of the folder, which lasts a crash only once the folder is synced. A
+// folder that cannot be opened for reading (write and search permission only), or a file
+// system that cannot sync a folder (EINVAL, as some network and FUSE file systems answer),
+// leaves it to the system; any other error of the sync is raised.
+void PendingFile::sync_folder() const {
+#ifndef _WIN32
+    const QByteArray folder = QFile::encodeName(QFileInfo(QString::fromUtf8(file_)).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const int result = retried([&] { return detail::file_calls().fsync(fd); });
+    const int error = result != 0 ? errno : 0;
+    ::close(fd);
+    if (error != 0 && error != EINVAL && error != ENOTSUP && error != ENOSYS)
+        throw FileError(target_, system_reason(error));
+#endif
 }
 
 void PendingFile::fail(const std::string& writer_text, int os_error) const {
+    if (os_error == 0 && device_ && device_->failed())
+        os_error = device_->error_number();
     if (os_error != 0)
-        throw FileError(target_, os_text(os_error));
+        throw FileError(target_, system_reason(os_error));
     if (const int state = file_system_state(QFileInfo(QString::fromUtf8(file_)).absolutePath()))
-        throw FileError(target_, os_text(state));
-    if (temp_.error() != QFileDevice::NoError)
-        throw FileError(target_, temp_.errorString().toStdString());
+        throw FileError(target_, system_reason(state));
     throw FileError(target_, writer_text);
 }
 
@@ -137,7 +299,7 @@ std::string PendingFile::resolved_link(const std::string& path) const {
     QString file = QString::fromUtf8(path);
     for (int hops = 0; QFileInfo(file).isSymbolicLink(); ++hops) {
         if (hops == 40)
-            throw FileError(target_, os_text(ELOOP));
+            throw FileError(target_, system_reason(ELOOP));
         file = QFileInfo(file).symLinkTarget();
     }
     return file.toStdString();

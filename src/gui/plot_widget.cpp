@@ -573,11 +573,11 @@ void PlotWidget::render_to(const QString& path, const QString& suffix, int dpi) 
     if (layout())
         layout()->activate();
     const int w = plot_->width(), h = plot_->height();
-    // The same path rules as every other writer: links written through, a loop, a folder or a
-    // protected file refused, the old file kept until the new one is complete, and the
-    // system's reason in every error.
+    // The same path rules as every other writer: links written through, a loop, a folder, no
+    // regular file or a protected file refused, the old file kept until the new one is
+    // complete and on the disk, and the system's reason in every error.
     core::PendingFile file(path.toStdString());
-    QFileDevice& device = file.device();
+    QIODevice& device = file.device();
     const std::string drawing_failed =
         QCoreApplication::translate("PlotWidget", "Crtanje slike nije uspjelo.").toStdString();
     if (suffix == QLatin1String("png")) {
@@ -616,8 +616,8 @@ void PlotWidget::render_to(const QString& path, const QString& suffix, int dpi) 
             painter.scale(dpi / 100.0, dpi / 100.0);
         plot_->toPainter(&painter, w, h);
         // The generators write through the device as they go and report no failed write of
-        // their own: the device holds it.
-        if (!painter.end() || device.error() != QFileDevice::NoError)
+        // their own: the device keeps it, and the commit raises it with the system's reason.
+        if (!painter.end())
             file.fail(drawing_failed);
     }
     file.commit();

@@ -31,6 +31,17 @@ void run_deferred() {
 
 const QString FILTER = QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)");
 
+// The fluid diagram, the humid-air chart and the comparison chart, each drawn on its tab.
+void draw_every_chart(MainWindow& w) {
+    w.draw_diagram();
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabHumidAir);
+    run_deferred(); // the humid-air chart
+    ASSERT_TRUE(w.ui.humidPanel->has_chart());
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabCompare);
+    w.ui.comparePanel->findChild<QPushButton*>(QStringLiteral("buttonCompare"))->click();
+    ASSERT_TRUE(w.ui.comparePanel->has_chart());
+}
+
 } // namespace
 
 TEST_F(MainWindowTest, DiagramTabDrawsOnceWhenDueAndNotAgainUntilTheFluidChanges) {
@@ -135,13 +146,7 @@ TEST_F(MainWindowTest, ImageThatCannotBeWrittenIsReportedOnEveryTab) {
         GTEST_SKIP() << disk.skip_reason();
     ASSERT_TRUE(disk.make_read_only());
     MainWindow& w = window();
-    w.draw_diagram();
-    w.ui.tabWidget->setCurrentWidget(w.ui.tabHumidAir);
-    run_deferred(); // the humid-air chart
-    ASSERT_TRUE(w.ui.humidPanel->has_chart());
-    w.ui.tabWidget->setCurrentWidget(w.ui.tabCompare);
-    w.ui.comparePanel->findChild<QPushButton*>(QStringLiteral("buttonCompare"))->click();
-    ASSERT_TRUE(w.ui.comparePanel->has_chart());
+    draw_every_chart(w);
 
     for (QWidget* tab : {w.ui.tabDiagram, w.ui.tabHumidAir, w.ui.tabCompare}) {
         SCOPED_TRACE(tab->objectName().toStdString());
@@ -158,6 +163,42 @@ TEST_F(MainWindowTest, ImageThatCannotBeWrittenIsReportedOnEveryTab) {
         EXPECT_TRUE(warnings[0].text.contains(QStringLiteral("Read-only file system")))
             << warnings[0].text.toStdString();
         EXPECT_EQ(w.ui.statusbar->currentMessage(), QStringLiteral("before"));
+    }
+}
+
+// A disk with a few kilobytes left: a vector picture of any tab's chart that does not fit is
+// reported with the system's reason, and the old picture stays as it was.
+TEST_F(MainWindowTest, VectorImageThatDoesNotFitIsReportedOnEveryTab) {
+    MainWindow& w = window();
+    draw_every_chart(w);
+    for (const char* ext : {"svg", "pdf"}) {
+        for (QWidget* tab : {w.ui.tabDiagram, w.ui.tabHumidAir, w.ui.tabCompare}) {
+            SCOPED_TRACE(ext + (" " + tab->objectName().toStdString()));
+            kelvaris::testing::ScratchMount disk(256);
+            if (!disk.skip_reason().empty())
+                GTEST_SKIP() << disk.skip_reason();
+            const QString path = QString::fromStdString(disk.file(std::string("chart.") + ext));
+            {
+                QFile old(path);
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+                old.write("old picture");
+            }
+            disk.fill(4);
+            w.ui.tabWidget->setCurrentWidget(tab);
+            run_deferred();
+            w.ui.statusbar->showMessage(QStringLiteral("before"));
+            prompt.calls.clear();
+            prompt.file_answers = {path};
+            w.save_diagram();
+            const auto warnings = prompt.of_kind(QStringLiteral("warning"));
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0].text, QStringLiteral("Fajl nije snimljen:\n") + path +
+                                            QStringLiteral(": No space left on device"));
+            EXPECT_EQ(w.ui.statusbar->currentMessage(), QStringLiteral("before"));
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), QByteArray("old picture"));
+        }
     }
 }
 

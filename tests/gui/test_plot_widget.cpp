@@ -548,6 +548,44 @@ TEST_F(Drawing, SaveOnAFullOrReadOnlyDiskGivesTheSystemsReason) {
     }
 }
 
+// A disk with a little room left, less than a whole picture: the vector writers used to fill it
+// and report success with a cut file. At every level the save fails with the system's reason,
+// the old file keeps its bytes and no temporary file is left.
+TEST_F(Drawing, SaveOnANearlyFullDiskFailsAtEveryLevel) {
+    w->plot_diagram(ph_diagram(), units(), {});
+    Probe::settle();
+    QTemporaryDir roomy;
+    for (const char* ext : {"svg", "pdf", "png"}) {
+        SCOPED_TRACE(ext);
+        const QString whole = roomy.filePath(QStringLiteral("whole.") + ext);
+        w->save(whole);
+        const qint64 size = QFileInfo(whole).size();
+        RecordProperty(std::string(ext) + "_bytes", std::to_string(size));
+        int levels = 0;
+        // Levels that leave a page or more too little for the whole picture.
+        for (const int free_kib : {2, 4, 8, 16, 32}) {
+            if (free_kib * 1024 + 4096 >= size)
+                continue;
+            ++levels;
+            SCOPED_TRACE(std::to_string(free_kib) + " KiB free");
+            kelvaris::testing::ScratchMount disk(256);
+            if (!disk.skip_reason().empty())
+                GTEST_SKIP() << disk.skip_reason();
+            const QString path = QString::fromStdString(disk.file(std::string("old.") + ext));
+            write_bytes(path, "old picture");
+            disk.fill(free_kib);
+            EXPECT_EQ(save_failure(*w, path), std::generic_category().message(ENOSPC));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("old picture"));
+            EXPECT_TRUE(QDir(QString::fromStdString(disk.path()))
+                            .entryList({".kelvaris-*"}, QDir::Files | QDir::Hidden)
+                            .isEmpty());
+        }
+        EXPECT_GE(levels, 3);
+    }
+}
+
 // The layout loader makes the promoted class of a layout file, with the placeholder's name.
 TEST(PlotWidgetLayout, LayoutFilesCreateIt) {
     QTemporaryDir dir;

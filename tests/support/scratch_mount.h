@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #ifdef __linux__
@@ -47,12 +49,20 @@ public:
     std::string path() const { return dir_.path().toStdString(); }
     std::string file(const std::string& name) const { return path() + "/" + name; }
 
-    // Takes up all the free space.
-    void fill() {
-        std::ofstream filler(file(".filler"), std::ios::binary);
-        const std::string block(1024, 'x');
-        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
-            filler.flush();
+    // Takes up all the free space but `leave_kilobytes`.
+    void fill(int leave_kilobytes = 0) {
+        {
+            std::ofstream filler(file(".filler"), std::ios::binary);
+            const std::string block(1024, 'x');
+            while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
+                filler.flush();
+        }
+        if (leave_kilobytes > 0) {
+            std::error_code ec;
+            const auto size = std::filesystem::file_size(file(".filler"), ec);
+            const auto leave = static_cast<std::uintmax_t>(leave_kilobytes) * 1024;
+            std::filesystem::resize_file(file(".filler"), size > leave ? size - leave : 0, ec);
+        }
     }
 
     // Mounts the file system again without write access; false when that fails.
