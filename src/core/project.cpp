@@ -6,10 +6,17 @@
 #include "core/version.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace kelvaris::core {
 namespace {
@@ -224,11 +231,103 @@ std::optional<InputState> read_state(const json& data) {
     return InputState{std::move(*pair), input_list(state, "values", "state.values")};
 }
 
+// The bytes of a text in the saved form, with its quotes and escapes: the writer escapes quotes
+// and backslashes with one more byte and other control characters with up to five more, and
+// writes every other byte as it is.
+std::size_t text_bytes(std::string_view utf8) {
+    std::size_t bytes = 2;
+    for (const char c : utf8)
+        bytes += c == '"' || c == '\\' ? 2 : static_cast<unsigned char>(c) < 0x20 ? 6 : 1;
+    return bytes;
+}
+
+// The bytes `value` takes at most in the saved form where its closing bracket (or its only
+// line) is indented `level` blanks, by project_size's counts.
+std::size_t saved_bytes(const json& value, std::size_t level) {
+    namespace size = project_size;
+    std::size_t inside = 0;
+    switch (value.type()) {
+    case json::value_t::object:
+        for (const auto& [key, child] : value.items())
+            inside += size::member(level + 1, text_bytes(key), saved_bytes(child, level + 1));
+        return size::container(level, inside);
+    case json::value_t::array:
+        for (const json& child : value)
+            inside += size::element(level + 1, saved_bytes(child, level + 1));
+        return size::container(level, inside);
+    case json::value_t::string:
+        return text_bytes(value.get_ref<const std::string&>());
+    case json::value_t::boolean:
+        return size::TRUTH;
+    case json::value_t::null:
+        return size::NONE;
+    default: // a number (a parsed document holds no binary values)
+        return size::NUMBER;
+    }
+}
+
+std::string megabytes(std::size_t bytes) {
+    return std::to_string(bytes / (1024 * 1024)) + " MiB";
+}
+
 json pair_values_json(const PairValues& stored) {
     json values = json::object();
     for (const auto& [key, value] : stored.values)
         values[key] = value;
     return {{"pair", stored.pair}, {"values", std::move(values)}};
+}
+
+// The file's bytes, one more than MAX_PROJECT_BYTES at the most: that one tells a file that is
+// too large without reading all of it. Only a regular file is read. It is opened without
+// blocking, so a FIFO (or a device) cannot hold the window in open() until a writer comes,
+// and its kind is taken from the opened descriptor, so no swap after a check can bring the
+// wait back.
+std::string file_bytes(const QString& path) {
+    std::string bytes;
+#ifndef _WIN32
+    struct Descriptor {
+        int fd;
+        ~Descriptor() {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } const file{
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    const int fd = file.fd;
+    if (fd < 0)
+        invalid(system_reason(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        invalid(system_reason(errno));
+    if (S_ISDIR(st.st_mode))
+        invalid(system_reason(EISDIR));
+    if (!S_ISREG(st.st_mode))
+        invalid(NOT_A_REGULAR_FILE);
+    bytes.resize(MAX_PROJECT_BYTES + 1);
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n == 0)
+            break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            invalid(system_reason(errno));
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+#else
+    if (QFileInfo info(path); info.exists() && !info.isFile())
+        invalid(info.isDir() ? system_reason(EISDIR) : NOT_A_REGULAR_FILE);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        invalid(file.errorString().toStdString());
+    const QByteArray read = file.read(static_cast<qint64>(MAX_PROJECT_BYTES) + 1);
+    if (file.error() != QFileDevice::NoError)
+        invalid(file.errorString().toStdString());
+    bytes.assign(read.constData(), static_cast<std::size_t>(read.size()));
+#endif
+    return bytes;
 }
 
 } // namespace
@@ -276,11 +375,14 @@ SaveProjectResult save_project(const SaveProjectParams& params) {
 
 LoadProjectResult parse_project(std::string_view bytes) {
     if (bytes.size() > MAX_PROJECT_BYTES)
-        invalid("the file is larger than " + std::to_string(MAX_PROJECT_BYTES / (1024 * 1024)) +
-                " MiB");
+        invalid("the file is larger than " + megabytes(MAX_PROJECT_BYTES));
     // The parser would skip a byte-order mark silently; a project file never has one.
     if (bytes.starts_with("\xEF\xBB\xBF"))
         invalid("unexpected UTF-8 byte-order mark at the start of the file");
+    // The parser takes a NUL byte for the end of its input and would read no further; no JSON
+    // text holds one, so a file with one is refused whatever follows it.
+    if (const auto nul = bytes.find('\0'); nul != std::string_view::npos)
+        invalid("unexpected NUL byte at offset " + std::to_string(nul));
     json doc = parse_bounded(bytes);
 
     if (!doc.is_object())
@@ -303,15 +405,7 @@ LoadProjectResult parse_project(std::string_view bytes) {
 }
 
 LoadProjectResult load_project(const LoadProjectParams& params) {
-    QFile file(params.path);
-    if (!file.open(QIODevice::ReadOnly))
-        invalid(file.errorString().toStdString());
-    // One byte more than allowed tells a file that is too large without reading all of it.
-    const QByteArray bytes = file.read(static_cast<qint64>(MAX_PROJECT_BYTES) + 1);
-    if (file.error() != QFileDevice::NoError)
-        invalid(file.errorString().toStdString());
-    return parse_project(
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return parse_project(file_bytes(params.path));
 }
 
 // --- the data section, typed -------------------------------------------------------------------
@@ -344,7 +438,13 @@ ProjectData read_project_data(const json& data) {
     out.fluid_points = read_points(data);
     out.fluid = read_fluid(data);
     out.state = read_state(data);
+    if (saved_size_bound(out) > MAX_PROJECT_BYTES)
+        invalid("the project would be larger than " + megabytes(MAX_PROJECT_BYTES) + " when saved");
     return out;
+}
+
+std::size_t saved_size_bound(const ProjectData& data) {
+    return project_size::envelope(saved_bytes(to_json(data), 1)) + project_size::WINDOW_MEMBERS;
 }
 
 void check_project_fluid(const ProjectData& data, Engine& engine) {

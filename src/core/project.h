@@ -11,6 +11,7 @@
 // could not be read) or "project_newer"; none of them touches the program's state.
 
 #include "core/humid_air_tab.h"
+#include "core/project_size.h"
 #include "core/properties.h"
 
 #include <nlohmann/json.hpp>
@@ -32,16 +33,29 @@ inline constexpr const char* PROJECT_EXT = ".kvrs";
 inline constexpr int SCHEMA_VERSION = 1;
 
 // What a document may hold before it is refused unread, so that a hostile or broken file can
-// cost neither unbounded memory nor time: its size, the nesting of arrays and objects (a real
-// document nests five deep), the members of one object (the library's ordered objects look
-// keys up one by one) and the values in all. A real project is a few kilobytes.
-inline constexpr std::size_t MAX_PROJECT_BYTES = 4 * 1024 * 1024;
+// cost neither unbounded memory nor time: the nesting of arrays and objects (a real document
+// nests six deep), the members of one object (the library's ordered objects look keys up one
+// by one), the values in all, and its size. A real project is a few kilobytes.
 inline constexpr int MAX_PROJECT_DEPTH = 64;
 inline constexpr std::size_t MAX_OBJECT_MEMBERS = 1000;
 inline constexpr std::size_t MAX_PROJECT_VALUES = 500000;
 // The diagram points are recomputed one by one on opening (the humid-air tab's reader has its
-// own limit for its items).
+// own limit for its items, humid_air::MAX_HUMID_AIR_ITEMS).
 inline constexpr std::size_t MAX_PROJECT_POINTS = 10000;
+// Room for the members a newer program adds, which are kept and written back.
+inline constexpr std::size_t KEPT_MEMBERS_BYTES = 1024 * 1024;
+// The size follows from the largest project the window writes within the limits above (every
+// point and humid-air item at its largest, every number at its widest), with room for kept
+// members, in whole MiB; the reader must open everything the program saves. A document whose
+// saved form could pass it is refused as well (read_project_data), so every project that
+// opens can be saved and opened again.
+inline constexpr std::size_t MAX_PROJECT_BYTES = [] {
+    constexpr std::size_t mib = 1024 * 1024;
+    const std::size_t bytes =
+        project_size::largest_document(MAX_PROJECT_POINTS, humid_air::MAX_HUMID_AIR_ITEMS) +
+        project_size::WINDOW_MEMBERS + KEPT_MEMBERS_BYTES;
+    return (bytes + mib - 1) / mib * mib;
+}();
 
 // --- the document ---------------------------------------------------------------------------
 
@@ -73,14 +87,16 @@ struct LoadProjectResult {
 SaveProjectResult save_project(const SaveProjectParams& params);
 
 // Reads a document. Throws FluidError "project_invalid" for a file that cannot be read (the
-// system's text), is larger than MAX_PROJECT_BYTES, is no JSON (the parser's text with its
-// position), starts with a byte-order mark, nests or holds more than the limits above, is not
+// system's text), is no regular file (a folder, a FIFO, a device: refused at once, it is
+// never waited for), is larger than MAX_PROJECT_BYTES, is no JSON (the parser's text with its
+// position), holds a NUL byte or anything after the document (the whole file is the
+// document), starts with a byte-order mark, nests or holds more than the limits above, is not
 // a project of this program or has no "data" object (empty detail) or a "schema" that is no
 // whole number (detail "schema"); "project_newer" (detail: the saving program's version) for a
 // schema above SCHEMA_VERSION.
 LoadProjectResult load_project(const LoadProjectParams& params);
 
-// The same checks on a document's bytes.
+// The same checks on a document's bytes (all but the file's kind).
 LoadProjectResult parse_project(std::string_view bytes);
 
 // The document's text as save_project writes it: one space of indent per level, ": " after
@@ -131,9 +147,17 @@ nlohmann::ordered_json to_json(const ProjectData& data);
 // of other names are ignored. A member of the wrong kind (a text where an object, array or
 // number belongs, a pair or id that is not a text) throws FluidError "project_invalid" naming
 // it, e.g. "fluid_points[2].values"; so do more than MAX_PROJECT_POINTS points or
-// humid_air::MAX_HUMID_AIR_ITEMS humid-air items. The humid-air section is read whole by the
-// tab's own reader, whose refusal names the member below "humid_air".
+// humid_air::MAX_HUMID_AIR_ITEMS humid-air items, and a section whose saved form could be
+// larger than MAX_PROJECT_BYTES (counted by project_size, with the members the window writes
+// afresh at their largest), which could be opened but not saved and opened again. The
+// humid-air section is read whole by the tab's own reader, whose refusal names the member
+// below "humid_air".
 ProjectData read_project_data(const nlohmann::ordered_json& data);
+
+// The bytes the saved form of `data` takes at most, the members the window writes afresh
+// (project_size::WINDOW_MEMBERS) counted at their largest; read_project_data refuses a section
+// whose count passes MAX_PROJECT_BYTES.
+std::size_t saved_size_bound(const ProjectData& data);
 
 // Throws FluidError "project_invalid" when the fluid's id is not in the catalogue (detail
 // "fluid.id: <id>") or a solution's fraction lies outside the fluid's limits (detail

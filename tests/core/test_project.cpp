@@ -1,6 +1,7 @@
 // The project document: its exact bytes, atomic saving, and what reading refuses or accepts.
 #include "core/project.h"
 
+#include "../support/fifo_release.h"
 #include "../support/refusing_disks.h"
 #include "core/errors.h"
 #include "core/version.h"
@@ -14,9 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 using namespace kelvaris::core;
 using kelvaris::core::testing::permissions_do_not_bind;
@@ -341,6 +347,17 @@ TEST(ProjectRead, EnvelopeCases) {
         {"lone surrogate", document("{\"x\": \"\\ud800\"}"), "project_invalid", "~surrogate"},
         {"number too large", document("{\"x\": 1e400}"), "project_invalid", "~overflow"},
         {"trailing text", document("{}") + " x", "project_invalid", "~syntax error"},
+        // The whole file is the document: the parser would stop at a NUL byte.
+        {"NUL then bytes that are not UTF-8", document("{}") + std::string(1, '\0') + "\xFF\xFE",
+         "project_invalid", "~NUL byte at offset 64"},
+        {"NUL then a second document", document("{}") + std::string(1, '\0') + document("{}"),
+         "project_invalid", "~NUL byte"},
+        {"NUL at the end", document("{}") + std::string(1, '\0'), "project_invalid", "~NUL byte"},
+        {"NUL inside", document("{\"x\": 1" + std::string(1, '\0') + "}"), "project_invalid",
+         "~NUL byte"},
+        {"a second document", document("{}") + document("{}"), "project_invalid",
+         "~syntax error"},
+        {"a line end after the document", document("{}") + "\n", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -426,6 +443,60 @@ TEST_F(ProjectFile, FilesThatCannotBeRead) {
         EXPECT_NE(e.detail.find("larger"), std::string::npos) << e.detail;
     }
 }
+
+#ifndef _WIN32
+// Only a regular file is read: a FIFO is refused at once instead of waiting for a writer, and
+// a device behind a link is not read either.
+TEST_F(ProjectFile, OnlyARegularFileIsOpened) {
+    const std::string fifo = path("pipe.kvrs").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", path("device.kvrs")));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.kvrs"));
+    const struct {
+        const char* name;
+        std::string detail;
+    } cases[] = {
+        {"pipe.kvrs", NOT_A_REGULAR_FILE},
+        {"device.kvrs", NOT_A_REGULAR_FILE},
+        {"folder.kvrs", std::generic_category().message(EISDIR)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const kelvaris::testing::FifoRelease release(fifo);
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            load_project({path(c.name)});
+            ADD_FAILURE() << "read";
+        } catch (const FluidError& e) {
+            EXPECT_EQ(e.code, "project_invalid");
+            EXPECT_EQ(e.detail, c.detail);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    }
+}
+
+// Saving over a FIFO or through a link to a device is refused; the link to a regular file is
+// written through (SymbolicLinkIsWrittenThroughAndStaysALink).
+TEST_F(ProjectFile, SavingOverWhatIsNoRegularFileIsRefused) {
+    const std::string fifo = path("pipe.kvrs").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_TRUE(QFile::link("/dev/null", path("device.kvrs")));
+    for (const char* name : {"pipe.kvrs", "device.kvrs"}) {
+        SCOPED_TRACE(name);
+        try {
+            save_project({path(name), to_json(sample_data())});
+            ADD_FAILURE() << "saved";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.reason, NOT_A_REGULAR_FILE);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(QFileInfo(path("device.kvrs")).symLinkTarget(), QStringLiteral("/dev/null"));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                          QDir::NoDotAndDotDot),
+              (QStringList{"device.kvrs", "pipe.kvrs"}));
+}
+#endif
 
 // A disk that is full or mounted read-only: the system's reason, and the old project stays.
 TEST(ProjectOnAFullDisk, ReasonAndTheOldFileStays) {

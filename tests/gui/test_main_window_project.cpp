@@ -3,16 +3,23 @@
 // would be lost, and a document that cannot be read changes nothing.
 #include "project_window_fixture.h"
 
+#include "../support/fifo_release.h"
+#include "core/errors.h"
 #include "core/fluids.h"
 #include "core/project.h"
 #include "gui/labels.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 using namespace project_test;
 
@@ -254,6 +261,9 @@ TEST_F(ProjectWindowTest, DocumentsThatCannotBeReadChangeNothing) {
          INVALID + "\nunexpected UTF-8 byte-order mark at the start of the file"},
         {"truncated", document("{}").left(40), INVALID + "\nparse error…"},
         {"empty", "", INVALID + "\nparse error…"},
+        {"NUL then a second document", document("{}") + QByteArray(1, '\0') + document("{}"),
+         INVALID + "\nunexpected NUL byte at offset…"},
+        {"a second document", document("{}") + document("{}"), INVALID + "\nparse error…"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -281,6 +291,49 @@ TEST_F(ProjectWindowTest, DocumentsThatCannotBeReadChangeNothing) {
     EXPECT_EQ(prompt.of_kind("warning")[0].text, INVALID + "\nNo such file or directory");
     EXPECT_EQ(snapshot(), before);
 }
+
+#ifndef _WIN32
+// File → Open on what is no regular file answers at once and changes nothing; Save as over a
+// FIFO is refused and leaves it a FIFO.
+TEST_F(ProjectWindowTest, WhatIsNoRegularFileIsNeitherOpenedNorReplaced) {
+    MainWindow& w = window();
+    const QString fifo = file("pipe.kvrs");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.kvrs"));
+    const Snapshot before = snapshot();
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"pipe.kvrs", INVALID + "\nNot a regular file"},
+        {"folder.kvrs", INVALID + "\nIs a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const kelvaris::testing::FifoRelease release(fifo.toStdString());
+        prompt.calls.clear();
+        prompt.file_answers = {file(c.name)};
+        QElapsedTimer clock;
+        clock.start();
+        w.ui.actionOpenProject->trigger();
+        EXPECT_LT(clock.elapsed(), 2000);
+        const auto warnings = prompt.of_kind("warning");
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].text, c.text);
+        EXPECT_EQ(snapshot(), before);
+    }
+
+    prompt.calls.clear();
+    prompt.file_answers = {fifo};
+    EXPECT_FALSE(w.save_project_as());
+    const auto warnings = prompt.of_kind("warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].text,
+              QString::fromUtf8("Fajl nije snimljen:\n") + fifo + ": " + core::NOT_A_REGULAR_FILE);
+    EXPECT_TRUE(QFileInfo(fifo).exists());
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+}
+#endif
 
 TEST_F(ProjectWindowTest, DocumentsThatLoadAsTheirFormAllows) {
     MainWindow& w = window();
