@@ -707,6 +707,30 @@ void check_input(std::string_view key, double value) {
         throw FluidError("quality_range");
 }
 
+// An input beyond anything a state of the fluid can have, refused without a library call: the
+// flash routines search long before they give up (water from H = 2.5e6 J/kg and
+// S = -9.22e18 J/(kg·K) took 9 s). Over every fluid of the library, the states between Tmin
+// and Tmax from 1 mPa up to pmax stay within 57·R/M·Tmax in |H| and |U|, 105·R/M in |S| and
+// 6·rhocrit in D, so the bounds leave a margin of about ten and more; an ideal gas at Tmax
+// keeps its entropy below the bound down to the smallest pressure a double holds. A scale that
+// the basic data lack bounds nothing.
+void check_bounds(const FluidInfo& info, std::string_view key, double value) {
+    const HeosData* heos = info.heos();
+    if (!heos)
+        return;
+    std::optional<double> bound;
+    const std::optional<double> R_s =
+        heos->M && *heos->M > 0 ? std::optional(GAS_CONSTANT / *heos->M) : std::nullopt;
+    if ((key == "H" || key == "U") && R_s && info.Tmax)
+        bound = ENERGY_BOUND * *R_s * *info.Tmax;
+    else if (key == "S" && R_s)
+        bound = ENTROPY_BOUND * *R_s;
+    else if (key == "D" && heos->rhocrit)
+        bound = DENSITY_BOUND * *heos->rhocrit;
+    if (bound && std::fabs(value) > *bound)
+        throw FluidError("out_of_range");
+}
+
 // The library's own explanation of a failed state: its plain scalar flash at the same inputs,
 // with no detour. "" when that call succeeds.
 std::string diagnose(PropertyLibrary& library, const FluidDescriptor& fluid, std::string_view k1,
@@ -754,6 +778,9 @@ StateResult state(const StateRequest& request, Engine& engine) {
         throw FluidError("invalid_input");
     check_input(pair.first, v1);
     check_input(pair.second, v2);
+    const FluidInfo info = engine.basic_data(fluid);
+    check_bounds(info, pair.first, v1);
+    check_bounds(info, pair.second, v2);
 
     std::vector<std::string> keys = property_keys();
     keys.push_back("PHASE");
@@ -770,7 +797,6 @@ StateResult state(const StateRequest& request, Engine& engine) {
     props.values[property_index(pair.second)] = v2;
     result.phase = phase_key(fluid, phase_number, props["Q"]);
 
-    const FluidInfo info = engine.basic_data(fluid);
     const double p = *props["P"];
     const HeosData* heos = info.heos();
     if (!is_incompressible(fluid) && heos && heos->pcrit && *heos->pcrit != 0 &&

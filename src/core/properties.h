@@ -255,12 +255,22 @@ struct StateResult {
     std::vector<std::string> warnings;    // "T_below_min", "T_above_max", "P_above_max", ...
 };
 
+// Bounds of the inputs that no state of a Helmholtz-energy fluid reaches, in the fluid's own
+// scales: its specific gas constant R/M [J/(kg·K)], its highest temperature Tmax [K] and its
+// critical density rhocrit [kg/m³]. An input beyond them is refused before the library is
+// asked, whose flash routines search for seconds before giving up on such a pair.
+inline constexpr double GAS_CONSTANT = 8.314462618; // [J/(mol·K)]
+inline constexpr double ENERGY_BOUND = 1000;        // |H|, |U| up to this · R/M · Tmax
+inline constexpr double ENTROPY_BOUND = 1000;       // |S| up to this · R/M
+inline constexpr double DENSITY_BOUND = 100;        // D up to this · rhocrit
+
 // One full state from two SI inputs: all 20 properties (the two inputs exactly as given), the
 // phase, the saturated liquid and vapour at the state's pressure (below the critical pressure
 // of a Helmholtz-energy fluid) and the validity warnings. Raises FluidError
 // "pair_not_supported" (detail: the pair), "invalid_input" (an input not finite, or T, P or D
-// at or below 0), "quality_range" (Q outside [0, 1]) or "out_of_range" (no T, P or D could be
-// computed; detail: the library's own message, or empty). A missing input value throws
+// at or below 0), "quality_range" (Q outside [0, 1]) or "out_of_range" (an H, S, U or D input
+// beyond the bounds above, detail empty, without a library call; or no T, P or D could be
+// computed, detail: the library's own message, or empty). A missing input value throws
 // std::out_of_range. The basic data come from the engine's memo, so a state of a fluid seen
 // before costs two library calls (the point, the two saturated points) plus those of a
 // saturation temperature the engine has not solved yet.

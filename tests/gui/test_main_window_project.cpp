@@ -385,6 +385,30 @@ TEST_F(ProjectWindowTest, PointsThatCannotBeComputedAreCountedAndLeftOut) {
     EXPECT_FALSE(w._dirty);
 }
 
+// Ten thousand points that no state has, as in a file that kept the window busy for hours:
+// the project opens at once with every point counted as left out, and not one of them reaches
+// the library.
+TEST_F(ProjectWindowTest, PointsNoStateHasAreLeftOutWithoutAskingTheLibrary) {
+    MainWindow& w = window();
+    std::string points;
+    for (int i = 0; i < 10000; ++i)
+        points += std::string(i ? ", " : "") +
+                  R"({"pair": "HS", "values": {"H": 2500000.0, "S": -9.22e18}})";
+    write("absurd.kvrs", document(R"({"fluid": {"id": "HEOS::Water", "fraction": null},
+        "fluid_points": [)" + points + "]}"));
+    counting.clear();
+    w.open_project(file("absurd.kvrs"));
+    EXPECT_EQ(w.project_path, file("absurd.kvrs"));
+    EXPECT_TRUE(w.fluid_points.empty());
+    const auto infos = prompt.of_kind("information");
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].text,
+              QString::fromUtf8("Neke tačke dijagrama nije moguće izračunati za ovaj fluid, pa "
+                                "nisu učitane: 10000 od 10000."));
+    for (const core::LibraryCall& call : counting.calls())
+        EXPECT_FALSE(call.in1 == "Hmass" && call.in2 == "Smass");
+}
+
 TEST_F(ProjectWindowTest, StatePairTheFluidDoesNotOfferIsSkipped) {
     MainWindow& w = window();
     write("glycol.kvrs", document(R"({"fluid": {"id": "INCOMP::MEG[]", "fraction": 0.2},
