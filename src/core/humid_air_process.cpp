@@ -3,11 +3,13 @@
 #include "core/arrays.h"
 #include "core/errors.h"
 #include "core/grids.h"
+#include "core/properties.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace kelvaris::core::humid_air {
@@ -40,6 +42,17 @@ double dry_air_flow(double flow, const std::optional<double>& V) {
     if (!V || !(*V > 0.0))
         throw FluidError("out_of_range");
     return flow / *V;
+}
+
+// [J/kg] The water or steam a process adds or removes, at a temperature that comes from the
+// user or a file: a temperature the library refuses (spray water above the critical point) is
+// the process's error, with the library's reason, not a fault of the program.
+double water_enthalpy(double T, std::string_view phase, Engine& engine) {
+    try {
+        return water_h(T, phase, engine);
+    } catch (const LibraryError& refusal) {
+        throw FluidError("out_of_range", core::detail::refusal_reason(refusal));
+    }
 }
 
 ProcessResult result_of(HumidAirState s, ProcessBalance balance) {
@@ -101,7 +114,7 @@ ProcessResult cool_dehum(const ProcessRequest& r, double m, Engine& engine) {
     ProcessBalance b;
     b.m_da = m;
     // The condensate leaves as liquid at the coil surface temperature.
-    b.Q = m * (h2 - h1) + m_cond * water_h(TS, "liquid", engine);
+    b.Q = m * (h2 - h1) + m_cond * water_enthalpy(TS, "liquid", engine);
     const double h_dry = ha(HaKey::H, HaKey::T, T2, HaKey::W, W1, p, engine);
     b.Q_s = m * (h_dry - h1);
     b.Q_l = b.Q - b.Q_s;
@@ -140,9 +153,9 @@ ProcessResult humidify(const ProcessRequest& r, double m, Engine& engine) {
     double h_add = 0.0; // [J/kg] enthalpy of the water or steam added
     if (r.type == "adiabatic") {
         const double Tw = r.TW && *r.TW != 0.0 ? *r.TW : inlet_value(r.in.TWB);
-        h_add = water_h(Tw, "liquid", engine);
+        h_add = water_enthalpy(Tw, "liquid", engine);
     } else {
-        h_add = water_h(r.TSTEAM.value_or(373.15), "vapor", engine);
+        h_add = water_enthalpy(r.TSTEAM.value_or(373.15), "vapor", engine);
     }
     // The operating line h(w) = h1 + (w − W1)·h_add; a point the model cannot evaluate lies
     // beyond every admissible target.

@@ -48,9 +48,9 @@ struct ProcessResult {
 };
 
 // One process at constant pressure. FluidError "condensation", "coil_temperatures",
-// "invalid_input", "rh_target", "out_of_range", "unknown_process" (detail: the type), and
-// those of the outlet state; the library's refusal of a water or steam temperature passes
-// through. A value the type requires but the request lacks is std::invalid_argument.
+// "invalid_input", "rh_target", "out_of_range" (also a water or steam temperature the library
+// refuses; detail: its message), "unknown_process" (detail: the type), and those of the outlet
+// state. A value the type requires but the request lacks is std::invalid_argument.
 ProcessResult process(const ProcessRequest& params, Engine& engine = default_engine());
 
 } // namespace kelvaris::core::humid_air

@@ -198,6 +198,11 @@ std::vector<std::pair<std::string, std::optional<double>>> to_scalars(const Prop
     return out;
 }
 
+std::string refusal_reason(const LibraryError& refusal) {
+    const std::string text = refusal.what();
+    return text.substr(0, text.find(" : PropsSI("));
+}
+
 } // namespace detail
 
 
@@ -740,8 +745,7 @@ std::string diagnose(PropertyLibrary& library, const FluidDescriptor& fluid, std
                                 std::string(input_name(k2)), v2, fluid_string(fluid));
         return "";
     } catch (const LibraryError& e) {
-        const std::string text = e.what();
-        return text.substr(0, text.find(" : PropsSI("));
+        return detail::refusal_reason(e);
     }
 }
 

@@ -226,6 +226,10 @@ RawResult raw(PropertyLibrary& library, const FluidDescriptor& fluid, std::strin
 std::vector<std::pair<std::string, std::optional<double>>> to_scalars(const PropertyArrays& arrays,
                                                                       std::size_t i = 0);
 
+// The library's message of a refusal without the call it quotes (" : PropsSI(...)"), so that
+// it can stand as the detail of a FluidError.
+std::string refusal_reason(const LibraryError& refusal);
+
 } // namespace detail
 
 // --- single state ------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 using namespace humid_air_testing;
@@ -290,11 +291,33 @@ TEST(HumidAirProcess, RequestErrors) {
     EXPECT_THROW(ha::process(request("heat", in)), std::invalid_argument);
     EXPECT_THROW(ha::process(request("mix", in)), std::invalid_argument);
     EXPECT_THROW(ha::process(request("steam", in)), std::invalid_argument);
-    // Steam the library cannot describe: its refusal reaches the caller unchanged.
-    ha::ProcessRequest hot = request("steam", in);
-    hot.RH2 = 0.6;
-    hot.TSTEAM = 700.0;
-    EXPECT_THROW(ha::process(hot), kelvaris::core::LibraryError);
+    // Water or steam the library cannot describe (the temperatures come from the user or a
+    // file): the calculation's own error with the library's reason, never a program fault.
+    const struct {
+        const char* type;
+        std::optional<double> ha::ProcessRequest::*temperature;
+        double value; // [K]
+    } refused[] = {
+        {"steam", &ha::ProcessRequest::TSTEAM, 700.0},
+        {"steam", &ha::ProcessRequest::TSTEAM, 1e300},
+        {"adiabatic", &ha::ProcessRequest::TW, 700.0},
+        {"adiabatic", &ha::ProcessRequest::TW, 647.1},
+        {"adiabatic", &ha::ProcessRequest::TW, 1e300},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.value));
+        ha::ProcessRequest hot = request(c.type, in);
+        hot.RH2 = 0.6;
+        hot.*c.temperature = c.value;
+        try {
+            ha::process(hot);
+            ADD_FAILURE() << "no error";
+        } catch (const FluidError& e) {
+            EXPECT_EQ(e.code, "out_of_range");
+            EXPECT_FALSE(e.detail.empty());
+            EXPECT_EQ(e.detail.find("PropsSI("), std::string::npos) << e.detail;
+        }
+    }
     // An inlet without enthalpy is outside the model, not a zero.
     ha::ProcessRequest no_h = request("heat", in);
     no_h.T2 = 310.0;

@@ -409,6 +409,32 @@ TEST_F(ProjectWindowTest, PointsNoStateHasAreLeftOutWithoutAskingTheLibrary) {
         EXPECT_FALSE(call.in1 == "Hmass" && call.in2 == "Smass");
 }
 
+// Water or steam the library refuses (above water's critical point), in a stored humid-air
+// process: the project opens with that item's message in the tab, the items as they were
+// stored, and no internal-fault box.
+TEST_F(ProjectWindowTest, HumidAirProcessTheLibraryRefusesOpensWithItsMessage) {
+    MainWindow& w = window();
+    for (const char* process :
+         {R"({"kind": "process", "type": "adiabatic", "from": 0, "flow": 0.5,
+              "params": {"RH2": 0.8, "TW": 700.0}, "flow_auto": false})",
+          R"({"kind": "process", "type": "steam", "from": 0, "flow": 0.5,
+              "params": {"RH2": 0.8, "TSTEAM": 1e300}, "flow_auto": false})"}) {
+        SCOPED_TRACE(process);
+        const std::string humid = R"({"P": 101325.0, "items": [
+            {"kind": "point", "pair": "T_RH", "values": {"T": 293.15, "RH": 0.3}}, )" +
+                                  std::string(process) + "]}";
+        write("refused.kvrs", document(R"({"humid_air": )" + humid + "}"));
+        prompt.calls.clear();
+        w.open_project(file("refused.kvrs"));
+        EXPECT_TRUE(prompt.calls.empty());
+        EXPECT_EQ(w.project_path, file("refused.kvrs"));
+        EXPECT_EQ(w.ui.humidPanel->to_dict()["items"].size(), 2u);
+        const QLabel* message = w.ui.humidPanel->findChild<QLabel*>("labelHaMessage");
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->text(), gui::error_message("out_of_range"));
+    }
+}
+
 TEST_F(ProjectWindowTest, StatePairTheFluidDoesNotOfferIsSkipped) {
     MainWindow& w = window();
     write("glycol.kvrs", document(R"({"fluid": {"id": "INCOMP::MEG[]", "fraction": 0.2},
