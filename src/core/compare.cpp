@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <stdexcept>
+#include <string>
 
 namespace kelvaris::core {
 namespace {
@@ -89,12 +91,15 @@ ComparisonResult compare(const ComparisonRequest& request, Engine& engine) {
     const bool known_mode = std::find(MODES.begin(), MODES.end(), request.mode) != MODES.end();
     if (!known_mode || std::find(props.begin(), props.end(), request.prop) == props.end())
         throw FluidError("bad_compare");
-    // Written so that a NaN bound fails too.
-    if (!(0.0 < request.Tmin && request.Tmin < request.Tmax))
+    // Written so that a NaN bound fails too; an infinite end would make every step NaN.
+    if (!(0.0 < request.Tmin && request.Tmin < request.Tmax && std::isfinite(request.Tmax)))
         throw FluidError("bad_range");
     // A grid needs a point: the blanking indexes it.
     if (request.n < 1)
         throw FluidError("bad_range");
+    if (request.n > MAX_COMPARE_POINTS)
+        throw std::invalid_argument("comparison: more than " +
+                                    std::to_string(MAX_COMPARE_POINTS) + " grid points");
 
     ComparisonResult result{
         request.mode, request.prop, linspace(request.Tmin, request.Tmax, request.n), {}};

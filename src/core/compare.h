@@ -54,13 +54,19 @@ struct ComparisonResult {
     std::vector<ComparisonLine> lines;
 };
 
+// The most grid points of a comparison, as for the other counts of the calculation layer: the
+// tab asks for 300, and a million points took 41 s.
+inline constexpr int MAX_COMPARE_POINTS = 10000;
+
 // The comparison of the request's fluids. Along an isobar below a fluid's critical pressure
 // the two-phase stretch is blanked with NaN: the points between the bubble and the dew
 // temperature and the first grid point at or above the bubble temperature when that lies
 // inside the grid. Raises FluidError "bad_compare" (mode or property outside the lists, checked
-// first) or "bad_range" (not 0 < Tmin < Tmax, or fewer than one grid point), both before any
-// library call; every other error passes through unchanged. Per fluid one batch over the grid
-// (two for "R"); a compressible fluid on an isobar adds its basic data and two single points.
+// first) or "bad_range" (not 0 < Tmin < Tmax with both finite, or fewer than one grid point),
+// both before any library call; an n above MAX_COMPARE_POINTS is the caller's error
+// (std::invalid_argument), also before any call. Every other error passes through unchanged.
+// Per fluid one batch over the grid (two for "R"); a compressible fluid on an isobar adds its
+// basic data and two single points.
 ComparisonResult compare(const ComparisonRequest& request, Engine& engine = default_engine());
 
 } // namespace kelvaris::core

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,7 @@ TEST(CompareProps, SaturationModesOfferTheirKeysAndEverythingElseTheIsobarKeys) 
 
 TEST_F(Compare, RejectsModePropertyAndRangeBeforeAnyLibraryCall) {
     const double NaN = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         const char* mode;
         const char* prop;
@@ -90,6 +92,9 @@ TEST_F(Compare, RejectsModePropertyAndRangeBeforeAnyLibraryCall) {
         {"sat_liquid", "P", 250, NaN, 300, "bad_range"},
         {"isobar", "D", 250, 300, 0, "bad_range"},
         {"isobar", "D", 250, 300, -3, "bad_range"},
+        {"isobar", "D", 250, inf, 300, "bad_range"}, // an infinite end: a grid of NaN steps
+        {"sat_vapor", "P", inf, inf, 300, "bad_range"},
+        {"sat_liquid", "P", -inf, 300, 300, "bad_range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " / " + c.prop + " / " + std::to_string(c.Tmin) +
@@ -105,6 +110,23 @@ TEST_F(Compare, RejectsModePropertyAndRangeBeforeAnyLibraryCall) {
         }
         EXPECT_EQ(lib.count(), 0u);
     }
+}
+
+// The grid is bounded like the other counts: beyond it the caller's error, before any library
+// call (a count of INT_MAX ran out of memory, a million points took 41 s); up to it a grid.
+TEST_F(Compare, GridPointsAreBounded) {
+    for (int n : {MAX_COMPARE_POINTS + 1, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(n);
+        ComparisonRequest r = request({heos("R134a")}, "sat_liquid", "P", 250, 300, 1e5);
+        r.n = n;
+        EXPECT_THROW(compare(r, engine), std::invalid_argument);
+        EXPECT_EQ(lib.count(), 0u);
+    }
+    ComparisonRequest r = request({heos("R134a")}, "sat_liquid", "P", 250, 300, 1e5);
+    r.n = MAX_COMPARE_POINTS;
+    const ComparisonResult result = compare(r, engine);
+    EXPECT_EQ(result.T.size(), static_cast<std::size_t>(MAX_COMPARE_POINTS));
+    EXPECT_EQ(result.lines.at(0).y.size(), static_cast<std::size_t>(MAX_COMPARE_POINTS));
 }
 
 TEST_F(Compare, GridRunsFromTminToTmaxWithBothEndsExact) {
