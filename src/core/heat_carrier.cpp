@@ -29,6 +29,9 @@ std::optional<double> finite(double value) {
     return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
+// A system pressure a carrier can have; NaN and infinity fail.
+bool carrier_pressure(double P) { return P > 0 && P <= CARRIER_P_MAX; }
+
 // The fraction probed for "no glycol needed": the library's own value for nearly pure water,
 // which differs from the 273.15 given for a fraction of 0 by a few hundredths of a kelvin.
 constexpr double kNoGlycolProbe = 1e-6;
@@ -61,7 +64,11 @@ std::optional<double> freezing_point(std::string_view kind, double fraction, Eng
 CarrierResult heat_carrier(const CarrierRequest& r, Engine& engine) {
     const FluidDescriptor fluid = carrier_fluid(r.kind, r.fraction);
     const double Ts = r.T_supply, Tr = r.T_return, P = r.P;
-    if (!(P > 0 && Ts > 0 && Tr > 0)) // NaN fails too
+    if (!(carrier_pressure(P) && Ts > 0 && Tr > 0 && std::isfinite(Ts) && std::isfinite(Tr)))
+        throw FluidError("invalid_input");
+    // Only the value the mode reads: the other may be anything. Without this an infinite duty
+    // would give a result of empty values and no error.
+    if (!std::isfinite(r.mode == CarrierMode::Duty ? r.Q : r.flow))
         throw FluidError("invalid_input");
     if (std::fabs(Ts - Tr) < 1e-6)
         throw FluidError("zero_dt");
@@ -131,6 +138,10 @@ CarrierResult heat_carrier(const CarrierRequest& r, Engine& engine) {
 FreezeProtectionResult freeze_protection(const FreezeProtectionRequest& r, Engine& engine) {
     if (!glycol(r.kind))
         throw FluidError("unknown_carrier", r.kind);
+    // A NaN target would count as unreachable, and the table would fill with NaN.
+    if (!(std::isfinite(r.T_min) && std::isfinite(r.margin) && std::isfinite(r.T_mean) &&
+          carrier_pressure(r.P)))
+        throw FluidError("invalid_input");
     const double target = r.T_min - r.margin;
     // A fraction whose freezing point the library does not give is not known to protect.
     auto protects = [&](double x) {

@@ -30,6 +30,11 @@ inline constexpr std::pair<double, double> FRACTION_RANGE{0.0, 0.6};
 // The freezing point of water, which also stands for a solution without glycol.
 inline constexpr double WATER_FREEZING_POINT = 273.15; // [K]
 
+// [Pa] The highest system pressure a carrier is computed at: the top of water's reference
+// equation, a hundred times the dialog's range. The glycol models have no pressure limit of
+// their own and go on extrapolating (at 1e300 Pa a heat capacity of 1.7e294 J/(kg·K)).
+inline constexpr double CARRIER_P_MAX = 1e9;
+
 enum class CarrierMode {
     Duty, // the duty Q is given, the flow follows
     Flow, // the volume flow at the mean temperature is given, the duty follows
@@ -84,7 +89,8 @@ std::optional<double> freezing_point(std::string_view kind, double fraction,
 // pipe, its velocity and Reynolds number. One three-point evaluation (supply, return, mean);
 // water adds one boiling-temperature lookup (cached by the engine), a glycol one freezing point.
 // Raises FluidError, the first failing check deciding:
-//   "unknown_carrier" (detail: the kind), "invalid_input" (P, T_supply or T_return not > 0),
+//   "unknown_carrier" (detail: the kind), "invalid_input" (P, T_supply or T_return not finite
+//   and > 0, P above CARRIER_P_MAX, or the duty or the flow the mode reads not finite),
 //   "zero_dt" (|T_supply − T_return| < 1e-6 K), "carrier_frozen" (the colder temperature below
 //   a known freezing point; detail: that point in K with two decimals, "273.15" for water),
 //   "out_of_range" (an enthalpy or density not available, or no enthalpy difference).
@@ -118,7 +124,8 @@ struct FreezeProtectionResult {
 // bisection steps on [0, 0.6] (the answer is the protecting end of the last bracket), and the
 // solution's table at T_mean and P. A fraction without a known freezing point counts as not
 // protecting. At most 75 library calls. Raises FluidError "unknown_carrier" (detail: the kind;
-// also for "water") or "freeze_unreachable" (not even the top fraction protects).
+// also for "water"), "invalid_input" (T_min, margin, T_mean or P not finite, P not > 0 or above
+// CARRIER_P_MAX; no library call) or "freeze_unreachable" (not even the top fraction protects).
 FreezeProtectionResult freeze_protection(const FreezeProtectionRequest& request,
                                          Engine& engine = default_engine());
 

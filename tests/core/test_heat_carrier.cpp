@@ -23,6 +23,8 @@ using kelvaris::testing::close;
 
 namespace {
 
+const double kInf = std::numeric_limits<double>::infinity();
+
 // The worked example of a heating circuit: water, 100 kW from 70 °C down to 50 °C at 2 bar.
 CarrierRequest heating_circuit() {
     CarrierRequest r;
@@ -227,6 +229,32 @@ TEST_F(HeatCarrier, ErrorsInCheckOrderWithTheirDetails) {
         {"negative temperature", [](CarrierRequest& r) { r.T_return = -1; }, "invalid_input", ""},
         {"NaN temperature", [](CarrierRequest& r) { r.T_supply = kNaN; }, "invalid_input", ""},
         {"NaN pressure", [](CarrierRequest& r) { r.P = kNaN; }, "invalid_input", ""},
+        {"infinite pressure", [](CarrierRequest& r) { r.P = kInf; }, "invalid_input", ""},
+        {"glycol far beyond any circuit's pressure",
+         [&](CarrierRequest& r) {
+             glycol("MEG", 0.3)(r);
+             r.P = 1e300;
+         },
+         "invalid_input", ""},
+        {"water above its equation's pressure",
+         [](CarrierRequest& r) { r.P = std::nextafter(CARRIER_P_MAX, kInf); }, "invalid_input",
+         ""},
+        {"infinite temperature", [](CarrierRequest& r) { r.T_supply = kInf; }, "invalid_input",
+         ""},
+        {"infinite duty", [](CarrierRequest& r) { r.Q = kInf; }, "invalid_input", ""},
+        {"NaN duty", [](CarrierRequest& r) { r.Q = kNaN; }, "invalid_input", ""},
+        {"infinite flow",
+         [](CarrierRequest& r) {
+             r.mode = CarrierMode::Flow;
+             r.flow = -kInf;
+         },
+         "invalid_input", ""},
+        {"NaN flow",
+         [](CarrierRequest& r) {
+             r.mode = CarrierMode::Flow;
+             r.flow = kNaN;
+         },
+         "invalid_input", ""},
         {"equal temperatures, also below freezing",
          [](CarrierRequest& r) { r.T_supply = r.T_return = 260; }, "zero_dt", ""},
         {"difference below 1e-6 K", [](CarrierRequest& r) { r.T_return = r.T_supply - 0.5e-6; },
@@ -296,6 +324,16 @@ TEST_F(HeatCarrier, EdgesThatPass) {
              r.fraction = 0.3;
              r.T_return = *freezing_point("MEG", 0.3, engine);
          }},
+        // The mode reads one of the two; the other is never looked at.
+        {"duty mode with a flow that is no number", [](CarrierRequest& r) { r.flow = kNaN; }},
+        {"flow mode with a duty that is no number",
+         [](CarrierRequest& r) {
+             r.mode = CarrierMode::Flow;
+             r.flow = 0.001;
+             r.Q = kInf;
+         }},
+        {"water at the top of its equation's pressure",
+         [](CarrierRequest& r) { r.P = CARRIER_P_MAX; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -523,6 +561,34 @@ TEST_F(FreezeProtection, TopOfTheRange) {
         SCOPED_TRACE(c.request.kind + " " + std::to_string(c.request.T_min));
         expect_fluid_error([&] { freeze_protection(c.request, engine); }, c.code, c.detail);
     }
+}
+
+// Numbers that are no temperature or pressure are the request's error, found before the
+// library is asked; a NaN target used to pass for one that no fraction reaches.
+TEST_F(FreezeProtection, InputsThatAreNoNumbersAreInvalid) {
+    struct Case {
+        const char* name;
+        FreezeProtectionRequest request;
+    };
+    const Case cases[] = {
+        {"NaN lowest temperature", {"MEG", kNaN}},
+        {"NaN margin", {"MPG", 260.0, kNaN}},
+        {"infinite margin", {"MEG", 260.0, kInf}},
+        {"infinite lowest temperature", {"MEG", -kInf}},
+        {"NaN table temperature", {"MEG", 260.0, 3.0, kNaN}},
+        {"NaN table pressure", {"MEG", 260.0, 3.0, 283.15, kNaN}},
+        {"table pressure beyond any circuit", {"MEG", 260.0, 3.0, 283.15, 1e300}},
+        {"no table pressure", {"MEG", 260.0, 3.0, 283.15, 0.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lib.clear();
+        expect_fluid_error([&] { freeze_protection(c.request, engine); }, "invalid_input");
+        EXPECT_EQ(lib.count(), 0u);
+    }
+    // The kind is still checked first.
+    expect_fluid_error([&] { freeze_protection({"water", kNaN}, engine); }, "unknown_carrier",
+                       "water");
 }
 
 // Fractions 10 % to 60 % exactly; the properties at the table's state, by default 10 °C and
