@@ -155,4 +155,32 @@ void BM_Report5000RowsAndDiagram(benchmark::State& st) {
 }
 BENCHMARK(BM_Report5000RowsAndDiagram)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A paragraph of 200,000 letters without a blank, which the layout breaks between characters,
+// as a ratio to the same letters in words of ten: about 1 when the breaking is linear (it was
+// quadratic, 71 s for this text).
+void BM_ReportTextWithoutABreak(benchmark::State& st) {
+    kelvaris::bench::gui_application();
+    QTemporaryDir dir;
+    core::ReportParams unbroken = fluid_report(dir.path());
+    QString letters, words;
+    for (int i = 0; i < 200000; ++i) {
+        letters += QChar(u'a' + i % 26);
+        words += QChar(u'a' + i % 26);
+        if (i % 10 == 9)
+            words += u' ';
+    }
+    unbroken.sections = {core::ReportParagraph{letters}};
+    core::ReportParams in_words = unbroken;
+    in_words.sections = {core::ReportParagraph{words}};
+    core::register_fonts(unbroken.fonts_dir);
+    core::build_report(in_words); // warm: fonts, glyph caches
+    double unbroken_s = 0, words_s = 0;
+    for (auto _ : st) {
+        unbroken_s += cpu_seconds([&] { core::build_report(unbroken); });
+        words_s += cpu_seconds([&] { core::build_report(in_words); });
+    }
+    st.counters["ratio_to_words"] = words_s > 0 ? unbroken_s / words_s : 0;
+}
+BENCHMARK(BM_ReportTextWithoutABreak)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace

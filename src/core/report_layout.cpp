@@ -87,70 +87,132 @@ FlowPtr Flowable::shrink_to(double, double) const { return nullptr; }
 
 namespace {
 
-std::pair<std::vector<MarkupRun>, std::vector<MarkupRun>> cut_runs(const std::vector<MarkupRun>& runs,
-                                                                   qsizetype at) {
-    std::vector<MarkupRun> head, tail;
+// The runs of the paragraph positions [begin, end).
+std::vector<MarkupRun> runs_between(const std::vector<MarkupRun>& runs, qsizetype begin,
+                                    qsizetype end) {
+    std::vector<MarkupRun> part;
     qsizetype start = 0;
     for (const MarkupRun& run : runs) {
-        const qsizetype end = start + run.text.size();
-        if (end <= at) {
-            head.push_back(run);
-        } else if (start >= at) {
-            tail.push_back(run);
-        } else {
-            head.push_back({run.text.first(at - start), run.font, run.color});
-            tail.push_back({run.text.sliced(at - start), run.font, run.color});
+        const qsizetype from = std::max(begin, start), to = std::min(end, start + run.text.size());
+        if (from < to)
+            part.push_back({run.text.sliced(from - start, to - from), run.font, run.color});
+        start += run.text.size();
+    }
+    return part;
+}
+
+// A blank where a line may end; a no-break space joins the word it stands in.
+bool breaks_line(QChar c) {
+    return c.isSpace() && c != QChar(QChar::Nbsp) && c != QChar(0x202F) && c != QChar(0x2007);
+}
+
+// Where the words wider than a line `width` wide are cut into lines, at character boundaries
+// and each piece as wide as fits: the indices before which a line ends. The layout itself
+// looks through a whole word for a break before it breaks the word anywhere, line after line,
+// so a long text without a blank grew quadratic (200,000 characters took over a minute); cut
+// ahead, it never sees a piece wider than a line. `advance`: the width of every character in
+// its own font, in the unit of `width`.
+std::vector<qsizetype> word_cuts(const QString& text, const std::vector<double>& advance,
+                                 double width) {
+    std::vector<qsizetype> cuts;
+    const qsizetype n = text.size();
+    for (qsizetype start = 0; start < n;) {
+        if (breaks_line(text[start])) {
+            ++start;
+            continue;
+        }
+        qsizetype end = start;
+        double word = 0.0;
+        for (; end < n && !breaks_line(text[end]); ++end)
+            word += advance[static_cast<std::size_t>(end)];
+        if (word > width) {
+            double line = 0.0;
+            for (qsizetype i = start; i < end; ++i) {
+                const double w = advance[static_cast<std::size_t>(i)];
+                // Never inside a surrogate pair or before a combining mark.
+                if (line > 0.0 && line + w > width && !text[i].isLowSurrogate() &&
+                    !text[i].isMark()) {
+                    cuts.push_back(i);
+                    line = 0.0;
+                }
+                line += w;
+            }
         }
         start = end;
     }
-    return {std::move(head), std::move(tail)};
+    return cuts;
 }
+
+// A paragraph's lines at one width, shared by the parts that splits make of it, so that a
+// paragraph over many pages is laid out once rather than once more for every page it leaves.
+struct ParagraphLines {
+    double width = 0.0; // [pt]
+    std::unique_ptr<QTextLayout> layout;
+    std::vector<qsizetype> starts; // the paragraph positions where the lines begin
+    qsizetype end = 0;             // the paragraph position after the last line
+};
 
 class Paragraph final : public Flowable {
 public:
     Paragraph(const Measurer& m, ParagraphStyle style, std::vector<MarkupRun> runs)
-        : m_(m), style_(std::move(style)), runs_(std::move(runs)) {
-        for (const MarkupRun& run : runs_)
-            text_ += run.text;
+        : m_(m), style_(std::move(style)) {
+        auto source = std::make_shared<Source>();
+        source->runs = std::move(runs);
+        for (const MarkupRun& run : source->runs)
+            source->text += run.text;
+        end_ = source->text.size();
+        source_ = std::move(source);
     }
+
+    // The part [begin, end) of `whole`, on the lines `whole` was laid out in.
+    Paragraph(const Paragraph& whole, qsizetype begin, qsizetype end)
+        : m_(whole.m_), style_(whole.style_), source_(whole.source_), begin_(begin), end_(end),
+          lines_(whole.lines_) {}
 
     double space_before() const override { return style_.space_before; }
     double space_after() const override { return style_.space_after; }
 
     double wrap(double width) const override {
-        layout_for(width);
-        return static_cast<double>(line_starts_.size()) * style_.leading;
+        const auto [first, last] = lines_for(width);
+        return static_cast<double>(last - first) * style_.leading;
     }
 
     std::optional<std::pair<FlowPtr, FlowPtr>> split(double width, double height,
                                                      bool force) const override {
-        layout_for(width);
-        const auto lines = static_cast<qsizetype>(line_starts_.size());
-        qsizetype fit = static_cast<qsizetype>(std::floor((height + kEps) / style_.leading));
+        const auto [first, last] = lines_for(width);
+        std::size_t fit = static_cast<std::size_t>(
+            std::max(0.0, std::floor((height + kEps) / style_.leading)));
         if (force)
-            fit = std::max<qsizetype>(fit, 1);
-        if (fit <= 0 || fit >= lines)
+            fit = std::max<std::size_t>(fit, 1);
+        if (fit == 0 || fit >= last - first)
             return std::nullopt;
-        auto [head, tail] = cut_runs(runs_, line_starts_[static_cast<std::size_t>(fit)]);
-        return std::pair<FlowPtr, FlowPtr>{
-            std::make_shared<Paragraph>(m_, style_, std::move(head)),
-            std::make_shared<Paragraph>(m_, style_, std::move(tail))};
+        const qsizetype at = lines_->starts[first + fit];
+        return std::pair<FlowPtr, FlowPtr>{std::make_shared<Paragraph>(*this, begin_, at),
+                                           std::make_shared<Paragraph>(*this, at, end_)};
     }
 
     void draw(const Canvas& canvas, QPointF top_left, double width) const override {
-        layout_for(width);
-        if (!line_starts_.empty())
-            layout_->draw(&canvas.painter(), canvas.device(top_left));
+        const auto [first, last] = lines_for(width);
+        // Each line sits at its own index's pitch in the shared layout.
+        const QPointF origin =
+            canvas.device(top_left) - QPointF(0, static_cast<double>(first) * pitch());
+        for (std::size_t i = first; i < last; ++i)
+            lines_->layout->lineAt(static_cast<int>(i)).draw(&canvas.painter(), origin);
     }
 
 private:
+    struct Source {
+        std::vector<MarkupRun> runs;
+        QString text;
+    };
+
     const Measurer& m_;
     ParagraphStyle style_;
-    std::vector<MarkupRun> runs_;
-    QString text_;
-    mutable std::unique_ptr<QTextLayout> layout_;
-    mutable double laid_out_width_ = -1.0;
-    mutable std::vector<qsizetype> line_starts_;
+    std::shared_ptr<const Source> source_;
+    qsizetype begin_ = 0, end_ = 0; // this part's paragraph positions
+    mutable std::shared_ptr<const ParagraphLines> lines_;
+
+    double pitch() const { return style_.leading * m_.k(); } // [device units]
 
     QTextCharFormat format_of(const MarkupRun& run) const {
         bool bold = style_.bold;
@@ -162,31 +224,79 @@ private:
         return f;
     }
 
-    void layout_for(double width) const {
-        if (layout_ && width == laid_out_width_)
-            return;
-        laid_out_width_ = width;
-        line_starts_.clear();
-        layout_ = std::make_unique<QTextLayout>(text_, m_.font(style_.bold, style_.size),
-                                                &m_.device());
-        if (text_.isEmpty())
-            return; // no line at all: an empty paragraph takes no height
-        QList<QTextLayout::FormatRange> formats;
-        int start = 0;
-        for (const MarkupRun& run : runs_) {
-            formats.append({start, static_cast<int>(run.text.size()), format_of(run)});
-            start += static_cast<int>(run.text.size());
+    // The indices [first, last) of this part's lines in lines_, which are laid out anew from
+    // this part's beginning unless they were made at this width with a line beginning here.
+    std::pair<std::size_t, std::size_t> lines_for(double width) const {
+        auto line_at = [&](qsizetype at) {
+            return static_cast<std::size_t>(
+                std::lower_bound(lines_->starts.begin(), lines_->starts.end(), at) -
+                lines_->starts.begin());
+        };
+        auto begins_a_line = [&](qsizetype at) {
+            const std::size_t i = line_at(at);
+            return at == lines_->end || (i < lines_->starts.size() && lines_->starts[i] == at);
+        };
+        if (!lines_ || lines_->width != width || !begins_a_line(begin_) || !begins_a_line(end_))
+            lines_ = lay_out(width);
+        return {line_at(begin_), line_at(end_)};
+    }
+
+    // [device units] The width of every character of `runs` in its run's font.
+    std::vector<double> advances(const std::vector<MarkupRun>& runs) const {
+        std::vector<double> out;
+        for (const MarkupRun& run : runs) {
+            const QFontMetricsF metrics = m_.metrics(format_of(run).font());
+            for (QChar c : run.text)
+                out.push_back(metrics.horizontalAdvance(c));
         }
-        layout_->setFormats(formats);
+        return out;
+    }
+
+    std::shared_ptr<const ParagraphLines> lay_out(double width) const {
+        auto lines = std::make_shared<ParagraphLines>();
+        lines->width = width;
+        lines->end = end_;
+        const std::vector<MarkupRun> runs = runs_between(source_->runs, begin_, end_);
+        const QString text = QStringView(source_->text).sliced(begin_, end_ - begin_).toString();
+        const double k = m_.k();
+        // The text laid out holds a line separator at every cut of a word wider than the line;
+        // its positions are mapped back to the paragraph's, so that splits cut where lines
+        // begin.
+        const std::vector<qsizetype> cuts = word_cuts(text, advances(runs), width * k);
+        QString laid_out;
+        laid_out.reserve(text.size() + static_cast<qsizetype>(cuts.size()));
+        std::vector<qsizetype> separators; // their positions in the text laid out
+        qsizetype from = 0;
+        for (qsizetype cut : cuts) {
+            laid_out += QStringView(text).sliced(from, cut - from);
+            separators.push_back(laid_out.size());
+            laid_out += QChar(QChar::LineSeparator);
+            from = cut;
+        }
+        laid_out += QStringView(text).sliced(from);
+        auto laid_out_at = [&](qsizetype i) {
+            return i + (std::upper_bound(cuts.begin(), cuts.end(), i) - cuts.begin());
+        };
+        lines->layout = std::make_unique<QTextLayout>(
+            laid_out, m_.font(style_.bold, style_.size), &m_.device());
+        if (text.isEmpty())
+            return lines; // no line at all: an empty paragraph takes no height
+        QList<QTextLayout::FormatRange> formats;
+        qsizetype start = 0;
+        for (const MarkupRun& run : runs) {
+            const qsizetype first = laid_out_at(start), last = laid_out_at(start + run.text.size());
+            formats.append(
+                {static_cast<int>(first), static_cast<int>(last - first), format_of(run)});
+            start += run.text.size();
+        }
+        lines->layout->setFormats(formats);
         QTextOption option;
         // A word longer than the line breaks inside rather than running over its neighbour.
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout_->setTextOption(option);
-        const double k = m_.k();
-        const double pitch = style_.leading * k;
-        layout_->beginLayout();
+        lines->layout->setTextOption(option);
+        lines->layout->beginLayout();
         for (int i = 0;; ++i) {
-            QTextLine line = layout_->createLine();
+            QTextLine line = lines->layout->createLine();
             if (!line.isValid())
                 break;
             line.setLineWidth(width * k);
@@ -197,10 +307,15 @@ private:
             else if (style_.align == Qt::AlignRight)
                 x = slack;
             // Baselines on a fixed pitch, each line centred in its leading.
-            line.setPosition(QPointF(x, i * pitch + (pitch - line.ascent() - line.descent()) / 2));
-            line_starts_.push_back(line.textStart());
+            line.setPosition(
+                QPointF(x, i * pitch() + (pitch() - line.ascent() - line.descent()) / 2));
+            const qsizetype at = line.textStart();
+            lines->starts.push_back(
+                begin_ + at -
+                (std::lower_bound(separators.begin(), separators.end(), at) - separators.begin()));
         }
-        layout_->endLayout();
+        lines->layout->endLayout();
+        return lines;
     }
 };
 
