@@ -27,7 +27,9 @@ public:
     explicit TimedLibrary(PropertyLibrary& inner) : inner_(inner) {}
 
     // [ms] inside the library since the last reset.
-    double milliseconds() const { return std::chrono::duration<double, std::milli>(spent_).count(); }
+    double milliseconds() const {
+        return std::chrono::duration<double, std::milli>(spent_).count();
+    }
     void reset() { spent_ = {}; }
 
     std::vector<double> props_si(const std::vector<std::string>& outputs, const std::string& in1,
