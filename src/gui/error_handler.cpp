@@ -116,7 +116,8 @@ void show_box(const QString& trace) {
     const QString title = QCoreApplication::translate("ErrorHandler", "Neočekivana greška");
     const QString text = fill_placeholders(error_box_message(), {log_path()});
     const QString open = QCoreApplication::translate("ErrorHandler", "Otvori folder sa logom");
-    if (prompt().critical_with_action(title, text, trace, open))
+    // The log holds the whole trace already.
+    if (prompt().critical_with_action(title, text, shortened(trace), open))
         prompt().open_url(QUrl::fromLocalFile(log_dir()));
 }
 

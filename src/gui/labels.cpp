@@ -1,5 +1,7 @@
 #include "gui/labels.h"
 
+#include "gui/error_handler.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -56,6 +58,49 @@ QString integer_text(long long n) {
 QString error_message(const std::string& code) {
     const QString key = QString::fromStdString(code);
     return labels::error_messages().value(key, key);
+}
+
+namespace {
+
+// A line break in every stretch without a blank after each `run` characters.
+QString with_run_breaks(const QString& text, qsizetype run) {
+    QString out;
+    out.reserve(text.size() + text.size() / run);
+    qsizetype stretch = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isSpace()) {
+            stretch = 0;
+        } else if (stretch >= run && !text[i].isLowSurrogate()) {
+            out += u'\n';
+            stretch = 0;
+        }
+        out += text[i];
+        if (!text[i].isSpace())
+            ++stretch;
+    }
+    return out;
+}
+
+} // namespace
+
+QString shortened(const QString& text) {
+    qsizetype end = std::min(text.size(), SHOWN_TEXT_CHARS);
+    for (qsizetype i = 0, lines = 1; i < end; ++i)
+        if (text[i] == u'\n' && ++lines > SHOWN_TEXT_LINES)
+            end = i;
+    if (end < text.size() && end > 0 && text[end].isLowSurrogate())
+        --end;
+    QString shown = with_run_breaks(text.first(end), SHOWN_RUN_CHARS);
+    if (end < text.size())
+        shown += QChar(0x2026);
+    return shown;
+}
+
+QString shown_detail(const QString& text) {
+    QString shown = shortened(text);
+    if (shown != text)
+        log_entry(QStringLiteral("INFO"), QStringLiteral("Shown shortened; in full: ") + text);
+    return shown;
 }
 
 namespace labels {

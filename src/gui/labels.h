@@ -46,6 +46,22 @@ QString integer_text(long long n);
 // The display vocabulary's message for a calculation error code, or the code itself.
 QString error_message(const std::string& code);
 
+// How much of an outside text (a detail from a file or the library, a path, an error's trace) a
+// box, the status bar or a message line shows: a few megabytes in a box froze the window for
+// half a minute and made it 32,767 pixels tall. A box wraps its text only at blanks and is at
+// most about a thousand pixels wide, so a longer stretch without one goes on a line of its own.
+inline constexpr qsizetype SHOWN_TEXT_CHARS = 200;
+inline constexpr qsizetype SHOWN_TEXT_LINES = 10;
+inline constexpr qsizetype SHOWN_RUN_CHARS = 100;
+
+// `text` cut after SHOWN_TEXT_CHARS characters or SHOWN_TEXT_LINES lines, whichever comes
+// first, and then ending in "…"; a stretch without a blank broken into lines of at most
+// SHOWN_RUN_CHARS characters. Never inside a surrogate pair. A short, ordinary text comes back
+// unchanged.
+QString shortened(const QString& text);
+// The same for a text that is not logged otherwise: when it is cut, the log gets it whole.
+QString shown_detail(const QString& text);
+
 namespace labels {
 
 // Property key -> symbol (not translated).

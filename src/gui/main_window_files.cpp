@@ -19,7 +19,7 @@ QString app_name() {
 void warn_not_saved(MainWindow& window, const core::FileError& error) {
     prompt().warning(&window, app_name(),
                      fill_placeholders(MainWindow::tr("Fajl nije snimljen:\n{0}"),
-                                       {QString::fromUtf8(error.what())}));
+                                       {shown_detail(QString::fromUtf8(error.what()))}));
 }
 
 namespace {
@@ -37,7 +37,7 @@ void remember_folder(QSettings& settings, const QString& path) {
 
 void show_saved(MainWindow& window, const QString& path) {
     window.ui.statusbar->showMessage(
-        fill_placeholders(MainWindow::tr("Snimljeno: {0}"), {path}), 6000);
+        fill_placeholders(MainWindow::tr("Snimljeno: {0}"), {shown_detail(path)}), 6000);
 }
 
 } // namespace kelvaris::gui

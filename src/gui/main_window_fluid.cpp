@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/version.h"
 #include "gui/i18n.h"
+#include "gui/labels.h"
 #include "gui/main_window_files.h"
 #include "gui/main_window_util.h"
 #include "gui/plot_widget.h"
@@ -185,7 +186,8 @@ bool MainWindow::_set_fluid(const core::CatalogEntry& picked, bool keep_entry) {
         select_row_quietly(ui.listFluids, entry ? text_of(entry->id) : QString());
         ui.labelFraction->setVisible(before.shown);
         ui.spinFraction->setVisible(before.shown);
-        gui::prompt().warning(this, gui::app_name(), QString::fromUtf8(e.what()));
+        gui::prompt().warning(this, gui::app_name(),
+                              gui::shown_detail(QString::fromUtf8(e.what())));
         return false;
     }
 

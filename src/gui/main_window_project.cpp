@@ -52,11 +52,11 @@ void check_solution_data(const core::FluidRef& ref, core::Engine& engine) {
 }
 
 // The warning of a document that cannot be opened: the message of its code, and the detail on
-// a line of its own.
+// a line of its own (from the file: a member's name, an unknown id, the saving version).
 QString refusal_text(const core::FluidError& e) {
     QString text = gui::error_message(e.code);
     if (!e.detail.empty())
-        text += QStringLiteral("\n") + QString::fromStdString(e.detail);
+        text += QStringLiteral("\n") + gui::shown_detail(QString::fromStdString(e.detail));
     return text;
 }
 

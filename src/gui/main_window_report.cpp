@@ -68,7 +68,7 @@ void write_report(MainWindow& window, const core::ReportParams& params) {
         gui::prompt().warning(
             &window, app_name(),
             gui::fill_placeholders(MainWindow::tr("Izvještaj nije moguće otvoriti:\n{0}"),
-                                   {params.path}));
+                                   {gui::shown_detail(params.path)}));
 }
 
 // The request of either report; the sections are the caller's.

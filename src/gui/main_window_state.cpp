@@ -129,7 +129,8 @@ void MainWindow::_show_state_error(const core::FluidError& e) {
     QString message = gui::error_message(e.code);
     if (!e.detail.empty() && (e.code == "out_of_range" || e.code == "coolprop"))
         message += QStringLiteral("\n") +
-                   gui::fill_placeholders(tr("Detalj: {0}"), {QString::fromStdString(e.detail)});
+                   gui::fill_placeholders(tr("Detalj: {0}"),
+                                          {gui::shown_detail(QString::fromStdString(e.detail))});
     ui.labelPhase->setText(QStringLiteral("–"));
     ui.labelWarnings->setText(message);
     ui.labelWarnings->show();

@@ -253,6 +253,20 @@ TEST(ErrorHandler, ReportLogsAndShowsOneBoxAtATime) {
     EXPECT_TRUE(log.contains("std::runtime_error: second error\n\n"));
 }
 
+// An error whose text runs to megabytes: the box shows the start of its trace, the log all of it.
+TEST(ErrorHandler, HugeTraceIsShortenedInTheBoxOnly) {
+    gui::install("Kelvaris", "1.0.0");
+    RecordingPrompt prompt;
+    gui::ScopedPrompt scoped(prompt);
+    const std::string huge(3'000'000, 'z');
+    gui::report(std::make_exception_ptr(std::runtime_error(huge)), "slot");
+    EXPECT_EQ(prompt.boxes, 1);
+    EXPECT_LT(prompt.details.size(), 210);
+    EXPECT_TRUE(prompt.details.startsWith("In: slot\nstd::runtime_error: zzz"));
+    EXPECT_TRUE(prompt.details.endsWith(QChar(0x2026)));
+    EXPECT_TRUE(read_file(gui::log_path()).contains(QByteArray::fromStdString(huge)));
+}
+
 TEST(ErrorHandler, OkOpensNothing) {
     RecordingPrompt prompt;
     gui::ScopedPrompt scoped(prompt);

@@ -184,6 +184,42 @@ TEST(Labels, PlaceholdersAreFilledInOnePass) {
     EXPECT_EQ(kelvaris::gui::fill_placeholders("{2} {x} {", {"a"}), "{2} {x} {");
 }
 
+// Outside texts are shown at a readable length: cut after 200 characters or 10 lines, marked
+// with an ellipsis, a stretch without a blank on lines of 100 characters, never between the
+// halves of a surrogate pair.
+TEST(Labels, OutsideTextsAreShortenedForDisplay) {
+    using kelvaris::gui::shortened;
+    const QString ellipsis(QChar(0x2026));
+    const QString lines10 = QString("line\n").repeated(9) + "line";
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two halves
+    const QString path = "/home/user/" + QString(80, u'p') + ".kvrs";
+    const QString sentence = QString("word ").repeated(39) + "word";
+    const struct {
+        const char* name;
+        QString text, shown;
+    } cases[] = {
+        {"empty", "", ""},
+        {"short", "fluid.id: HEOS::Water", "fluid.id: HEOS::Water"},
+        {"a path of 97 characters", path, path},
+        {"200 characters of words", sentence + ",", sentence + ","},
+        {"201 of a stretch", QString(201, u'x'),
+         QString(100, u'x') + "\n" + QString(100, u'x') + ellipsis},
+        {"3 MB", QString(3'000'000, u'9'),
+         QString(100, u'9') + "\n" + QString(100, u'9') + ellipsis},
+        {"ten lines", lines10, lines10},
+        {"eleven lines", lines10 + "\nline", lines10 + ellipsis},
+        {"a million line breaks", QString(1'000'000, u'\n'), QString(9, u'\n') + ellipsis},
+        {"a pair at the cut", "a " + QString(197, u'x') + face + "yy",
+         "a " + QString(100, u'x') + "\n" + QString(97, u'x') + ellipsis},
+        {"a pair at a line's end", QString(99, u'x') + face + "y",
+         QString(99, u'x') + face + "\ny"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shortened(c.text), c.shown);
+    }
+}
+
 TEST_F(English, EveryTranslatedEntryIsFoundUnderLabels) {
     // Texts that are the same in every language and are never looked up.
     const auto untranslated = [](const std::string& map, const QString& key) {

@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/fluids.h"
 #include "core/project.h"
+#include "gui/error_handler.h"
 #include "gui/labels.h"
 
 #include <QAction>
@@ -334,6 +335,39 @@ TEST_F(ProjectWindowTest, WhatIsNoRegularFileIsNeitherOpenedNorReplaced) {
     EXPECT_FALSE(QFileInfo(fifo).isFile());
 }
 #endif
+
+// A detail of megabytes (a newer version's text, a fluid id) is refused with its first 200
+// characters and an ellipsis, so the box stays readable; the log has the detail whole.
+TEST_F(ProjectWindowTest, HugeDetailsAreShortenedInTheBoxAndKeptWholeInTheLog) {
+    MainWindow& w = window();
+    gui::install("Kelvaris", "1.0.0");
+    const std::string huge(3'000'000, '7');
+    const QString shown = QString(100, u'7') + "\n" + QString(100, u'7') + QChar(0x2026);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+        QString logged; // the whole detail
+    } cases[] = {
+        {"newer version", document("{}", "2", "\"" + huge + "\""), NEWER + "\n" + shown,
+         QString::fromStdString(huge)},
+        {"fluid id", document(R"({"fluid": {"id": ")" + huge + R"("}})"),
+         INVALID + "\nfluid.id: " + QString(100, u'7') + "\n" + QString(90, u'7') + QChar(0x2026),
+         QString::fromStdString("fluid.id: " + huge)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("huge.kvrs", c.bytes);
+        prompt.calls.clear();
+        w.open_project(file("huge.kvrs"));
+        const auto warnings = prompt.of_kind("warning");
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].text, c.text);
+        QFile log(gui::log_path());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(log.readAll().contains(c.logged.toUtf8()));
+    }
+}
 
 TEST_F(ProjectWindowTest, DocumentsThatLoadAsTheirFormAllows) {
     MainWindow& w = window();
