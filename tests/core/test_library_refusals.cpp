@@ -36,6 +36,18 @@ ha::HumidAirProps room_air() {
     return ha::state({101325.0, "T_RH", {{HaKey::T, 293.15}, {HaKey::RH, 0.3}}}).props;
 }
 
+// 100 kW of a carrier from T_supply [K] down to 50 °C at 3 bar.
+CarrierRequest heating(const char* kind, double fraction, double T_supply) {
+    CarrierRequest r;
+    r.kind = kind;
+    r.fraction = fraction;
+    r.P = 3e5;
+    r.T_supply = T_supply;
+    r.T_return = 323.15;
+    r.Q = 1e5;
+    return r;
+}
+
 ha::ProcessRequest process(const char* type) {
     ha::ProcessRequest r;
     r.type = type;
@@ -99,27 +111,12 @@ TEST(LibraryRefusals, EndAsTheCalculationsOwnErrorsOrMissingValues) {
                          p.families = std::vector<std::string>{"RH", "T", "H", "V", "TWB"};
                          ha::chart(p);
                      }});
-    // Heat carriers: fractions, pressures and temperatures outside every model.
+    // Heat carriers: fractions and temperatures outside every model.
     for (double fraction : {5.0, -0.5, HUGE_VALUE})
-        cases.push_back({"glycol fraction " + std::to_string(fraction), [=] {
-                             CarrierRequest r;
-                             r.kind = "MEG";
-                             r.fraction = fraction;
-                             r.P = 3e5;
-                             r.T_supply = 343.15;
-                             r.T_return = 323.15;
-                             r.Q = 1e5;
-                             heat_carrier(r);
-                         }});
-    cases.push_back({"water far above any supply temperature", [] {
-                         CarrierRequest r;
-                         r.kind = "water";
-                         r.P = 3e5;
-                         r.T_supply = HUGE_VALUE;
-                         r.T_return = 323.15;
-                         r.Q = 1e5;
-                         heat_carrier(r);
-                     }});
+        cases.push_back({"glycol fraction " + std::to_string(fraction),
+                         [=] { heat_carrier(heating("MEG", fraction, 343.15)); }});
+    cases.push_back({"water far above any supply temperature",
+                     [] { heat_carrier(heating("water", 0.0, HUGE_VALUE)); }});
     cases.push_back({"freeze table at a huge temperature",
                      [] { freeze_protection({"MEG", 260.0, 3.0, HUGE_VALUE, 3e5}); }});
     // Comparison, tables and diagrams: pressures, ranges and isoline values.
