@@ -48,9 +48,10 @@ QString error_message(const std::string& code);
 
 // How much of an outside text (a detail from a file or the library, a path, an error's trace) a
 // box, the status bar or a message line shows: a few megabytes in a box froze the window for
-// half a minute and made it 32,767 pixels tall. A box wraps its text only at blanks and is at
-// most about a thousand pixels wide, so a longer stretch without one goes on a line of its own.
-inline constexpr qsizetype SHOWN_TEXT_CHARS = 200;
+// half a minute and made it 32,767 pixels tall. The library's own messages run to about 220
+// characters and stay whole. A box wraps its text only at blanks and is at most about a
+// thousand pixels wide, so a longer stretch without one goes on a line of its own.
+inline constexpr qsizetype SHOWN_TEXT_CHARS = 400;
 inline constexpr qsizetype SHOWN_TEXT_LINES = 10;
 inline constexpr qsizetype SHOWN_RUN_CHARS = 100;
 

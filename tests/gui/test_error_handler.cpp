@@ -261,7 +261,7 @@ TEST(ErrorHandler, HugeTraceIsShortenedInTheBoxOnly) {
     const std::string huge(3'000'000, 'z');
     gui::report(std::make_exception_ptr(std::runtime_error(huge)), "slot");
     EXPECT_EQ(prompt.boxes, 1);
-    EXPECT_LT(prompt.details.size(), 210);
+    EXPECT_LT(prompt.details.size(), 410);
     EXPECT_TRUE(prompt.details.startsWith("In: slot\nstd::runtime_error: zzz"));
     EXPECT_TRUE(prompt.details.endsWith(QChar(0x2026)));
     EXPECT_TRUE(read_file(gui::log_path()).contains(QByteArray::fromStdString(huge)));

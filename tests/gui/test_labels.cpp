@@ -184,7 +184,7 @@ TEST(Labels, PlaceholdersAreFilledInOnePass) {
     EXPECT_EQ(kelvaris::gui::fill_placeholders("{2} {x} {", {"a"}), "{2} {x} {");
 }
 
-// Outside texts are shown at a readable length: cut after 200 characters or 10 lines, marked
+// Outside texts are shown at a readable length: cut after 400 characters or 10 lines, marked
 // with an ellipsis, a stretch without a blank on lines of 100 characters, never between the
 // halves of a surrogate pair.
 TEST(Labels, OutsideTextsAreShortenedForDisplay) {
@@ -193,7 +193,14 @@ TEST(Labels, OutsideTextsAreShortenedForDisplay) {
     const QString lines10 = QString("line\n").repeated(9) + "line";
     const QString face = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two halves
     const QString path = "/home/user/" + QString(80, u'p') + ".kvrs";
-    const QString sentence = QString("word ").repeated(39) + "word";
+    const QString sentence = QString("word ").repeated(79) + "word"; // 399 characters
+    // 100 characters a line, `lines` lines.
+    auto lines_of = [](QChar c, int lines) {
+        QStringList out;
+        for (int i = 0; i < lines; ++i)
+            out << QString(100, c);
+        return out.join(u'\n');
+    };
     const struct {
         const char* name;
         QString text, shown;
@@ -201,16 +208,15 @@ TEST(Labels, OutsideTextsAreShortenedForDisplay) {
         {"empty", "", ""},
         {"short", "fluid.id: HEOS::Water", "fluid.id: HEOS::Water"},
         {"a path of 97 characters", path, path},
-        {"200 characters of words", sentence + ",", sentence + ","},
-        {"201 of a stretch", QString(201, u'x'),
-         QString(100, u'x') + "\n" + QString(100, u'x') + ellipsis},
-        {"3 MB", QString(3'000'000, u'9'),
-         QString(100, u'9') + "\n" + QString(100, u'9') + ellipsis},
+        {"400 characters of words", sentence + ",", sentence + ","},
+        {"401 of words", sentence + ",,", sentence + "," + ellipsis},
+        {"150 of a stretch", QString(150, u'x'), QString(100, u'x') + "\n" + QString(50, u'x')},
+        {"3 MB", QString(3'000'000, u'9'), lines_of(u'9', 4) + ellipsis},
         {"ten lines", lines10, lines10},
         {"eleven lines", lines10 + "\nline", lines10 + ellipsis},
         {"a million line breaks", QString(1'000'000, u'\n'), QString(9, u'\n') + ellipsis},
-        {"a pair at the cut", "a " + QString(197, u'x') + face + "yy",
-         "a " + QString(100, u'x') + "\n" + QString(97, u'x') + ellipsis},
+        {"a pair at the cut", QString(399, u'x') + face + "yy", lines_of(u'x', 3) + "\n" +
+                                                                    QString(99, u'x') + ellipsis},
         {"a pair at a line's end", QString(99, u'x') + face + "y",
          QString(99, u'x') + face + "\ny"},
     };

@@ -336,13 +336,15 @@ TEST_F(ProjectWindowTest, WhatIsNoRegularFileIsNeitherOpenedNorReplaced) {
 }
 #endif
 
-// A detail of megabytes (a newer version's text, a fluid id) is refused with its first 200
-// characters and an ellipsis, so the box stays readable; the log has the detail whole.
+// A detail of megabytes (a newer version's text, a fluid id) is refused with its first 400
+// characters on lines of 100 and an ellipsis, so the box stays readable; the log has the
+// detail whole.
 TEST_F(ProjectWindowTest, HugeDetailsAreShortenedInTheBoxAndKeptWholeInTheLog) {
     MainWindow& w = window();
     gui::install("Kelvaris", "1.0.0");
     const std::string huge(3'000'000, '7');
-    const QString shown = QString(100, u'7') + "\n" + QString(100, u'7') + QChar(0x2026);
+    const QString line = QString(100, u'7') + "\n";
+    const QString shown = line + line + line + QString(100, u'7') + QChar(0x2026);
     const struct {
         const char* name;
         QByteArray bytes;
@@ -352,7 +354,7 @@ TEST_F(ProjectWindowTest, HugeDetailsAreShortenedInTheBoxAndKeptWholeInTheLog) {
         {"newer version", document("{}", "2", "\"" + huge + "\""), NEWER + "\n" + shown,
          QString::fromStdString(huge)},
         {"fluid id", document(R"({"fluid": {"id": ")" + huge + R"("}})"),
-         INVALID + "\nfluid.id: " + QString(100, u'7') + "\n" + QString(90, u'7') + QChar(0x2026),
+         INVALID + "\nfluid.id: " + line + line + line + QString(90, u'7') + QChar(0x2026),
          QString::fromStdString("fluid.id: " + huge)},
     };
     for (const auto& c : cases) {
