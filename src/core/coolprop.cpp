@@ -1,11 +1,21 @@
 #include "core/coolprop.h"
 
 // No Qt header may come into this file: Qt's `slots` macro breaks Python's headers.
+#include "core/coolprop_native.h"
 #include "core/errors.h"
+#include "core/worker_pool.h"
 #include "python_paths.h"
 
 #include <pybind11/embed.h>
 #include <pybind11/stl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace py = pybind11;
 
@@ -37,6 +47,39 @@ private:
 
 // Which Python exceptions count as the library refusing a request.
 enum class Refusals { value_error, value_or_runtime_error };
+
+// --- threads of the vectorised call ----------------------------------------------------------
+
+// Below this many points a call stays on the calling thread: waking the pool costs more than
+// it saves (measured with the bench's water points, 17 outputs, and diagram points, 3 outputs).
+constexpr std::size_t kMinPoolPoints = 8;
+// The shortest run of points one thread takes from a call.
+constexpr std::size_t kMinRunPoints = 4;
+
+// The threads a call may use, read once: KELVARIS_WORKERS when it holds a whole number from 1
+// up, else the processors the process may run on.
+std::size_t configured_workers() {
+    if (const char* text = std::getenv("KELVARIS_WORKERS")) {
+        std::size_t n = 0;
+        const char* end = text + std::strlen(text);
+        const auto [ptr, ec] = std::from_chars(text, end, n);
+        if (ec == std::errc() && ptr == end && n >= 1)
+            return std::min<std::size_t>(n, 256);
+    }
+    return machine_threads();
+}
+
+// The pool is made on the first call that needs it and never destroyed, like the interpreter:
+// its threads hold the states of the fluids they were given.
+WorkerPool& worker_pool() {
+    static WorkerPool* pool = new WorkerPool(configured_workers());
+    return *pool;
+}
+
+std::atomic<std::size_t>& active_workers() {
+    static std::atomic<std::size_t> n{configured_workers()};
+    return n;
+}
 
 class PythonLibrary final : public PropertyLibrary {
 public:
@@ -78,6 +121,7 @@ public:
             ravel_ = np.attr("ravel");
             ascontiguous_ = np.attr("ascontiguousarray");
             version_ = py::str(py::module_::import("CoolProp").attr("__version__"));
+            route_ = native_route(cp);
         } catch (py::error_already_set& e) {
             const std::string text = text_of(e);
             PyEval_SaveThread();
@@ -88,9 +132,34 @@ public:
         PyEval_SaveThread();
     }
 
+    // The library's C table where it serves the call, else the interpreter. A call whose every
+    // value failed on the table goes through the interpreter as well: only there does the
+    // library tell a refusal of the whole call (and its message) from values that failed.
     std::vector<double> props_si(const std::vector<std::string>& outputs, const std::string& in1,
                                  std::span<const double> a1, const std::string& in2,
                                  std::span<const double> a2, const std::string& fluid) override {
+        if (!a1.empty() && a1.size() == a2.size()) {
+            if (const std::optional<native::Call> call = route_->plan(outputs, in1, in2, fluid)) {
+                std::vector<double> values(a1.size() * outputs.size());
+                if (evaluate_natively(*call, a1, a2, values.data()) &&
+                    std::any_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); }))
+                    return values;
+            }
+        }
+        return script_props_si(outputs, in1, a1, in2, a2, fluid);
+    }
+
+    std::optional<native::Call> native_plan(const std::vector<std::string>& outputs,
+                                            const std::string& in1, const std::string& in2,
+                                            const std::string& fluid) {
+        return route_->plan(outputs, in1, in2, fluid);
+    }
+
+    // PropsSI over arrays through the interpreter, as a script calls it.
+    std::vector<double> script_props_si(const std::vector<std::string>& outputs,
+                                        const std::string& in1, std::span<const double> a1,
+                                        const std::string& in2, std::span<const double> a2,
+                                        const std::string& fluid) {
         const std::size_t n = a1.size();
         return guarded(Refusals::value_error, [&] {
             py::list names;
@@ -166,6 +235,83 @@ public:
     }
 
 private:
+    // The library's C table and the lists of fluids it serves, read from the module once.
+    std::unique_ptr<native::Route> native_route(const py::module_& cp) {
+        auto* table = static_cast<const CoolProp_StateCAPI*>(
+            PyCapsule_GetPointer(cp.attr("_capi").ptr(), "CoolProp._capi"));
+        if (!table)
+            throw py::error_already_set();
+        parameter_index_ = cp.attr("get_parameter_index");
+        trivial_ = cp.attr("is_trivial_parameter");
+        parameters_ = cp.attr("parameters");
+        update_pair_ = cp.attr("generate_update_pair");
+        invalid_pair_ = py::int_(cp.attr("INPUT_PAIR_INVALID")).cast<long>();
+        const auto list = [&](const char* key) { return global_param_(key).cast<std::string>(); };
+        // The pairs on which the table answers exactly as PropsSI does (the program's pairs,
+        // compared point by point in the tests). Not (T, s): for a few fluids (MD3M, MD4M,
+        // methyl oleate and linoleate) the table's (T, s) update ends on a state whose entropy
+        // is not the input, without an error, where PropsSI refuses the point.
+        std::vector<long> pairs;
+        for (const char* name : {"PT_INPUTS", "HmassP_INPUTS", "PSmass_INPUTS", "PQ_INPUTS",
+                                 "QT_INPUTS", "DmassT_INPUTS", "DmassP_INPUTS",
+                                 "HmassSmass_INPUTS"})
+            pairs.push_back(py::int_(cp.attr("input_pairs").attr(name)).cast<long>());
+        native::Lookups lookups{[this](const std::string& name) { return key_index(name); },
+                                [this](long k1, long k2) { return update_pair(k1, k2); }};
+        return std::make_unique<native::Route>(*table, list("FluidsList"),
+                                               list("incompressible_list_pure"),
+                                               std::move(pairs), std::move(lookups));
+    }
+
+    std::optional<long> key_index(const std::string& name) {
+        try {
+            return guarded(Refusals::value_error, [&]() -> std::optional<long> {
+                py::object index = parameter_index_(name);
+                if (trivial_(index).cast<bool>())
+                    return std::nullopt;
+                return py::int_(index).cast<long>();
+            });
+        } catch (const LibraryError&) {
+            return std::nullopt; // not a key: a derivative, or no name of the library's
+        }
+    }
+
+    // The library's ordering of a pair, read from where it puts two known values.
+    std::optional<native::UpdatePair> update_pair(long k1, long k2) {
+        try {
+            return guarded(Refusals::value_error, [&]() -> std::optional<native::UpdatePair> {
+                py::tuple r = update_pair_(parameters_(k1), 1.0, parameters_(k2), 2.0);
+                const long pair = py::int_(r[0]).cast<long>();
+                const double first = r[1].cast<double>(), second = r[2].cast<double>();
+                if (pair == invalid_pair_)
+                    return std::nullopt;
+                if (first == 1.0 && second == 2.0)
+                    return native::UpdatePair{pair, false};
+                if (first == 2.0 && second == 1.0)
+                    return native::UpdatePair{pair, true};
+                return std::nullopt;
+            });
+        } catch (const LibraryError&) {
+            return std::nullopt;
+        }
+    }
+
+    // Fills `out` from the table, the points spread over the pool. False when a thread could
+    // not make the fluid's state.
+    bool evaluate_natively(const native::Call& call, std::span<const double> a1,
+                           std::span<const double> a2, double* out) const {
+        const std::size_t n = a1.size();
+        const std::size_t threads = n < kMinPoolPoints ? 1 : active_workers().load();
+        if (threads == 1)
+            return route_->evaluate(call, a1, a2, out, 0, n);
+        std::atomic<bool> made = true;
+        worker_pool().for_each_run(n, kMinRunPoints, threads, [&](std::size_t b, std::size_t e) {
+            if (!route_->evaluate(call, a1, a2, out, b, e))
+                made = false;
+        });
+        return made;
+    }
+
     // The exception's own message: what() would add the type name and a traceback.
     static std::string text_of(py::error_already_set& e) {
         try {
@@ -220,7 +366,10 @@ private:
 
     py::object propssi_, hapropssi_, fluid_param_, global_param_;
     py::object frombuffer_, asarray_, ravel_, ascontiguous_;
+    py::object parameter_index_, trivial_, parameters_, update_pair_;
+    long invalid_pair_ = 0;
     std::string version_;
+    std::unique_ptr<native::Route> route_;
 };
 
 PythonLibrary& python() {
@@ -233,6 +382,24 @@ PythonLibrary& python() {
 } // namespace
 
 PropertyLibrary& property_library() { return python(); }
+
+std::vector<double> script_props_si(const std::vector<std::string>& outputs,
+                                    const std::string& in1, std::span<const double> a1,
+                                    const std::string& in2, std::span<const double> a2,
+                                    const std::string& fluid) {
+    return python().script_props_si(outputs, in1, a1, in2, a2, fluid);
+}
+
+bool serves_natively(const std::vector<std::string>& outputs, const std::string& in1,
+                     const std::string& in2, const std::string& fluid) {
+    return python().native_plan(outputs, in1, in2, fluid).has_value();
+}
+
+std::size_t library_workers() { return active_workers().load(); }
+
+void set_library_workers(std::size_t n) {
+    active_workers() = std::clamp<std::size_t>(n, 1, configured_workers());
+}
 void start_property_library() { python(); }
 void enable_library_fault_handler(int fd) { python().enable_fault_handler(fd); }
 std::vector<std::string> library_module_path() { return python().module_path(); }

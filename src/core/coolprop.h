@@ -20,7 +20,8 @@ public:
     // PropsSI, vectorised: every output for every point in one call. Returns n·m values point
     // by point (the m outputs of point 0, then of point 1, ...), exactly as the library gave
     // them: a point it cannot compute is non-finite. Throws LibraryError when the library
-    // refuses the whole call. a1 and a2 must have the same length n >= 1.
+    // refuses the whole call. a1 and a2 must have the same length n >= 1. The call returns when
+    // every point is done, whichever threads computed them.
     virtual std::vector<double> props_si(const std::vector<std::string>& outputs,
                                          const std::string& in1, std::span<const double> a1,
                                          const std::string& in2, std::span<const double> a2,
@@ -62,6 +63,30 @@ PropertyLibrary& property_library();
 
 // Starts the interpreter and loads the library now rather than on first use (the splash).
 void start_property_library();
+
+// The vectorised PropsSI exactly as a Python script calls it, through the interpreter, with the
+// same contract as PropertyLibrary::props_si. The process's library takes this route only for
+// what the library's C table does not serve (aqueous solutions, other backends, names that are
+// no plain keys, refusals); it stays callable for the tests that compare the two routes and for
+// the bench.
+std::vector<double> script_props_si(const std::vector<std::string>& outputs,
+                                    const std::string& in1, std::span<const double> a1,
+                                    const std::string& in2, std::span<const double> a2,
+                                    const std::string& fluid);
+
+// Whether props_si takes the library's C table for a call with these names (for tests: the
+// two routes can only be compared when the call does take it).
+bool serves_natively(const std::vector<std::string>& outputs, const std::string& in1,
+                     const std::string& in2, const std::string& fluid);
+
+// The threads one vectorised call may spread its points over, the calling thread included:
+// KELVARIS_WORKERS when it holds a whole number from 1 up (read once), else the processors the
+// process may run on. 1 keeps every call on its calling thread.
+std::size_t library_workers();
+
+// Changes that number for later calls, within 1 and the number read at start; for the bench,
+// which compares one worker with all of them in the same run.
+void set_library_workers(std::size_t n);
 
 // Makes the interpreter's fault handler write native crash traces to the open file `fd`.
 void enable_library_fault_handler(int fd);
