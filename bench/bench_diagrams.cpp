@@ -3,7 +3,9 @@
 //
 // Counters: `library_calls` per diagram, `points` the states the diagram asks for (segments,
 // bisection, dome, corners and saturation values), and `x_raw` the diagram's time divided by
-// the time of one raw call over that many points, measured in the same run (processor time).
+// the time of one raw call over that many points, measured in the same run: the library's
+// vectorised PropsSI as a script calls it, on one thread. Wall-clock times, since the
+// diagram's calls spread their points over `workers` threads.
 #include "core/coolprop.h"
 #include "core/diagrams.h"
 #include "core/fluids.h"
@@ -13,13 +15,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kelvaris::core;
 namespace d = kelvaris::core::detail;
-using kelvaris::bench::cpu_seconds;
+using kelvaris::bench::wall_seconds_of;
 
 namespace {
 
@@ -59,21 +61,23 @@ std::size_t diagram_points(const DiagramRequest& req) {
     return n;
 }
 
-// Seconds of one raw vectorised call over n single-phase (P, T) points, best of a few.
-double raw_seconds(const std::string& fluid, std::vector<std::string> outputs, std::size_t n,
-                   double p, double t_lo, double t_hi) {
-    std::vector<double> P(n, p), T(n);
-    for (std::size_t i = 0; i < n; ++i)
-        T[i] = t_lo + (t_hi - t_lo) * static_cast<double>(i) / static_cast<double>(n);
-    double best = 1e300;
-    for (int rep = 0; rep < 5; ++rep) {
-        const double t0 = cpu_seconds();
-        auto r = property_library().props_si(outputs, "P", P, "T", T, fluid);
-        benchmark::DoNotOptimize(r);
-        best = std::min(best, cpu_seconds() - t0);
+// One raw vectorised call over n single-phase (P, T) points.
+struct RawCall {
+    std::string fluid;
+    std::vector<std::string> outputs;
+    std::vector<double> P, T;
+
+    RawCall(std::string fluid_, std::vector<std::string> outputs_, std::size_t n, double p,
+            double t_lo, double t_hi)
+        : fluid(std::move(fluid_)), outputs(std::move(outputs_)), P(n, p), T(n) {
+        for (std::size_t i = 0; i < n; ++i)
+            T[i] = t_lo + (t_hi - t_lo) * static_cast<double>(i) / static_cast<double>(n);
     }
-    return best;
-}
+    double seconds() const {
+        return wall_seconds_of(
+            [&] { benchmark::DoNotOptimize(script_props_si(outputs, "P", P, "T", T, fluid)); });
+    }
+};
 
 void run_diagram(benchmark::State& state, const std::string& name, const std::string& type,
                  std::vector<std::string> raw_outputs, double raw_p, double raw_tlo,
@@ -86,21 +90,23 @@ void run_diagram(benchmark::State& state, const std::string& name, const std::st
     compute_diagram(req, engine); // loads the library and warms the engine's caches
     const std::size_t points = diagram_points(req);
 
+    const RawCall raw_call("HEOS::" + name, std::move(raw_outputs), points, raw_p, raw_tlo,
+                           raw_thi);
     std::size_t calls = 0;
-    double seconds = 0;
+    double seconds = 0, raw = 0;
     for (auto _ : state) {
         counting.clear();
-        const double t0 = cpu_seconds();
-        auto data = compute_diagram(req, engine);
-        benchmark::DoNotOptimize(data);
-        seconds += cpu_seconds() - t0;
+        const double s =
+            wall_seconds_of([&] { benchmark::DoNotOptimize(compute_diagram(req, engine)); });
+        seconds += s;
+        state.SetIterationTime(s);
         calls = counting.count();
+        raw += raw_call.seconds(); // in turn with the diagram, so that both meet the same load
     }
-    const double raw = raw_seconds("HEOS::" + name, std::move(raw_outputs), points, raw_p,
-                                   raw_tlo, raw_thi);
     state.counters["library_calls"] = static_cast<double>(calls);
     state.counters["points"] = static_cast<double>(points);
-    state.counters["x_raw"] = seconds / static_cast<double>(state.iterations()) / raw;
+    state.counters["x_raw"] = seconds / raw;
+    state.counters["workers"] = static_cast<double>(library_workers());
 }
 
 void BM_DiagramPhR134a(benchmark::State& state) {
@@ -113,5 +119,5 @@ void BM_DiagramTsWater(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_DiagramPhR134a)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_DiagramTsWater)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DiagramPhR134a)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_DiagramTsWater)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();

@@ -1,8 +1,11 @@
 // Entry of the benchmarks. Every benchmark that claims a speed has a baseline in the same run
 // (the raw library call for the same work), so what it reports is a ratio.
+#include "core/coolprop.h"
+
 #include <benchmark/benchmark.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -20,6 +23,8 @@ int main(int argc, char** argv) {
     ::benchmark::Initialize(&argc, argv);
     if (::benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    // The threads a vectorised call spreads its points over (KELVARIS_WORKERS sets them).
+    std::printf("workers=%zu\n", kelvaris::core::library_workers());
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
     return 0;

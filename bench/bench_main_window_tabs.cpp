@@ -2,7 +2,8 @@
 // generating and showing a 5000-row table against `property_table` of the same request; the
 // default p–h diagram of R134a drawn from the tab against `compute_diagram` plus
 // `plot_diagram`; one crosshair read-out against the bare evaluation of its point; and the
-// program's peak memory once every diagram type has been drawn. Ratios are in "ratio".
+// program's peak memory once every diagram type has been drawn. Ratios are in "ratio"; the two
+// tabs with every worker against one worker in "x_one_worker".
 #include "core/diagrams.h"
 #include "core/properties.h"
 #include "core/tables.h"
@@ -40,6 +41,25 @@ template <class F> double seconds_of(F&& body) {
     return kelvaris::bench::cpu_seconds() - start;
 }
 
+// "x_one_worker": the wall-clock time of the same work with every worker against one worker,
+// the two runs taken in turn.
+class WorkerFigure {
+public:
+    template <class F> void time(F&& body) {
+        all_ += kelvaris::bench::wall_seconds_of(body);
+        const kelvaris::bench::LibraryWorkers one(1);
+        one_ += kelvaris::bench::wall_seconds_of(body);
+    }
+    void report(benchmark::State& st) const {
+        st.counters["x_one_worker"] = one_ > 0 ? all_ / one_ : 0.0;
+        st.counters["workers"] = static_cast<double>(core::library_workers());
+    }
+
+private:
+    double all_ = 0;
+    double one_ = 0;
+};
+
 void choose(QComboBox* combo, const char* key) {
     combo->setCurrentIndex(combo->findData(QString::fromLatin1(key)));
 }
@@ -54,16 +74,20 @@ void BM_TableTab_5000Rows_VsPropertyTable(benchmark::State& st) {
     w->ui.spinStep->setValue(0.1);
     w->generate_table();
     const core::PropertyTableRequest request = w->table_result->params;
+    const auto generate = [&] {
+        w->generate_table();
+        QCoreApplication::processEvents(); // the view paints its first screen
+    };
     double tab_s = 0, bare_s = 0;
+    WorkerFigure workers;
     for (auto _ : st) {
-        tab_s += seconds_of([&] {
-            w->generate_table();
-            QCoreApplication::processEvents(); // the view paints its first screen
-        });
+        tab_s += seconds_of(generate);
         bare_s += seconds_of([&] { benchmark::DoNotOptimize(core::property_table(request)); });
+        workers.time(generate);
     }
     st.counters["rows"] = double(w->table_result->table.rows);
     st.counters["ratio"] = bare_s > 0 ? tab_s / bare_s : 0.0;
+    workers.report(st);
 }
 BENCHMARK(BM_TableTab_5000Rows_VsPropertyTable)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -87,18 +111,22 @@ void BM_DiagramTab_DefaultPhR134a_VsComputeAndPlot(benchmark::State& st) {
     opts.x_label = QStringLiteral("h [kJ/kg]");
     opts.y_label = QStringLiteral("p [bar]");
     QCoreApplication::processEvents();
+    const auto draw = [&] {
+        w->draw_diagram();
+        QCoreApplication::processEvents();
+    };
     double tab_s = 0, bare_s = 0;
+    WorkerFigure workers;
     for (auto _ : st) {
-        tab_s += seconds_of([&] {
-            w->draw_diagram();
-            QCoreApplication::processEvents();
-        });
+        tab_s += seconds_of(draw);
         bare_s += seconds_of([&] {
             bare.plot_diagram(core::compute_diagram(request), w->units, opts);
             QCoreApplication::processEvents();
         });
+        workers.time(draw);
     }
     st.counters["ratio"] = bare_s > 0 ? tab_s / bare_s : 0.0;
+    workers.report(st);
 }
 BENCHMARK(BM_DiagramTab_DefaultPhR134a_VsComputeAndPlot)
     ->Unit(benchmark::kMillisecond)

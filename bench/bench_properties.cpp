@@ -1,7 +1,8 @@
 // The property engine against the raw library in the same run. Each pair of benchmarks is a
 // baseline (the library's own vectorised call for the same work) and the engine's operation;
 // the engine's benchmark reports its time as the counter "ratio" and its library calls per
-// operation as "calls".
+// operation as "calls". Further baselines: the library's C table on one thread ("x_native")
+// and a script's one-point call through the interpreter ("x_script").
 #include "core/coolprop.h"
 #include "core/grids.h"
 #include "core/properties.h"
@@ -14,7 +15,10 @@
 #include <vector>
 
 using namespace kelvaris::core;
+using kelvaris::bench::cpu_seconds;
+using kelvaris::bench::LibraryWorkers;
 using kelvaris::bench::seconds_per_iteration;
+using kelvaris::bench::wall_seconds_of;
 
 namespace {
 
@@ -58,15 +62,55 @@ void BM_Raw_Water_PT_AllOutputs(benchmark::State& st) {
 }
 BENCHMARK(BM_Raw_Water_PT_AllOutputs)->Unit(benchmark::kMillisecond);
 
+// The library's C table on one thread for the same points: the native baseline. It is also
+// timed beside every evaluation below, in turn with it, so that both meet the same load.
+void native_water_pt() {
+    const LibraryWorkers one(1);
+    benchmark::DoNotOptimize(
+        property_library().props_si(kAllOutputs, "P", kWaterP, "T", kWaterT, "HEOS::Water"));
+}
+
+void BM_Native_Water_PT_AllOutputs(benchmark::State& st) {
+    for (auto _ : st)
+        native_water_pt();
+}
+BENCHMARK(BM_Native_Water_PT_AllOutputs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "x_native": the evaluation's wall-clock time (its points spread over `workers` threads)
+// against the native baseline's. Returns the evaluation's processor time per iteration.
+double evaluate_water_pt(benchmark::State& st, std::size_t workers, CountingLibrary& lib) {
+    Engine engine(lib);
+    double cpu = 0, wall = 0, native = 0;
+    for (auto _ : st) {
+        const LibraryWorkers threads(workers);
+        const double cpu_start = cpu_seconds();
+        const double s = wall_seconds_of([&] {
+            benchmark::DoNotOptimize(
+                evaluate(heos("Water"), "P", kWaterP, "T", kWaterT, {}, engine));
+        });
+        cpu += cpu_seconds() - cpu_start;
+        wall += s;
+        st.SetIterationTime(s);
+        native += wall_seconds_of(native_water_pt);
+    }
+    st.counters["x_native"] = native > 0 ? wall / native : 0.0;
+    st.counters["workers"] = static_cast<double>(workers);
+    return cpu / static_cast<double>(st.iterations());
+}
+
+// Also "ratio": processor time against the raw call, both over every worker.
 void BM_Evaluate_Water_PT_AllKeys(benchmark::State& st) {
     CountingLibrary lib(property_library());
-    Engine engine(lib);
-    const double s = seconds_per_iteration(st, [&] {
-        benchmark::DoNotOptimize(evaluate(heos("Water"), "P", kWaterP, "T", kWaterT, {}, engine));
-    });
-    report(st, "evaluate_pt", s, static_cast<double>(lib.count()) / st.iterations());
+    const double cpu = evaluate_water_pt(st, library_workers(), lib);
+    report(st, "evaluate_pt", cpu, static_cast<double>(lib.count()) / st.iterations());
 }
-BENCHMARK(BM_Evaluate_Water_PT_AllKeys)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Evaluate_Water_PT_AllKeys)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_Evaluate_Water_PT_AllKeys_OneWorker(benchmark::State& st) {
+    CountingLibrary lib(property_library());
+    evaluate_water_pt(st, 1, lib);
+}
+BENCHMARK(BM_Evaluate_Water_PT_AllKeys_OneWorker)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // --- PH for 1000 points of R134a: the detour against the library's own PH flash -------------
 
@@ -113,27 +157,69 @@ BENCHMARK(BM_Evaluate_R134a_PH_Cold)->Unit(benchmark::kMillisecond);
 
 // --- state of water from PT against one raw call of the same outputs ---------------------------
 
-void BM_Raw_Water_PT_OnePoint(benchmark::State& st) {
-    PropertyLibrary& lib = property_library();
+// The outputs of one state's point, as the engine asks for them.
+const std::vector<std::string> kOnePointOutputs = [] {
     std::vector<std::string> outputs = kAllOutputs;
     outputs.insert(outputs.begin() + 5, "Phase");
+    return outputs;
+}();
+
+void BM_Raw_Water_PT_OnePoint(benchmark::State& st) {
+    PropertyLibrary& lib = property_library();
     const std::vector<double> p = {1e5}, T = {300};
     baseline_seconds("state_pt") = seconds_per_iteration(st, [&] {
-        benchmark::DoNotOptimize(lib.props_si(outputs, "P", p, "T", T, "HEOS::Water"));
+        benchmark::DoNotOptimize(lib.props_si(kOnePointOutputs, "P", p, "T", T, "HEOS::Water"));
     });
 }
 BENCHMARK(BM_Raw_Water_PT_OnePoint)->Unit(benchmark::kMicrosecond);
 
+// A script's point call: PropsSI with the list of outputs for one point, run by the
+// interpreter in a loop of `calls` (so that compiling the loop's text costs next to nothing).
+std::string script_point_loop(int calls) {
+    std::string outputs;
+    for (const std::string& o : kOnePointOutputs)
+        outputs += (outputs.empty() ? "'" : ", '") + o + "'";
+    return "from CoolProp.CoolProp import PropsSI\nfor _ in range(" + std::to_string(calls) +
+           "):\n    PropsSI([" + outputs + "], 'P', 1e5, 'T', 300.0, 'HEOS::Water')\n";
+}
+
+void BM_Script_Water_PT_OnePoint(benchmark::State& st) {
+    constexpr int kCalls = 200;
+    const std::string loop = script_point_loop(kCalls);
+    const double s = seconds_per_iteration(st, [&] { run_library_probe(loop); }) / kCalls;
+    st.counters["us_per_call"] = s * 1e6;
+}
+BENCHMARK(BM_Script_Water_PT_OnePoint)->Unit(benchmark::kMillisecond);
+
+// "ratio" against the raw one-point call; "x_script" against the script's point call, a hundred
+// of each in turn (processor time: both run on one thread).
 void BM_State_Water_PT(benchmark::State& st) {
+    constexpr int kCalls = 100;
+    const std::string loop = script_point_loop(kCalls);
     CountingLibrary lib(property_library());
     Engine engine(lib);
     const StateRequest request{heos("Water"), "PT", {{"P", 1e5}, {"T", 300.0}}};
     state(request, engine); // the saturation temperature at 1 bar is then cached
     lib.clear();
-    const double s =
-        seconds_per_iteration(st, [&] { benchmark::DoNotOptimize(state(request, engine)); });
-    report(st, "state_pt", s, static_cast<double>(lib.count()) / st.iterations());
+    double state_s = 0, script_s = 0;
+    std::size_t calls = 0;
+    for (auto _ : st) {
+        const double t0 = cpu_seconds();
+        for (int k = 0; k < kCalls; ++k)
+            benchmark::DoNotOptimize(state(request, engine));
+        const double s = (cpu_seconds() - t0) / kCalls;
+        state_s += s;
+        calls = lib.count();
+        st.SetIterationTime(s);
+        const double t1 = cpu_seconds();
+        run_library_probe(loop);
+        script_s += (cpu_seconds() - t1) / kCalls;
+    }
+    const double n = static_cast<double>(st.iterations()) * kCalls;
+    report(st, "state_pt", state_s / static_cast<double>(st.iterations()),
+           static_cast<double>(calls) / n);
+    st.counters["x_script"] = script_s > 0 ? state_s / script_s : 0.0;
 }
-BENCHMARK(BM_State_Water_PT)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_State_Water_PT)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20);
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -50,11 +51,17 @@ enum class Refusals { value_error, value_or_runtime_error };
 
 // --- threads of the vectorised call ----------------------------------------------------------
 
-// Below this many points a call stays on the calling thread: waking the pool costs more than
-// it saves (measured with the bench's water points, 17 outputs, and diagram points, 3 outputs).
-constexpr std::size_t kMinPoolPoints = 8;
-// The shortest run of points one thread takes from a call.
-constexpr std::size_t kMinRunPoints = 4;
+// A call's first points run on the calling thread and are timed: a point costs from under a
+// microsecond (a saturation point of a fluid with superancillaries) to hundreds (an (h, s)
+// flash), so only its own points tell what the call will cost. The rest goes to the pool when
+// it would take longer than this on one thread; below that, waking the pool's threads costs
+// more than it saves (measured with the bench's points: the pool starts to pay between 100
+// and 200 µs of one-thread work).
+constexpr std::size_t kTimedPoints = 4;
+constexpr std::chrono::duration<double> kPoolPaysFrom = std::chrono::microseconds(150);
+// The least work one thread takes from a call at a time: shorter runs cost more in handing
+// out than they spread.
+constexpr std::chrono::duration<double> kShortestRun = std::chrono::microseconds(20);
 
 // The threads a call may use, read once: KELVARIS_WORKERS when it holds a whole number from 1
 // up, else the processors the process may run on.
@@ -300,13 +307,20 @@ private:
     // not make the fluid's state.
     bool evaluate_natively(const native::Call& call, std::span<const double> a1,
                            std::span<const double> a2, double* out) const {
-        const std::size_t n = a1.size();
-        const std::size_t threads = n < kMinPoolPoints ? 1 : active_workers().load();
-        if (threads == 1)
-            return route_->evaluate(call, a1, a2, out, 0, n);
+        const std::size_t n = a1.size(), first = std::min(n, kTimedPoints);
+        const std::size_t threads = active_workers().load();
+        const auto start = std::chrono::steady_clock::now();
+        if (!route_->evaluate(call, a1, a2, out, 0, first))
+            return false;
+        const std::chrono::duration<double> per_point =
+            (std::chrono::steady_clock::now() - start) / static_cast<double>(first);
+        const std::size_t rest = n - first;
+        if (threads == 1 || per_point * static_cast<double>(rest) < kPoolPaysFrom)
+            return route_->evaluate(call, a1, a2, out, first, n);
+        const auto min_run = static_cast<std::size_t>(std::ceil(kShortestRun / per_point));
         std::atomic<bool> made = true;
-        worker_pool().for_each_run(n, kMinRunPoints, threads, [&](std::size_t b, std::size_t e) {
-            if (!route_->evaluate(call, a1, a2, out, b, e))
+        worker_pool().for_each_run(rest, min_run, threads, [&](std::size_t b, std::size_t e) {
+            if (!route_->evaluate(call, a1, a2, out, first + b, first + e))
                 made = false;
         });
         return made;

@@ -69,7 +69,9 @@ void WorkerPool::serve() {
         std::shared_ptr<Loop> loop;
         {
             std::unique_lock lock(mutex_);
+            ++sleeping_;
             wake_.wait(lock, [this] { return stopping_ || !helpers_wanted_.empty(); });
+            --sleeping_;
             if (stopping_)
                 return;
             loop = std::move(helpers_wanted_.front());
@@ -98,12 +100,18 @@ void WorkerPool::for_each_run(std::size_t n, std::size_t min_run, std::size_t th
     loop->run_length = run_length;
     loop->runs = runs;
     const std::size_t helpers = std::min(threads, runs) - 1;
+    std::size_t sleeping = 0;
     {
         std::lock_guard lock(mutex_);
         helpers_wanted_.insert(helpers_wanted_.end(), helpers, loop);
+        sleeping = sleeping_;
     }
-    for (std::size_t h = 0; h < helpers; ++h)
-        wake_.notify_one();
+    // One wake-up for all when the loop wants every sleeping thread.
+    if (helpers >= sleeping)
+        wake_.notify_all();
+    else
+        for (std::size_t h = 0; h < helpers; ++h)
+            wake_.notify_one();
     loop->work();
     {
         std::unique_lock lock(loop->mutex);

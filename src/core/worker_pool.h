@@ -37,6 +37,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::shared_ptr<Loop>> helpers_wanted_; // one entry per helper a loop asks for
+    std::size_t sleeping_ = 0;                         // threads waiting on wake_
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

@@ -265,9 +265,9 @@ private:
 // Enough points for the pool to take part, alternating between a good and a refused point.
 Batch alternating(const std::vector<std::string>& outputs, double good_t, double bad_t) {
     Batch b{"HEOS::Water", "P", "T", {}, {}, outputs};
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 400; ++i) {
         b.a1.push_back(1e5);
-        b.a2.push_back(i % 2 ? bad_t : good_t + i);
+        b.a2.push_back(i % 2 ? bad_t : good_t + 0.1 * i);
     }
     return b;
 }
