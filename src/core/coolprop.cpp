@@ -66,14 +66,17 @@ constexpr std::chrono::duration<double> kShortestRun = std::chrono::microseconds
 // The threads a call may use, read once: KELVARIS_WORKERS when it holds a whole number from 1
 // up, else the processors the process may run on.
 std::size_t configured_workers() {
-    if (const char* text = std::getenv("KELVARIS_WORKERS")) {
-        std::size_t n = 0;
-        const char* end = text + std::strlen(text);
-        const auto [ptr, ec] = std::from_chars(text, end, n);
-        if (ec == std::errc() && ptr == end && n >= 1)
-            return std::min<std::size_t>(n, 256);
-    }
-    return machine_threads();
+    static const std::size_t workers = [] {
+        if (const char* text = std::getenv("KELVARIS_WORKERS")) {
+            std::size_t n = 0;
+            const char* end = text + std::strlen(text);
+            const auto [ptr, ec] = std::from_chars(text, end, n);
+            if (ec == std::errc() && ptr == end && n >= 1)
+                return std::min<std::size_t>(n, 256);
+        }
+        return machine_threads();
+    }();
+    return workers;
 }
 
 // The pool is made on the first call that needs it and never destroyed, like the interpreter:
@@ -148,14 +151,16 @@ public:
         if (!a1.empty() && a1.size() == a2.size()) {
             if (const std::optional<native::Call> call = route_->plan(outputs, in1, in2, fluid)) {
                 std::vector<double> values(a1.size() * outputs.size());
+                const auto finite = [](double v) { return std::isfinite(v); };
                 if (evaluate_natively(*call, a1, a2, values.data()) &&
-                    std::any_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); }))
+                    std::any_of(values.begin(), values.end(), finite))
                     return values;
             }
         }
         return script_props_si(outputs, in1, a1, in2, a2, fluid);
     }
 
+    // How the table would serve the call; none when it goes through the interpreter.
     std::optional<native::Call> native_plan(const std::vector<std::string>& outputs,
                                             const std::string& in1, const std::string& in2,
                                             const std::string& fluid) {
@@ -414,6 +419,7 @@ std::size_t library_workers() { return active_workers().load(); }
 void set_library_workers(std::size_t n) {
     active_workers() = std::clamp<std::size_t>(n, 1, configured_workers());
 }
+
 void start_property_library() { python(); }
 void enable_library_fault_handler(int fd) { python().enable_fault_handler(fd); }
 std::vector<std::string> library_module_path() { return python().module_path(); }
