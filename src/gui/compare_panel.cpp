@@ -188,7 +188,10 @@ ComparePanel::ComparePanel(QWidget* parent, ListLater) : QWidget(parent) {
     plotCmp_->show_message(tr("Označi fluide i klikni „Uporedi“."));
 }
 
-ComparePanel::~ComparePanel() = default;
+ComparePanel::~ComparePanel() {
+    // The children die after this panel's members: a focused field must not call back.
+    gui::disconnect_children(this);
+}
 
 // --- fluid selection ---------------------------------------------------------------------------
 

@@ -131,8 +131,7 @@ HumidAirPanel::~HumidAirPanel() {
     // The children outlive the members: none may call back into a half-destroyed panel (a
     // focused spin box reports its end of editing while it is deleted).
     ui_->plotHa->set_info_provider({});
-    for (QObject* child : findChildren<QObject*>())
-        disconnect(child, nullptr, this, nullptr);
+    gui::disconnect_children(this);
 }
 
 void HumidAirPanel::connect_signals() {

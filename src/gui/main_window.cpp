@@ -128,8 +128,10 @@ void MainWindow::attach_engine(core::Engine& engine) {
 }
 
 MainWindow::~MainWindow() {
-    // The widget dies with its children, after this object's members: it must not call back.
+    // The children die after this object's members: none may call back (the diagram's
+    // read-out, a focused field that reports its end of editing).
     ui.plotWidget->set_info_provider({});
+    gui::disconnect_children(this);
 }
 
 void MainWindow::_restore_geometry() {

@@ -158,6 +158,11 @@ void throw_missing_child(const QWidget* instance, const char* class_name, QStrin
                                  .toStdString());
 }
 
+void disconnect_children(QObject* owner) {
+    for (QObject* child : owner->findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, owner, nullptr);
+}
+
 } // namespace kelvaris::gui
 
 #include "ui_loader.moc"

@@ -62,4 +62,9 @@ T* ui_child(const QWidget* instance, QStringView name) {
     throw_missing_child(instance, T::staticMetaObject.className(), name);
 }
 
+// Cuts every connection from the children of `owner` to `owner`. Called first in the
+// destructor of a window that wires its layout to itself: the children outlive the window's
+// own members, and a focused field reports its end of editing while it is deleted.
+void disconnect_children(QObject* owner);
+
 } // namespace kelvaris::gui

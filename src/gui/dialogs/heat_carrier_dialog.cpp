@@ -123,7 +123,10 @@ HeatCarrierDialog::HeatCarrierDialog(const std::optional<core::UnitChoice>& unit
     calculate();
 }
 
-HeatCarrierDialog::~HeatCarrierDialog() = default;
+HeatCarrierDialog::~HeatCarrierDialog() {
+    // The children die after this dialog's members: a focused field must not call back.
+    gui::disconnect_children(this);
+}
 
 void HeatCarrierDialog::bind_widgets() {
     using gui::ui_child;
