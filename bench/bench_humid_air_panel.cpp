@@ -6,7 +6,7 @@
 //   and the library calls per move).
 #include "core/coolprop.h"
 #include "core/humid_air.h"
-#include "core/humid_air_items.h"
+#include "core/humid_air/items.h"
 #include "core/properties.h"
 #include "gui/humid_air_panel.h"
 

@@ -3,7 +3,7 @@
 // point states, the current state and the 20 humid-air items ("ratio" for save and open
 // together, "save_ratio" and "open_ratio" apart), with the library calls of each.
 #include "core/coolprop.h"
-#include "core/humid_air_items.h"
+#include "core/humid_air/items.h"
 #include "core/project.h"
 #include "core/properties.h"
 #include "gui/humid_air_panel.h"

@@ -4,6 +4,6 @@
 // lines and coordinates of the Mollier h–x and psychrometric charts. Namespace
 // kelvaris::core::humid_air; each part has its own header.
 
-#include "core/humid_air_chart.h"
-#include "core/humid_air_process.h"
-#include "core/humid_air_state.h"
+#include "core/humid_air/chart.h"
+#include "core/humid_air/process.h"
+#include "core/humid_air/state.h"

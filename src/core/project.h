@@ -10,7 +10,7 @@
 // (`check_project_fluid`). Each step fails with FluidError "project_invalid" (detail: what
 // could not be read) or "project_newer"; none of them touches the program's state.
 
-#include "core/humid_air_tab.h"
+#include "core/humid_air/tab.h"
 #include "core/project_size.h"
 #include "core/properties.h"
 

@@ -1,7 +1,7 @@
 #include "core/report_pdf.h"
 
 #include "core/errors.h"
-#include "core/pdf_info.h"
+#include "core/report/pdf_info.h"
 #include "core/pending_file.h"
 #include "core/units.h"
 

@@ -5,9 +5,9 @@
 //
 // Needs a QGuiApplication (fonts). Called on the user-interface thread.
 
-#include "core/report_layout.h"
-#include "core/report_section.h"
-#include "core/report_tables.h"
+#include "core/report/layout.h"
+#include "core/report/section.h"
+#include "core/report/report_tables.h"
 
 #include <QString>
 

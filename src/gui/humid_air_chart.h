@@ -4,7 +4,7 @@
 // conversions between SI chart coordinates and display chart coordinates. Only to_chart_xy /
 // from_chart_xy apply and remove the Mollier shear; here each axis is converted on its own.
 
-#include "core/humid_air_items.h"
+#include "core/humid_air/items.h"
 #include "core/units.h"
 #include "gui/plot_widget.h"
 

@@ -11,9 +11,9 @@
 // widget `plotHa`.
 
 #include "core/export.h"
-#include "core/humid_air_items.h"
-#include "core/humid_air_tab.h"
-#include "core/report_section.h"
+#include "core/humid_air/items.h"
+#include "core/humid_air/tab.h"
+#include "core/report/section.h"
 #include "core/units.h"
 #include "gui/engine_ref.h"
 #include "gui/humid_air_chart.h"

@@ -3,7 +3,7 @@
 // screen, the workbook and CSV export, the clipboard and the report.
 
 #include "core/export.h"
-#include "core/humid_air_items.h"
+#include "core/humid_air/items.h"
 #include "core/units.h"
 
 #include <QString>

@@ -20,7 +20,7 @@
 #include "core/export.h"
 #include "core/fluids.h"
 #include "core/properties.h"
-#include "core/report_section.h"
+#include "core/report/section.h"
 #include "core/tables.h"
 #include "core/units.h"
 #include "gui/engine_ref.h"

@@ -1,7 +1,7 @@
 // The humid-air item list recomputed in order: each point and process agrees with the humid-air
 // calculations called directly, linked flows follow their source after every recomputation,
 // dry air is conserved along a linked chain, and the first failure stops the pass.
-#include "core/humid_air_items.h"
+#include "core/humid_air/items.h"
 
 #include "humid_air_testing.h"
 

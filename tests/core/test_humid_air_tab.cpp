@@ -1,7 +1,7 @@
 // The humid-air section of a project: a section read and written again keeps every member and
 // its order, unknown ones included; a section that cannot be read is refused whole, naming the
 // member; the reading rules for numbers, truths, ranges and items.
-#include "core/humid_air_tab.h"
+#include "core/humid_air/tab.h"
 
 #include "core/errors.h"
 

@@ -1,4 +1,4 @@
-#include "core/report_markup.h"
+#include "core/report/markup.h"
 
 #include <gtest/gtest.h>
 

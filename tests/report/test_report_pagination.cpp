@@ -1,6 +1,6 @@
 // The paginator on elements of fixed heights: splitting, moving, keeping together, templates,
 // page breaks and the elements too tall for a frame.
-#include "core/report_layout.h"
+#include "core/report/layout.h"
 
 #include <gtest/gtest.h>
 

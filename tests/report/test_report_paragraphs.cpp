@@ -3,7 +3,7 @@
 // and never leave it, every character once and in order, on pages of either width.
 #include "report_testing.h"
 
-#include "core/report_layout.h"
+#include "core/report/layout.h"
 
 #include <QPdfWriter>
 #include <QTemporaryDir>

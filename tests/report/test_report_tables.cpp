@@ -2,7 +2,7 @@
 // texts do not fit), row backgrounds; read back from the written PDF.
 #include "report_testing.h"
 
-#include "core/report_tables.h"
+#include "core/report/report_tables.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // transforms between a state and its chart position.
 
 #include "core/diagrams.h"
-#include "core/humid_air_state.h"
+#include "core/humid_air/state.h"
 
 #include <array>
 #include <map>

@@ -1,4 +1,4 @@
-#include "core/humid_air_process.h"
+#include "core/humid_air/process.h"
 
 #include "core/arrays.h"
 #include "core/errors.h"

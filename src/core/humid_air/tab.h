@@ -4,7 +4,7 @@
 // so a section that cannot be read changes nothing; members this program does not know are
 // kept in file order and written back after the known ones.
 
-#include "core/humid_air_items.h"
+#include "core/humid_air/items.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,8 +3,8 @@
 // table and the data table whose header row repeats on every page it spans.
 
 #include "core/export.h"
-#include "core/report_layout.h"
-#include "core/report_section.h"
+#include "core/report/layout.h"
+#include "core/report/section.h"
 
 #include <QColor>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "core/humid_air_chart.h"
+#include "core/humid_air/chart.h"
 
 #include "core/arrays.h"
 #include "core/errors.h"

@@ -1,4 +1,4 @@
-#include "core/humid_air_state.h"
+#include "core/humid_air/state.h"
 
 #include "core/arrays.h"
 #include "core/coolprop.h"

@@ -1,4 +1,4 @@
-#include "core/humid_air_tab.h"
+#include "core/humid_air/tab.h"
 
 #include "core/units.h"
 

@@ -2,7 +2,7 @@
 // The five air-handling processes at constant pressure, with their outlet states and their
 // mass and energy balances.
 
-#include "core/humid_air_state.h"
+#include "core/humid_air/state.h"
 
 #include <array>
 #include <optional>

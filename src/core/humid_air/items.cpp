@@ -1,4 +1,4 @@
-#include "core/humid_air_items.h"
+#include "core/humid_air/items.h"
 
 #include <stdexcept>
 

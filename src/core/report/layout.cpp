@@ -1,7 +1,7 @@
-#include "core/report_layout.h"
+#include "core/report/layout.h"
 
 #include "core/errors.h"
-#include "core/report_markup.h"
+#include "core/report/markup.h"
 
 #include <QImage>
 #include <QPageLayout>

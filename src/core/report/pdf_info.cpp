@@ -1,4 +1,4 @@
-#include "core/pdf_info.h"
+#include "core/report/pdf_info.h"
 
 #include <QRegularExpression>
 
