@@ -4,8 +4,8 @@
 #include "gui/humid_air_panel.h"
 
 #include "gui/error_handler.h"
-#include "gui/humid_air_display.h"
-#include "gui/humid_air_panel_ui.h"
+#include "gui/humid_air/display.h"
+#include "gui/humid_air/panel_ui.h"
 #include "gui/i18n.h"
 #include "gui/labels.h"
 #include "gui/plot_widget.h"

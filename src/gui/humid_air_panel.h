@@ -16,8 +16,8 @@
 #include "core/report/section.h"
 #include "core/units.h"
 #include "gui/engine_ref.h"
-#include "gui/humid_air_chart.h"
-#include "gui/humid_air_tables.h"
+#include "gui/humid_air/chart_drawing.h"
+#include "gui/humid_air/tables.h"
 
 #include <nlohmann/json.hpp>
 

@@ -6,7 +6,7 @@
 #include "gui/humid_air_panel.h"
 #include "gui/i18n.h"
 #include "gui/labels.h"
-#include "gui/main_window_util.h"
+#include "gui/main_window/util.h"
 #include "gui/paths.h"
 #include "gui/plot_widget.h"
 #include "gui/ui_loader.h"

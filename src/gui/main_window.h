@@ -24,9 +24,9 @@
 #include "core/tables.h"
 #include "core/units.h"
 #include "gui/engine_ref.h"
-#include "gui/main_window_diagram_util.h" // PointInputs
-#include "gui/main_window_tables_util.h"  // TableDefaults
-#include "gui/main_window_ui.h"
+#include "gui/main_window/diagram_util.h" // PointInputs
+#include "gui/main_window/tables_util.h"  // TableDefaults
+#include "gui/main_window/ui.h"
 #include "gui/table_export_host.h"
 
 #include <nlohmann/json_fwd.hpp>

@@ -6,8 +6,8 @@
 #include "core/units.h"
 #include "gui/error_handler.h"
 #include "gui/labels.h"
-#include "gui/plot_items.h"
-#include "gui/plot_labels.h"
+#include "gui/plot/items.h"
+#include "gui/plot/line_labels.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

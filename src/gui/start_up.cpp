@@ -7,7 +7,7 @@
 #include "gui/error_handler.h"
 #include "gui/i18n.h"
 #include "gui/main_window.h"
-#include "gui/main_window_util.h"
+#include "gui/main_window/util.h"
 #include "gui/paths.h"
 #include "gui/splash.h"
 

@@ -2,7 +2,7 @@
 // Test access to the insides of PlotWidget: the plotting library objects and the per-drawing
 // members. Only tests include this.
 
-#include "gui/plot_items.h"
+#include "gui/plot/items.h"
 #include "gui/plot_widget.h"
 
 #include <QCoreApplication>

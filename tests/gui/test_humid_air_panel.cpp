@@ -3,7 +3,7 @@
 #include "humid_air_panel_fixture.h"
 
 #include "core/humid_air.h"
-#include "gui/humid_air_display.h"
+#include "gui/humid_air/display.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 #include "core/coolprop.h"
 #include "core/humid_air.h"
 #include "core/properties.h"
-#include "gui/humid_air_chart.h"
+#include "gui/humid_air/chart_drawing.h"
 #include "gui/labels.h"
 
 #define QCUSTOMPLOT_USE_LIBRARY

@@ -1,4 +1,4 @@
-#include "gui/main_window_diagram_util.h"
+#include "gui/main_window/diagram_util.h"
 
 #include <gtest/gtest.h>
 

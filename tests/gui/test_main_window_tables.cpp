@@ -8,7 +8,7 @@
 #include "core/properties.h"
 #include "gui/compare_panel.h"
 #include "gui/humid_air_panel.h"
-#include "gui/main_window_util.h"
+#include "gui/main_window/util.h"
 #include "gui/table_model.h"
 
 #include <QClipboard>

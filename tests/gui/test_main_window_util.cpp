@@ -1,6 +1,6 @@
 // The main window's tables and window-free pieces: spin set-ups, default inputs, the stored
 // unit choice, the command-line project and the basic-data rows.
-#include "gui/main_window_util.h"
+#include "gui/main_window/util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Short numbers, colour blends and the placement of texts along lines.
 #include "core/errors.h"
-#include "gui/plot_labels.h"
+#include "gui/plot/line_labels.h"
 #include "gui/plot_widget.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "gui/humid_air_chart.h"
+#include "gui/humid_air/chart_drawing.h"
 
-#include "gui/humid_air_display.h"
+#include "gui/humid_air/display.h"
 #include "gui/labels.h"
 
 #include <QCoreApplication>

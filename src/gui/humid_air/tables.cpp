@@ -1,6 +1,6 @@
-#include "gui/humid_air_tables.h"
+#include "gui/humid_air/tables.h"
 
-#include "gui/humid_air_display.h"
+#include "gui/humid_air/display.h"
 #include "gui/labels.h"
 
 #include <QCoreApplication>

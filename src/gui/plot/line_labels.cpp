@@ -1,4 +1,4 @@
-#include "gui/plot_labels.h"
+#include "gui/plot/line_labels.h"
 
 #include <algorithm>
 #include <cmath>

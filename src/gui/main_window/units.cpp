@@ -6,7 +6,7 @@
 #include "gui/dialogs/units_dialog.h"
 #include "gui/humid_air_panel.h"
 #include "gui/labels.h"
-#include "gui/main_window_util.h"
+#include "gui/main_window/util.h"
 #include "gui/spin_setup.h"
 
 #include <QComboBox>

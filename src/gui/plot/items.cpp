@@ -1,6 +1,6 @@
-#include "gui/plot_items.h"
+#include "gui/plot/items.h"
 
-#include "gui/plot_labels.h"
+#include "gui/plot/line_labels.h"
 #include "gui/plot_widget.h"
 
 #include <algorithm>

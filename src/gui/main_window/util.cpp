@@ -1,4 +1,4 @@
-#include "gui/main_window_util.h"
+#include "gui/main_window/util.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,8 +3,8 @@
 #include "gui/humid_air_panel.h"
 
 #include "gui/column_sizing.h"
-#include "gui/humid_air_display.h"
-#include "gui/humid_air_panel_ui.h"
+#include "gui/humid_air/display.h"
+#include "gui/humid_air/panel_ui.h"
 #include "gui/labels.h"
 #include "gui/plot_widget.h"
 #include "gui/prompt.h"

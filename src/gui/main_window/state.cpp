@@ -7,8 +7,8 @@
 #include "gui/humid_air_panel.h"
 #include "gui/i18n.h"
 #include "gui/labels.h"
-#include "gui/main_window_tables_util.h"
-#include "gui/main_window_util.h"
+#include "gui/main_window/tables_util.h"
+#include "gui/main_window/util.h"
 
 #include <QCheckBox>
 #include <QClipboard>

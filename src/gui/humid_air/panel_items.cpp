@@ -2,8 +2,8 @@
 // process inputs with their start values, and the flows taken over from producing processes.
 #include "gui/humid_air_panel.h"
 
-#include "gui/humid_air_display.h"
-#include "gui/humid_air_panel_ui.h"
+#include "gui/humid_air/display.h"
+#include "gui/humid_air/panel_ui.h"
 #include "gui/labels.h"
 #include "gui/prompt.h"
 

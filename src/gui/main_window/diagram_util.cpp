@@ -1,8 +1,8 @@
-#include "gui/main_window_diagram_util.h"
+#include "gui/main_window/diagram_util.h"
 
 #include "core/diagrams.h"
 #include "gui/labels.h"
-#include "gui/main_window_tables_util.h"
+#include "gui/main_window/tables_util.h"
 #include "gui/typed_number.h"
 
 #include <QStringList>

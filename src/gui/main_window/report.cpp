@@ -8,7 +8,7 @@
 #include "core/version.h"
 #include "gui/humid_air_panel.h"
 #include "gui/labels.h"
-#include "gui/main_window_files.h"
+#include "gui/main_window/files.h"
 #include "gui/paths.h"
 #include "gui/plot_widget.h"
 #include "gui/prompt.h"

@@ -1,4 +1,4 @@
-#include "gui/humid_air_display.h"
+#include "gui/humid_air/display.h"
 
 namespace kelvaris::gui::humid_air {
 

@@ -12,7 +12,7 @@
 #include "gui/humid_air_panel.h"
 #include "gui/i18n.h"
 #include "gui/labels.h"
-#include "gui/main_window_files.h"
+#include "gui/main_window/files.h"
 #include "gui/number_spin_box.h"
 #include "gui/paths.h"
 #include "gui/plot_widget.h"

@@ -1,8 +1,8 @@
-#include "gui/main_window_tables_util.h"
+#include "gui/main_window/tables_util.h"
 
 #include "core/errors.h"
 #include "gui/labels.h"
-#include "gui/main_window_util.h"
+#include "gui/main_window/util.h"
 #include "gui/wait_cursor.h"
 
 #include <nlohmann/json.hpp>

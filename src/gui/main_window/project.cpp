@@ -9,8 +9,8 @@
 #include "gui/error_handler.h"
 #include "gui/humid_air_panel.h"
 #include "gui/labels.h"
-#include "gui/main_window_files.h"
-#include "gui/main_window_tables_util.h"
+#include "gui/main_window/files.h"
+#include "gui/main_window/tables_util.h"
 #include "gui/prompt.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "gui/main_window_files.h"
+#include "gui/main_window/files.h"
 
 #include "core/version.h"
 #include "gui/labels.h"

@@ -2,8 +2,8 @@
 // picture, and the pointer (double-click to add a point, the crosshair read-out).
 #include "gui/humid_air_panel.h"
 
-#include "gui/humid_air_display.h"
-#include "gui/humid_air_panel_ui.h"
+#include "gui/humid_air/display.h"
+#include "gui/humid_air/panel_ui.h"
 #include "gui/labels.h"
 #include "gui/plot_widget.h"
 #include "gui/prompt.h"
