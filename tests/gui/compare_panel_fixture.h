@@ -13,7 +13,7 @@
 #include "gui/prompt.h"
 #include "gui/table_export_host.h"
 #include "gui/ui_loader.h"
-#include "plot_widget_probe.h"
+#include "plot/widget_probe.h"
 #include "scripted_prompt.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Numbers typed into the real fields of the window, its humid-air and comparison tabs and the
 // heat-carrier dialog, key by key as a person types them, under the program's own locale and in
 // both languages: a decimal comma or point, an exponent, blanks, and texts that are refused.
-#include "main_window_fixture.h"
+#include "main_window/fixture.h"
 
 #include "gui/compare_panel.h"
 #include "gui/dialogs/heat_carrier_dialog.h"

@@ -1,0 +1,234 @@
+// Tab switching with its deferred drawings, and the diagram image commands of every tab, on the
+// real library and drawings.
+#include "fixture.h"
+
+#include "../../support/scratch_mount.h"
+#include "gui/compare_panel.h"
+#include "gui/humid_air_panel.h"
+#include "gui/plot_widget.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+using main_window_test::MainWindowTest;
+namespace gui = kelvaris::gui;
+namespace core = kelvaris::core;
+
+namespace {
+
+// Lets the zero-delay drawings run.
+void run_deferred() {
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+}
+
+const QString FILTER = QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)");
+
+// The fluid diagram, the humid-air chart and the comparison chart, each drawn on its tab.
+void draw_every_chart(MainWindow& w) {
+    w.draw_diagram();
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabHumidAir);
+    run_deferred(); // the humid-air chart
+    ASSERT_TRUE(w.ui.humidPanel->has_chart());
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabCompare);
+    w.ui.comparePanel->findChild<QPushButton*>(QStringLiteral("buttonCompare"))->click();
+    ASSERT_TRUE(w.ui.comparePanel->has_chart());
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, DiagramTabDrawsOnceWhenDueAndNotAgainUntilTheFluidChanges) {
+    // The library calls of one drawing, on a window that visits the tab once.
+    std::size_t one_drawing = 0;
+    {
+        core::CountingLibrary other(core::property_library());
+        core::Engine fresh(other);
+        MainWindow reference(fresh);
+        other.clear();
+        reference.ui.tabWidget->setCurrentWidget(reference.ui.tabDiagram);
+        run_deferred();
+        one_drawing = other.count();
+        ASSERT_TRUE(reference.diagram_result.has_value());
+    }
+    gui::settings()->clear();
+
+    MainWindow& w = window();
+    counting.clear();
+    // Three switches before the event loop runs: still one drawing.
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabDiagram);
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabState);
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabDiagram);
+    EXPECT_FALSE(w.diagram_result.has_value()); // drawn after the switch, not inside it
+    run_deferred();
+    ASSERT_TRUE(w.diagram_result.has_value());
+    EXPECT_FALSE(w._diagram_dirty);
+    EXPECT_EQ(counting.count(), one_drawing);
+
+    counting.clear();
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabTables);
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabDiagram);
+    run_deferred();
+    EXPECT_EQ(counting.count(), 0u);
+
+    // A fluid change on another tab draws nothing there, then once on the next visit.
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabState);
+    pick(QStringLiteral("HEOS::R134a"));
+    run_deferred();
+    EXPECT_FALSE(w.diagram_result.has_value());
+    EXPECT_TRUE(w._diagram_dirty);
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabDiagram);
+    run_deferred();
+    ASSERT_TRUE(w.diagram_result.has_value());
+    EXPECT_FALSE(w._diagram_dirty);
+    EXPECT_EQ(w._active_plot(), w.ui.plotWidget);
+
+    // On the diagram tab itself a fluid change shows the hint first, then the new diagram.
+    pick(QStringLiteral("HEOS::Water"));
+    EXPECT_FALSE(w.ui.plotWidget->has_plot());
+    run_deferred();
+    EXPECT_TRUE(w.ui.plotWidget->has_plot());
+    EXPECT_EQ(w.diagram_result->type, "ph");
+}
+
+TEST_F(MainWindowTest, HumidAirTabDrawsItsChartOnTheFirstVisit) {
+    MainWindow& w = window();
+    EXPECT_FALSE(w.ui.humidPanel->has_chart());
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabHumidAir);
+    run_deferred();
+    EXPECT_TRUE(w.ui.humidPanel->has_chart());
+    EXPECT_EQ(w._active_plot(), w.ui.humidPanel->findChild<PlotWidget*>(QStringLiteral("plotHa")));
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabCompare);
+    EXPECT_EQ(w._active_plot(), nullptr); // no comparison run yet, whatever else is drawn
+}
+
+TEST_F(MainWindowTest, DiagramSaveProposesTheFluidAndTypeAndRemembersTheFolder) {
+    MainWindow& w = window();
+    w.draw_diagram();
+    ASSERT_TRUE(w.diagram_result.has_value());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("water.png"));
+    prompt.file_answers = {path};
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabState); // any fluid tab saves the fluid diagram
+    w.save_diagram();
+    const auto saves = prompt.of_kind(QStringLiteral("save"));
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].title, QStringLiteral("Snimi dijagram"));
+    EXPECT_EQ(saves[0].text, FILTER);
+    EXPECT_EQ(saves[0].path, QDir(QDir::homePath()).filePath(QStringLiteral("Kelvaris_Water_ph.png")));
+    EXPECT_FALSE(QImage(path).isNull());
+    EXPECT_EQ(w.ui.statusbar->currentMessage(), QStringLiteral("Snimljeno: ") + path);
+
+    // The next dialog starts in the folder chosen last; a cancelled one changes nothing.
+    w.save_diagram();
+    const auto again = prompt.of_kind(QStringLiteral("save"));
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[1].path, QDir(dir.path()).filePath(QStringLiteral("Kelvaris_Water_ph.png")));
+    EXPECT_EQ(w.settings->value(QStringLiteral("io/last_dir")).toString(), dir.path());
+
+    // After a fluid change the old diagram is gone.
+    pick(QStringLiteral("HEOS::R134a"));
+    prompt.calls.clear();
+    w.save_diagram();
+    ASSERT_EQ(prompt.calls.size(), 1u);
+    EXPECT_EQ(prompt.calls[0].kind, QStringLiteral("information"));
+}
+
+TEST_F(MainWindowTest, ImageThatCannotBeWrittenIsReportedOnEveryTab) {
+    kelvaris::testing::ScratchMount disk(256);
+    if (!disk.skip_reason().empty())
+        GTEST_SKIP() << disk.skip_reason();
+    ASSERT_TRUE(disk.make_read_only());
+    MainWindow& w = window();
+    draw_every_chart(w);
+
+    for (QWidget* tab : {w.ui.tabDiagram, w.ui.tabHumidAir, w.ui.tabCompare}) {
+        SCOPED_TRACE(tab->objectName().toStdString());
+        w.ui.tabWidget->setCurrentWidget(tab);
+        run_deferred();
+        w.ui.statusbar->showMessage(QStringLiteral("before"));
+        prompt.calls.clear();
+        prompt.file_answers = {QString::fromStdString(disk.file("chart.png"))};
+        w.save_diagram();
+        const auto warnings = prompt.of_kind(QStringLiteral("warning"));
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].title, QStringLiteral("Kelvaris"));
+        EXPECT_TRUE(warnings[0].text.startsWith(QStringLiteral("Fajl nije snimljen:\n")));
+        EXPECT_TRUE(warnings[0].text.contains(QStringLiteral("Read-only file system")))
+            << warnings[0].text.toStdString();
+        EXPECT_EQ(w.ui.statusbar->currentMessage(), QStringLiteral("before"));
+    }
+}
+
+// A disk with a few kilobytes left: a vector picture of any tab's chart that does not fit is
+// reported with the system's reason, and the old picture stays as it was.
+TEST_F(MainWindowTest, VectorImageThatDoesNotFitIsReportedOnEveryTab) {
+    MainWindow& w = window();
+    draw_every_chart(w);
+    for (const char* ext : {"svg", "pdf"}) {
+        for (QWidget* tab : {w.ui.tabDiagram, w.ui.tabHumidAir, w.ui.tabCompare}) {
+            SCOPED_TRACE(ext + (" " + tab->objectName().toStdString()));
+            kelvaris::testing::ScratchMount disk(256);
+            if (!disk.skip_reason().empty())
+                GTEST_SKIP() << disk.skip_reason();
+            const QString path = QString::fromStdString(disk.file(std::string("chart.") + ext));
+            {
+                QFile old(path);
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+                old.write("old picture");
+            }
+            disk.fill(4);
+            w.ui.tabWidget->setCurrentWidget(tab);
+            run_deferred();
+            w.ui.statusbar->showMessage(QStringLiteral("before"));
+            prompt.calls.clear();
+            prompt.file_answers = {path};
+            w.save_diagram();
+            const auto warnings = prompt.of_kind(QStringLiteral("warning"));
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0].text, QStringLiteral("Fajl nije snimljen:\n") + path +
+                                            QStringLiteral(": No space left on device"));
+            EXPECT_EQ(w.ui.statusbar->currentMessage(), QStringLiteral("before"));
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), QByteArray("old picture"));
+        }
+    }
+}
+
+TEST_F(MainWindowTest, DiagramCopyPutsThePictureOnTheClipboard) {
+    MainWindow& w = window();
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabDiagram);
+    run_deferred();
+    QGuiApplication::clipboard()->clear();
+    w.copy_diagram();
+    EXPECT_TRUE(prompt.calls.empty());
+    EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+    EXPECT_EQ(w.ui.statusbar->currentMessage(), QStringLiteral("Dijagram je kopiran."));
+
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabCompare); // a fluid diagram exists, no comparison
+    w.copy_diagram();
+    ASSERT_EQ(prompt.calls.size(), 1u);
+    EXPECT_EQ(prompt.calls[0].text, QStringLiteral("Na ovoj kartici nema nacrtanog dijagrama."));
+}
+
+TEST_F(MainWindowTest, HumidAirChartSaveProposesItsOwnName) {
+    MainWindow& w = window();
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabHumidAir);
+    run_deferred();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("humid.svg"));
+    prompt.file_answers = {path};
+    w.save_diagram();
+    const auto saves = prompt.of_kind(QStringLiteral("save"));
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_TRUE(saves[0].path.endsWith(QStringLiteral("/Kelvaris_vlazan_vazduh.png")));
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(w.ui.statusbar->currentMessage(), QStringLiteral("Snimljeno: ") + path);
+}
