@@ -9,7 +9,7 @@
 #include "gui/humid_air_panel.h"
 #include "gui/main_window.h"
 
-#include "bench_humid_items.h"
+#include "humid_air/bench_items.h"
 #include "bench_timing.h"
 #include "bench_window.h"
 

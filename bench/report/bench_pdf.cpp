@@ -4,7 +4,7 @@
 #include "core/report_pdf.h"
 #include "core/units.h"
 
-#include "bench_app.h"
+#include "../bench_app.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "core/humid_air.h"
 #include "core/properties.h"
 
-#include "bench_timing.h"
+#include "../bench_timing.h"
 
 #include <benchmark/benchmark.h>
 

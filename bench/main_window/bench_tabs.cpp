@@ -11,9 +11,9 @@
 #include "gui/paths.h"
 #include "gui/plot_widget.h"
 
-#include "bench_app.h"
-#include "bench_timing.h"
-#include "bench_window.h"
+#include "../bench_app.h"
+#include "../bench_timing.h"
+#include "../bench_window.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 #include "core/units.h"
 #include "gui/plot_widget.h"
 
-#include "bench_app.h"
+#include "../bench_app.h"
 
 #include <benchmark/benchmark.h>
 

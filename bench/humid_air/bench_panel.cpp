@@ -12,8 +12,8 @@
 
 #include "gui/paths.h"
 
-#include "bench_app.h"
-#include "bench_humid_items.h"
+#include "../bench_app.h"
+#include "bench_items.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,8 +6,8 @@
 #include "gui/main_window.h"
 #include "gui/paths.h"
 
-#include "bench_timing.h"
-#include "bench_window.h"
+#include "../bench_timing.h"
+#include "../bench_window.h"
 
 #include <benchmark/benchmark.h>
 
