@@ -6,14 +6,14 @@
 //
 // One class, its methods spread over files by concern:
 //   main_window.cpp           construction, geometry and close
-//   main_window_frame.cpp     static set-up, signal wiring, language menu, tabs, diagram images
-//   main_window_units.cpp     unit helpers, input spin boxes, the display-unit change
-//   main_window_fluid.cpp     fluid list and filter, current fluid and fraction, basic data
-//   main_window_state.cpp     input pair and inputs, state calculation, state table, status bar
-//   main_window_tables.cpp    the table tab
-//   main_window_diagram.cpp   the diagram tab
-//   main_window_project.cpp   the unsaved-changes mark, the window title, the project commands
-//   main_window_report.cpp    the PDF reports of the fluid tabs and the humid-air tab
+//   main_window/frame.cpp     static set-up, signal wiring, language menu, tabs, diagram images
+//   main_window/units.cpp     unit helpers, input spin boxes, the display-unit change
+//   main_window/fluid.cpp     fluid list and filter, current fluid and fraction, basic data
+//   main_window/state.cpp     input pair and inputs, state calculation, state table, status bar
+//   main_window/tables.cpp    the table tab
+//   main_window/diagram.cpp   the diagram tab
+//   main_window/project.cpp   the unsaved-changes mark, the window title, the project commands
+//   main_window/report.cpp    the PDF reports of the fluid tabs and the humid-air tab
 // The methods are declared in one fixed order; helpers and handlers begin with an underscore.
 
 #include "core/diagrams.h"
@@ -149,7 +149,7 @@ public:
     void _setup_language_menu();
     void _change_language(const QString& code);
 
-    // --- unit helpers (main_window_units.cpp) -------------------------------------------------
+    // --- unit helpers (main_window/units.cpp) -------------------------------------------------
     // Display unit of a property key's quantity ("R" counts as specific energy).
     QString unit(std::string_view key) const;
     // SI -> display unit of the key; none stays none, NaN stays NaN.
@@ -164,7 +164,7 @@ public:
     QString _label(std::string_view key) const;
     QString _axis_label(std::string_view key) const;
 
-    // --- fluid list, current fluid, basic data (main_window_fluid.cpp) ----------------------
+    // --- fluid list, current fluid, basic data (main_window/fluid.cpp) ----------------------
     void _populate_fluids();
     void _on_fluid_item(QListWidgetItem* item, QListWidgetItem* prev = nullptr);
     bool _select_fluid_id(const QString& fluid_id);
@@ -175,7 +175,7 @@ public:
     QString _fluid_title() const;
     void _show_info();
 
-    // --- input pair, state calculation and display (main_window_state.cpp) -----------------
+    // --- input pair, state calculation and display (main_window/state.cpp) -----------------
     void _fill_pairs();
     void _on_pair_changed(bool keep_values = false);
     std::optional<double> _guess_input(std::string_view key);
@@ -188,13 +188,13 @@ public:
     kelvaris::gui::StateRows _state_rows() const;
     void _copy_state();
 
-    // --- table tab (main_window_tables.cpp) --------------------------------------------------
+    // --- table tab (main_window/tables.cpp) --------------------------------------------------
     void _fill_table_kinds();
     kelvaris::gui::TableDefaults _table_defaults(std::string_view kind) const;
     static double _nice_step(double span, int n);
     void _on_table_kind();
     // SI-to-display factor of a quantity's current unit, without the offset (a difference
-    // converts with it alone, through core::delta_from_si; main_window_units.cpp).
+    // converts with it alone, through core::delta_from_si; main_window/units.cpp).
     double units_factor(std::string_view quantity) const;
     std::vector<std::string> _checked_columns() const;
     void generate_table();
@@ -207,7 +207,7 @@ public:
     void export_csv();
     void _copy_table();
 
-    // --- diagram tab (main_window_diagram.cpp) -----------------------------------------------
+    // --- diagram tab (main_window/diagram.cpp) -----------------------------------------------
     void _fill_diagram_types();
     kelvaris::gui::FamilyChecks _family_checks() const;
     void _on_diagram_type();
@@ -231,7 +231,7 @@ public:
     void _on_diagram_point(double x, double y);
     void _on_cursor(const QString& text);
 
-    // --- tabs and diagram images (main_window_frame.cpp) --------------------------------------
+    // --- tabs and diagram images (main_window/frame.cpp) --------------------------------------
     bool _humid_active() const;
     bool _compare_active() const;
     PlotWidget* _active_plot() const;
@@ -239,14 +239,14 @@ public:
     void _on_tab(int index = 0);
     void save_diagram();
 
-    // --- reports (main_window_report.cpp) ------------------------------------------------------
+    // --- reports (main_window/report.cpp) ------------------------------------------------------
     void report_pdf();
     void _report_humid();
 
-    // --- display units (main_window_units.cpp) ------------------------------------------------
+    // --- display units (main_window/units.cpp) ------------------------------------------------
     void edit_units();
 
-    // --- project state (main_window_project.cpp) ----------------------------------------------
+    // --- project state (main_window/project.cpp) ----------------------------------------------
     void _mark_dirty();
     void _update_title();
     nlohmann::ordered_json _project_data() const;
