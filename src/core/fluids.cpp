@@ -1,8 +1,8 @@
 #include "core/fluids.h"
 
 #include "core/coolprop.h"
+#include "core/engine.h"
 #include "core/errors.h"
-#include "core/properties.h"
 
 #include <algorithm>
 #include <array>

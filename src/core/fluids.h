@@ -2,6 +2,8 @@
 // Fluids: the descriptor that names a fluid, the library fluid string, the thin wrappers over
 // the property library, the basic data of a fluid and the fluid catalogue.
 
+#include "core/engine.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -12,9 +14,6 @@
 namespace kelvaris::core {
 
 class PropertyLibrary;
-class Engine;
-Engine& default_engine(); // core/properties.h: every function here that reaches the library
-                          // takes the engine as its last argument
 
 // Names a fluid everywhere. A typed record always has a name, so "a descriptor without a name"
 // cannot occur; an empty name simply gives a fluid string the library refuses.

@@ -10,6 +10,8 @@
 // std::invalid_argument. Every operation that reaches the library takes the engine as its last
 // argument; nothing is kept between calls.
 
+#include "core/engine.h"
+
 #include <array>
 #include <map>
 #include <optional>
@@ -17,11 +19,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace kelvaris::core {
-class Engine;
-Engine& default_engine(); // core/properties.h
-} // namespace kelvaris::core
 
 namespace kelvaris::core::humid_air {
 
