@@ -204,6 +204,11 @@ std::vector<IsolineSegment> segments_isobar(const FluidDescriptor& fluid, double
     const auto [TL, TV] = *sat;
 
     std::vector<IsolineSegment> segs;
+    // The single-phase segments stop just short of the saturation line, where a (T, P) state
+    // is ill-defined; the two-phase segment supplies the saturated states themselves. The
+    // margin is a tenth of the isotherm's: along the saturation line ln p changes about ten
+    // times as fast as ln T (d ln p / d ln T is 7 to 13 for water, refrigerants and nitrogen
+    // between 1 and 10 bar), so both stop about as far from the line.
     if (TL * 0.9999999 > tlo)
         segs.push_back({"T", linspace(tlo, std::min(TL * 0.9999999, thi), N_SEG), {}, "P", P});
     // (Q, P) works for mixtures as well, so isobars need no bisection.
