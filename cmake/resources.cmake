@@ -12,11 +12,9 @@ add_custom_target(kelvaris_resources ALL
   VERBATIM)
 
 file(GLOB KELVARIS_TS_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/i18n/*.ts")
-if(KELVARIS_TS_FILES)
-  set_source_files_properties(${KELVARIS_TS_FILES} PROPERTIES
-    OUTPUT_LOCATION "${KELVARIS_BIN_DIR}/resources/i18n")
-  qt_add_lrelease(kelvaris_resources TS_FILES ${KELVARIS_TS_FILES} QM_FILES_OUTPUT_VARIABLE KELVARIS_QM_FILES)
-endif()
+set_source_files_properties(${KELVARIS_TS_FILES} PROPERTIES
+  OUTPUT_LOCATION "${KELVARIS_BIN_DIR}/resources/i18n")
+qt_add_lrelease(kelvaris_resources TS_FILES ${KELVARIS_TS_FILES} QM_FILES_OUTPUT_VARIABLE KELVARIS_QM_FILES)
 
 # The author and the support address are written into rich text (the about dialog) and into the
 # error box's message; markup characters would break both.
