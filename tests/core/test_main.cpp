@@ -1,5 +1,7 @@
 // Entry of the calculation-layer tests. The property library is the real one; it starts on
 // first use.
+#include "../support/skip_report.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -7,5 +9,5 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     std::setlocale(LC_ALL, "C");
-    return RUN_ALL_TESTS();
+    return kelvaris::test_support::exit_status(RUN_ALL_TESTS());
 }

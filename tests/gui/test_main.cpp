@@ -1,4 +1,6 @@
 // Entry of the interface tests: one QApplication on the offscreen platform for the whole run.
+#include "../support/skip_report.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,5 +13,5 @@ int main(int argc, char** argv) {
     // QApplication sets LC_ALL from the environment; numbers must not depend on it.
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return kelvaris::test_support::exit_status(RUN_ALL_TESTS());
 }
