@@ -368,12 +368,19 @@ void PlotWidget::hide_crosshair() {
         crossLayer_->replot();
 }
 
-// Draws at the widget's real size now, so that limits, layout and pixel mapping are final.
-void PlotWidget::draw_now() {
+// Lays the plot out at the widget's real size now, so that limits, layout and pixel mapping are
+// final. Nothing is drawn: the queued replot that follows draws once, after the same layout
+// passes (a drawing here would be thrown away, and it costs as much as the final one).
+void PlotWidget::lay_out_now() {
     if (layout())
         layout()->activate();
     plot_->setViewport(plot_->rect());
-    plot_->replot(QCustomPlot::rpImmediateRefresh);
+    // What the library's replot does before it draws: the layout's three passes, then the
+    // legend seeks its place as after every layout.
+    for (const auto phase : {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins,
+                             QCPLayoutElement::upLayout})
+        plot_->plotLayout()->update(phase);
+    place_legend();
 }
 
 QCPLayer* PlotWidget::layer_for(double z) {
@@ -659,7 +666,7 @@ void PlotWidget::plot_diagram(const core::DiagramData& diagram, const core::Unit
     unitText_ = {QString::fromStdString(xu), QString::fromStdString(yu)};
     snap_ = diagram.type == "prop_t";
     axisText_ = {opts.x_symbol, opts.y_symbol};
-    // Texts go in before any measuring draw, so labels are placed in the final layout.
+    // Texts go in before the measuring layout, so labels are placed in the final layout.
     set_title_and_labels(opts.title, opts.x_label, opts.y_label);
     if (snap_)
         plot_prop_t(diagram, units, opts);
@@ -671,7 +678,7 @@ void PlotWidget::plot_diagram(const core::DiagramData& diagram, const core::Unit
     fit_axes(true, true);
     // Labels go last: measured in the final view, with the legend in its place.
     if (!snap_ && opts.labels) {
-        draw_now();
+        lay_out_now();
         label_isolines(diagram.isolines, units);
     }
     home_ = Limits{limits_of(plot_->xAxis), limits_of(plot_->yAxis)};
@@ -880,14 +887,14 @@ void PlotWidget::plot_generic(const ChartSpec& chart) {
     }
     set_title_and_labels(chart.title, chart.x_label, chart.y_label);
     fit_axes(!chart.xlim, !chart.ylim);
-    // The legend is laid out by the measuring draw, so the curve texts can keep clear of it.
+    // The legend is laid out by the measuring layout, so the curve texts can keep clear of it.
     for (std::size_t i = 0; i < chart.curves.size(); ++i)
         if (!chart.curves[i].legend.isEmpty()) {
             drawn[i]->setName(chart.curves[i].legend);
             drawn[i]->addToLegend();
         }
     show_legend(8, true, Qt::AlignTop | Qt::AlignLeft);
-    draw_now();
+    lay_out_now();
     place_curve_texts(chart.curves);
 
     const QColor state = colour(kelvaris::gui::STATE_COLOR);

@@ -185,7 +185,7 @@ private:
     void new_axes();
     void style_axes();
     void hide_crosshair();
-    void draw_now();
+    void lay_out_now();
     QCPLayer* layer_for(double z);
     QCPCurve* add_line(const std::vector<double>& x, const std::vector<double>& y,
                        const QColor& color, double width_pt, double z);
