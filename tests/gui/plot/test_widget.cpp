@@ -329,6 +329,24 @@ TEST_F(Drawing, GenericChartTextsArrowsPointsAndLegend) {
     EXPECT_FALSE(plot()->legend->visible());
 }
 
+// The texts along the lines are placed in the final layout without a drawing of their own: a
+// labelled diagram or chart is drawn once, by its queued redraw, with its texts.
+TEST_F(Drawing, ALabelledDrawingIsDrawnOnce) {
+    Probe::settle();
+    QSignalSpy redraws(plot(), &QCustomPlot::afterReplot);
+    w->plot_diagram(ph_diagram(), units(), {});
+    EXPECT_FALSE(Probe::texts_at(*w, 7).empty());
+    EXPECT_EQ(redraws.count(), 0);
+    Probe::settle();
+    EXPECT_EQ(redraws.count(), 1);
+
+    redraws.clear();
+    w->plot_generic(generic_chart());
+    EXPECT_EQ(Probe::texts_at(*w, 7).size(), 4u);
+    Probe::settle();
+    EXPECT_EQ(redraws.count(), 1);
+}
+
 // One drawing leaks nothing into the next: log axes, legend, title, marker, home view.
 TEST_F(Drawing, EachDrawingStartsFromAClearFigure) {
     PlotOptions opts;
