@@ -40,22 +40,12 @@ namespace core = kelvaris::core;
 namespace kelvaris::gui {
 
 void MainWindowUi::bind(const QWidget* window) {
-#define KELVARIS_UI_BIND(type, name) name = ui_child<type>(window, u## #name);
-    KELVARIS_MAIN_WINDOW_CHILDREN(KELVARIS_UI_BIND)
-#undef KELVARIS_UI_BIND
+    KELVARIS_UI_BIND_CHILDREN(KELVARIS_MAIN_WINDOW_CHILDREN, window);
     // The state display writes its cells into six columns and two of their header items.
     for (int c = 0; c < 6; ++c)
         if (tableState->columnCount() != 6 || !tableState->horizontalHeaderItem(c))
             throw std::runtime_error("layout main_window: tableState needs six columns with a "
                                      "header item each");
-}
-
-const std::array<LayoutChild, MAIN_WINDOW_CHILD_COUNT>& main_window_children() {
-#define KELVARIS_UI_ENTRY(type, name) LayoutChild{#type, #name},
-    static const std::array<LayoutChild, MAIN_WINDOW_CHILD_COUNT> children = {
-        {KELVARIS_MAIN_WINDOW_CHILDREN(KELVARIS_UI_ENTRY)}};
-#undef KELVARIS_UI_ENTRY
-    return children;
 }
 
 } // namespace kelvaris::gui

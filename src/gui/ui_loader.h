@@ -4,7 +4,8 @@
 // widget classes named in the layout are made from a registry (the number field
 // "NumberSpinBox" is always known), and slots named on_<object>_<signal> are connected.
 // Afterwards `ui_child<T>(instance, name)` gives typed access to every named widget, layout and
-// action of the form and fails loudly when one is missing or has another class.
+// action of the form and fails loudly when one is missing or has another class; the windows
+// bind the children their code uses once, through the lists of "gui/ui_binding.h".
 
 #include <QString>
 #include <QStringView>

@@ -1,7 +1,9 @@
 #pragma once
-// The named children of the main window's layout "main_window", bound once after loading. The
-// one list below drives both the bind step (a missing or mistyped child fails the start with
-// the layout's name) and the layout test, so code and layout cannot drift apart silently.
+// The named children of the main window's layout "main_window", bound once after loading
+// (see gui/ui_binding.h). Besides the children, the bind step checks that the state table has
+// its six header items.
+
+#include "gui/ui_binding.h"
 
 #include <array>
 #include <string_view>
@@ -167,17 +169,7 @@ class QWidget;
 
 namespace kelvaris::gui {
 
-// Typed pointers to the window's children, named as in the layout.
-struct MainWindowUi {
-#define KELVARIS_UI_MEMBER(type, name) type* name = nullptr;
-    KELVARIS_MAIN_WINDOW_CHILDREN(KELVARIS_UI_MEMBER)
-#undef KELVARIS_UI_MEMBER
-
-    // Looks every child up in the layout loaded into `window`. Throws std::runtime_error naming
-    // the layout and the child when one is missing or of another class, and when the state
-    // table lacks one of its six header items.
-    void bind(const QWidget* window);
-};
+KELVARIS_UI_STRUCT(MainWindowUi, KELVARIS_MAIN_WINDOW_CHILDREN);
 
 // The spins of the diagram's manual window with the key each shows: Tmin, Tmax, Pmin, Pmax.
 struct WindowSpin {
@@ -187,16 +179,5 @@ struct WindowSpin {
 inline std::array<WindowSpin, 4> diagram_window_spins(const MainWindowUi& ui) {
     return {{{ui.spinTmin, "T"}, {ui.spinTmax, "T"}, {ui.spinPmin, "P"}, {ui.spinPmax, "P"}}};
 }
-
-// (class name, object name) of every child the bind step requires, in list order.
-struct LayoutChild {
-    std::string_view class_name;
-    std::string_view object_name;
-};
-#define KELVARIS_UI_COUNT(type, name) +1
-inline constexpr std::size_t MAIN_WINDOW_CHILD_COUNT =
-    0 KELVARIS_MAIN_WINDOW_CHILDREN(KELVARIS_UI_COUNT);
-#undef KELVARIS_UI_COUNT
-const std::array<LayoutChild, MAIN_WINDOW_CHILD_COUNT>& main_window_children();
 
 } // namespace kelvaris::gui

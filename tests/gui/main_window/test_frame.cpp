@@ -55,7 +55,7 @@ void on_modal(Body body) {
 
 TEST_F(MainWindowTest, LayoutHasEveryNamedChildWithItsClass) {
     MainWindow& w = window();
-    for (const gui::LayoutChild& child : gui::main_window_children()) {
+    for (const gui::LayoutChild& child : gui::MainWindowUi::CHILDREN) {
         const QString name = QString::fromLatin1(child.object_name.data(),
                                                  qsizetype(child.object_name.size()));
         SCOPED_TRACE(name.toStdString());
