@@ -31,64 +31,10 @@ namespace core = kelvaris::core;
 namespace gui = kelvaris::gui;
 namespace ha = kelvaris::core::humid_air;
 using gui::guard;
-using gui::ui_child;
 
-HumidAirPanel::Ui::Ui(const QWidget* f)
-    : radioPressure(ui_child<QRadioButton>(f, u"radioPressure")),
-      radioAltitude(ui_child<QRadioButton>(f, u"radioAltitude")),
-      spinHaP(ui_child<QDoubleSpinBox>(f, u"spinHaP")),
-      labelHaPUnit(ui_child<QLabel>(f, u"labelHaPUnit")),
-      spinHaAlt(ui_child<QDoubleSpinBox>(f, u"spinHaAlt")),
-      labelHaPInfo(ui_child<QLabel>(f, u"labelHaPInfo")),
-      comboHaPair(ui_child<QComboBox>(f, u"comboHaPair")),
-      labelHaIn1(ui_child<QLabel>(f, u"labelHaIn1")),
-      labelHaIn2(ui_child<QLabel>(f, u"labelHaIn2")),
-      spinHaIn1(ui_child<QDoubleSpinBox>(f, u"spinHaIn1")),
-      spinHaIn2(ui_child<QDoubleSpinBox>(f, u"spinHaIn2")),
-      labelHaUnit1(ui_child<QLabel>(f, u"labelHaUnit1")),
-      labelHaUnit2(ui_child<QLabel>(f, u"labelHaUnit2")),
-      buttonHaAddPoint(ui_child<QPushButton>(f, u"buttonHaAddPoint")),
-      comboProcess(ui_child<QComboBox>(f, u"comboProcess")),
-      comboFromPoint(ui_child<QComboBox>(f, u"comboFromPoint")),
-      labelFromPoint2(ui_child<QLabel>(f, u"labelFromPoint2")),
-      comboFromPoint2(ui_child<QComboBox>(f, u"comboFromPoint2")),
-      labelParam1(ui_child<QLabel>(f, u"labelParam1")),
-      spinParam1(ui_child<QDoubleSpinBox>(f, u"spinParam1")),
-      labelParam1Unit(ui_child<QLabel>(f, u"labelParam1Unit")),
-      labelParam2(ui_child<QLabel>(f, u"labelParam2")),
-      spinParam2(ui_child<QDoubleSpinBox>(f, u"spinParam2")),
-      labelParam2Unit(ui_child<QLabel>(f, u"labelParam2Unit")),
-      labelFlow(ui_child<QLabel>(f, u"labelFlow")),
-      spinFlow(ui_child<QDoubleSpinBox>(f, u"spinFlow")),
-      labelFlowUnit(ui_child<QLabel>(f, u"labelFlowUnit")),
-      labelFlow2(ui_child<QLabel>(f, u"labelFlow2")),
-      spinFlow2(ui_child<QDoubleSpinBox>(f, u"spinFlow2")),
-      labelFlow2Unit(ui_child<QLabel>(f, u"labelFlow2Unit")),
-      buttonAddProcess(ui_child<QPushButton>(f, u"buttonAddProcess")),
-      buttonHaDeleteLast(ui_child<QPushButton>(f, u"buttonHaDeleteLast")),
-      buttonHaClear(ui_child<QPushButton>(f, u"buttonHaClear")),
-      tabsHaTables(ui_child<QTabWidget>(f, u"tabsHaTables")),
-      tableHaPoints(ui_child<QTableWidget>(f, u"tableHaPoints")),
-      tableHaProcesses(ui_child<QTableWidget>(f, u"tableHaProcesses")),
-      buttonHaCopy(ui_child<QPushButton>(f, u"buttonHaCopy")),
-      comboChart(ui_child<QComboBox>(f, u"comboChart")),
-      spinHaTmin(ui_child<QDoubleSpinBox>(f, u"spinHaTmin")),
-      spinHaTmax(ui_child<QDoubleSpinBox>(f, u"spinHaTmax")),
-      labelHaTUnit(ui_child<QLabel>(f, u"labelHaTUnit")),
-      spinHaWmax(ui_child<QDoubleSpinBox>(f, u"spinHaWmax")),
-      labelHaWUnit(ui_child<QLabel>(f, u"labelHaWUnit")),
-      checkHaRH(ui_child<QCheckBox>(f, u"checkHaRH")),
-      checkHaH(ui_child<QCheckBox>(f, u"checkHaH")),
-      checkHaT(ui_child<QCheckBox>(f, u"checkHaT")),
-      checkHaV(ui_child<QCheckBox>(f, u"checkHaV")),
-      checkHaTwb(ui_child<QCheckBox>(f, u"checkHaTwb")),
-      checkHaLabels(ui_child<QCheckBox>(f, u"checkHaLabels")),
-      buttonHaDraw(ui_child<QPushButton>(f, u"buttonHaDraw")),
-      buttonHaReset(ui_child<QPushButton>(f, u"buttonHaReset")),
-      buttonHaSave(ui_child<QPushButton>(f, u"buttonHaSave")),
-      plotHa(ui_child<PlotWidget>(f, u"plotHa")),
-      splitterHa(ui_child<QSplitter>(f, u"splitterHa")),
-      labelHaMessage(ui_child<QLabel>(f, u"labelHaMessage")) {}
+void gui::HumidAirPanelUi::bind(const QWidget* form) {
+    KELVARIS_UI_BIND_CHILDREN(KELVARIS_HUMID_AIR_PANEL_CHILDREN, form);
+}
 
 namespace {
 
@@ -110,18 +56,18 @@ HumidAirPanel::HumidAirPanel(QWidget* parent, gui::EngineRef engine)
     : QWidget(parent), engine_(engine) {
     gui::load_ui(QStringLiteral("humid_air_panel"), this,
                  {gui::custom_widget<PlotWidget>(QStringLiteral("PlotWidget"))});
-    ui_ = std::make_unique<Ui>(this);
+    ui.bind(this);
     settings_ = gui::settings();
     units_ = core::resolve_units(std::nullopt);
 
-    fill_combo(ui_->comboHaPair, gui::labels::ha_pair_names());
-    fill_combo(ui_->comboProcess, gui::labels::process_names());
-    fill_combo(ui_->comboChart, gui::labels::chart_names());
-    setup_table(ui_->tableHaPoints);
-    setup_table(ui_->tableHaProcesses);
-    ui_->splitterHa->setSizes({620, 220});
-    ui_->labelHaMessage->hide();
-    ui_->plotHa->set_info_provider([this](double x, double y) { return crosshair_info(x, y); });
+    fill_combo(ui.comboHaPair, gui::labels::ha_pair_names());
+    fill_combo(ui.comboProcess, gui::labels::process_names());
+    fill_combo(ui.comboChart, gui::labels::chart_names());
+    setup_table(ui.tableHaPoints);
+    setup_table(ui.tableHaProcesses);
+    ui.splitterHa->setSizes({620, 220});
+    ui.labelHaMessage->hide();
+    ui.plotHa->set_info_provider([this](double x, double y) { return crosshair_info(x, y); });
     show_placeholder();
     connect_signals();
     restore();
@@ -130,54 +76,53 @@ HumidAirPanel::HumidAirPanel(QWidget* parent, gui::EngineRef engine)
 HumidAirPanel::~HumidAirPanel() {
     // The children outlive the members: none may call back into a half-destroyed panel (a
     // focused spin box reports its end of editing while it is deleted).
-    ui_->plotHa->set_info_provider({});
+    ui.plotHa->set_info_provider({});
     gui::disconnect_children(this);
 }
 
 void HumidAirPanel::connect_signals() {
-    Ui& u = *ui_;
     auto slot = [this](const char* context, void (HumidAirPanel::*method)()) {
         return guard(context, [this, method] { (this->*method)(); });
     };
-    connect(u.radioPressure, &QRadioButton::toggled, this,
+    connect(ui.radioPressure, &QRadioButton::toggled, this,
             slot("HumidAirPanel: pressure mode", &HumidAirPanel::on_pressure_mode));
-    connect(u.spinHaP, &QDoubleSpinBox::editingFinished, this,
+    connect(ui.spinHaP, &QDoubleSpinBox::editingFinished, this,
             slot("HumidAirPanel: pressure", &HumidAirPanel::on_pressure_changed));
-    connect(u.spinHaAlt, &QDoubleSpinBox::editingFinished, this,
+    connect(ui.spinHaAlt, &QDoubleSpinBox::editingFinished, this,
             slot("HumidAirPanel: altitude", &HumidAirPanel::on_pressure_changed));
-    connect(u.comboHaPair, &QComboBox::currentIndexChanged, this,
+    connect(ui.comboHaPair, &QComboBox::currentIndexChanged, this,
             slot("HumidAirPanel: input pair", &HumidAirPanel::setup_point_inputs));
-    connect(u.buttonHaAddPoint, &QPushButton::clicked, this,
+    connect(ui.buttonHaAddPoint, &QPushButton::clicked, this,
             slot("HumidAirPanel: add point", &HumidAirPanel::add_point));
-    connect(u.comboProcess, &QComboBox::currentIndexChanged, this,
+    connect(ui.comboProcess, &QComboBox::currentIndexChanged, this,
             slot("HumidAirPanel: process type", &HumidAirPanel::setup_process_inputs));
-    connect(u.comboFromPoint, &QComboBox::currentIndexChanged, this,
+    connect(ui.comboFromPoint, &QComboBox::currentIndexChanged, this,
             slot("HumidAirPanel: inlet point", &HumidAirPanel::process_defaults));
-    connect(u.comboFromPoint2, &QComboBox::currentIndexChanged, this,
+    connect(ui.comboFromPoint2, &QComboBox::currentIndexChanged, this,
             slot("HumidAirPanel: second inlet", &HumidAirPanel::flow_defaults));
-    connect(u.buttonAddProcess, &QPushButton::clicked, this,
+    connect(ui.buttonAddProcess, &QPushButton::clicked, this,
             slot("HumidAirPanel: add process", &HumidAirPanel::add_process));
-    connect(u.comboChart, &QComboBox::currentIndexChanged, this,
+    connect(ui.comboChart, &QComboBox::currentIndexChanged, this,
             slot("HumidAirPanel: chart type", &HumidAirPanel::on_chart_type));
-    connect(u.buttonHaDraw, &QPushButton::clicked, this,
+    connect(ui.buttonHaDraw, &QPushButton::clicked, this,
             slot("HumidAirPanel: draw", &HumidAirPanel::draw_chart));
-    connect(u.buttonHaReset, &QPushButton::clicked, u.plotHa,
-            guard("HumidAirPanel: reset view", [plot = u.plotHa] { plot->reset_view(); }));
-    connect(u.buttonHaSave, &QPushButton::clicked, this,
+    connect(ui.buttonHaReset, &QPushButton::clicked, ui.plotHa,
+            guard("HumidAirPanel: reset view", [plot = ui.plotHa] { plot->reset_view(); }));
+    connect(ui.buttonHaSave, &QPushButton::clicked, this,
             guard("HumidAirPanel: save chart", [this] { save_chart(); }));
-    connect(u.buttonHaDeleteLast, &QPushButton::clicked, this,
+    connect(ui.buttonHaDeleteLast, &QPushButton::clicked, this,
             slot("HumidAirPanel: delete last", &HumidAirPanel::delete_last));
-    connect(u.buttonHaClear, &QPushButton::clicked, this,
+    connect(ui.buttonHaClear, &QPushButton::clicked, this,
             slot("HumidAirPanel: clear", &HumidAirPanel::clear_all));
-    connect(u.buttonHaCopy, &QPushButton::clicked, this,
+    connect(ui.buttonHaCopy, &QPushButton::clicked, this,
             slot("HumidAirPanel: copy", &HumidAirPanel::copy_tables));
     // Queued: adding the point redraws the chart, which must not happen inside the widget's
     // own double-click handler.
-    connect(u.plotHa, &PlotWidget::pointDoubleClicked, this,
+    connect(ui.plotHa, &PlotWidget::pointDoubleClicked, this,
             guard("HumidAirPanel: chart point", [this](double x, double y) { on_chart_point(x, y); }),
             Qt::QueuedConnection);
-    for (QCheckBox* box : {u.checkHaRH, u.checkHaH, u.checkHaT, u.checkHaV, u.checkHaTwb,
-                           u.checkHaLabels})
+    for (QCheckBox* box : {ui.checkHaRH, ui.checkHaH, ui.checkHaT, ui.checkHaV, ui.checkHaTwb,
+                           ui.checkHaLabels})
         connect(box, &QCheckBox::toggled, this,
                 slot("HumidAirPanel: chart lines", &HumidAirPanel::redraw_if_shown));
 }
@@ -185,12 +130,12 @@ void HumidAirPanel::connect_signals() {
 void HumidAirPanel::set_units(const std::optional<core::UnitChoice>& units) {
     const double old_p = pressure(); // under the units still in force
     units_ = core::resolve_units(units);
-    setup_spin(ui_->spinHaP, "pressure");
+    setup_spin(ui.spinHaP, "pressure");
     const std::string& up = units_["pressure"];
-    ui_->labelHaPUnit->setText(QString::fromStdString(up));
+    ui.labelHaPUnit->setText(QString::fromStdString(up));
     {
-        const QSignalBlocker block(ui_->spinHaP);
-        ui_->spinHaP->setValue(core::from_si(old_p, "pressure", up));
+        const QSignalBlocker block(ui.spinHaP);
+        ui.spinHaP->setValue(core::from_si(old_p, "pressure", up));
     }
     setup_point_inputs();
     setup_process_inputs();
@@ -231,12 +176,12 @@ void HumidAirPanel::set_spin(QDoubleSpinBox* spin, HaKey key, std::optional<doub
 }
 
 void HumidAirPanel::message(const QString& text) {
-    ui_->labelHaMessage->setText(text);
-    ui_->labelHaMessage->setVisible(!text.isEmpty());
+    ui.labelHaMessage->setText(text);
+    ui.labelHaMessage->setVisible(!text.isEmpty());
 }
 
 void HumidAirPanel::show_placeholder() {
-    ui_->plotHa->show_message(tr("Dodaj tačku ili klikni „Nacrtaj“."));
+    ui.plotHa->show_message(tr("Dodaj tačku ili klikni „Nacrtaj“."));
 }
 
 void HumidAirPanel::error(const core::FluidError& e) {
@@ -246,9 +191,9 @@ void HumidAirPanel::error(const core::FluidError& e) {
 // --- air pressure and restored settings ------------------------------------------------------
 
 double HumidAirPanel::pressure() const {
-    if (ui_->radioAltitude->isChecked())
-        return ha::pressure_from_altitude(ui_->spinHaAlt->value());
-    return core::to_si(ui_->spinHaP->value(), "pressure", units_["pressure"]);
+    if (ui.radioAltitude->isChecked())
+        return ha::pressure_from_altitude(ui.spinHaAlt->value());
+    return core::to_si(ui.spinHaP->value(), "pressure", units_["pressure"]);
 }
 
 QString HumidAirPanel::pressure_text() const {
@@ -258,29 +203,29 @@ QString HumidAirPanel::pressure_text() const {
 }
 
 void HumidAirPanel::update_pressure_info() {
-    if (ui_->radioAltitude->isChecked()) {
+    if (ui.radioAltitude->isChecked()) {
         const std::string& up = units_["pressure"];
-        ui_->labelHaPInfo->setText(gui::fill_placeholders(
+        ui.labelHaPInfo->setText(gui::fill_placeholders(
             tr("p = {0} {1} (standardna atmosfera ICAO / ISO 2533)"),
             {core::compact(core::from_si(pressure(), "pressure", up), 6),
              QString::fromStdString(up)}));
     } else {
-        ui_->labelHaPInfo->setText(tr("Standardni pritisak na nivou mora: 1,01325 bar"));
+        ui.labelHaPInfo->setText(tr("Standardni pritisak na nivou mora: 1,01325 bar"));
     }
 }
 
 void HumidAirPanel::on_pressure_mode() {
-    const bool typed = ui_->radioPressure->isChecked();
-    ui_->spinHaP->setEnabled(typed);
-    ui_->spinHaAlt->setEnabled(!typed);
+    const bool typed = ui.radioPressure->isChecked();
+    ui.spinHaP->setEnabled(typed);
+    ui.spinHaAlt->setEnabled(!typed);
     on_pressure_changed();
 }
 
 void HumidAirPanel::on_pressure_changed() {
     update_pressure_info();
     settings_->setValue(P_KEY, pressure());
-    settings_->setValue(ALTITUDE_KEY, ui_->spinHaAlt->value());
-    settings_->setValue(BY_ALTITUDE_KEY, ui_->radioAltitude->isChecked());
+    settings_->setValue(ALTITUDE_KEY, ui.spinHaAlt->value());
+    settings_->setValue(BY_ALTITUDE_KEY, ui.radioAltitude->isChecked());
     if (!items_.empty()) {
         rebuild(); // a failure is already on the message line
         emit changed();
@@ -292,31 +237,31 @@ void HumidAirPanel::restore() {
     // A stored value that is no finite number (the store is a file the user can edit) takes
     // the default instead of stopping the program's start.
     {
-        const QSignalBlocker block(ui_->spinHaAlt);
-        ui_->spinHaAlt->setDecimals(0);
-        ui_->spinHaAlt->setRange(-400.0, 11000.0);
-        ui_->spinHaAlt->setSingleStep(100.0);
-        ui_->spinHaAlt->setValue(gui::setting_number(ALTITUDE_KEY, 0.0));
+        const QSignalBlocker block(ui.spinHaAlt);
+        ui.spinHaAlt->setDecimals(0);
+        ui.spinHaAlt->setRange(-400.0, 11000.0);
+        ui.spinHaAlt->setSingleStep(100.0);
+        ui.spinHaAlt->setValue(gui::setting_number(ALTITUDE_KEY, 0.0));
     }
-    setup_spin(ui_->spinHaP, "pressure");
+    setup_spin(ui.spinHaP, "pressure");
     {
-        const QSignalBlocker block(ui_->spinHaP);
-        ui_->spinHaP->setValue(
+        const QSignalBlocker block(ui.spinHaP);
+        ui.spinHaP->setValue(
             core::from_si(gui::setting_number(P_KEY, 101325.0), "pressure", units_["pressure"]));
     }
     // Not blocked: a change of mode runs the mode handler, which writes the settings back.
     const bool by_altitude =
         settings_->value(BY_ALTITUDE_KEY, QStringLiteral("false")).toString().toLower() ==
         u"true";
-    ui_->radioAltitude->setChecked(by_altitude);
-    ui_->spinHaP->setEnabled(!by_altitude);
-    ui_->spinHaAlt->setEnabled(by_altitude);
+    ui.radioAltitude->setChecked(by_altitude);
+    ui.spinHaP->setEnabled(!by_altitude);
+    ui.spinHaAlt->setEnabled(by_altitude);
     setup_chart_spins();
     const int stored_chart =
-        ui_->comboChart->findData(settings_->value(CHART_KEY, QStringLiteral("mollier")));
+        ui.comboChart->findData(settings_->value(CHART_KEY, QStringLiteral("mollier")));
     {
-        const QSignalBlocker block(ui_->comboChart);
-        ui_->comboChart->setCurrentIndex(std::max(stored_chart, 0));
+        const QSignalBlocker block(ui.comboChart);
+        ui.comboChart->setCurrentIndex(std::max(stored_chart, 0));
     }
     on_chart_type();
 }

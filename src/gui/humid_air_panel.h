@@ -17,6 +17,7 @@
 #include "core/units.h"
 #include "gui/engine_ref.h"
 #include "gui/humid_air/chart_drawing.h"
+#include "gui/humid_air/panel_ui.h"
 #include "gui/humid_air/tables.h"
 
 #include <nlohmann/json.hpp>
@@ -106,7 +107,6 @@ signals:
     void changed();
 
 private:
-    struct Ui;
     using HaKey = kelvaris::core::humid_air::HaKey;
 
     void connect_signals();
@@ -156,7 +156,7 @@ private:
     QString crosshair_info(double x, double y) const;
 
     kelvaris::gui::EngineRef engine_;
-    std::unique_ptr<Ui> ui_;
+    kelvaris::gui::HumidAirPanelUi ui;
     std::unique_ptr<QSettings> settings_;
     kelvaris::core::UnitChoice units_;
     std::vector<kelvaris::core::humid_air::HumidAirItem> items_;

@@ -36,14 +36,14 @@ DefaultRange default_range(const QString& chart_type) {
 
 } // namespace
 
-QString HumidAirPanel::chart_type() const { return ui_->comboChart->currentData().toString(); }
+QString HumidAirPanel::chart_type() const { return ui.comboChart->currentData().toString(); }
 
 std::vector<std::pair<QString, QCheckBox*>> HumidAirPanel::family_checks() const {
-    return {{QStringLiteral("RH"), ui_->checkHaRH},
-            {QStringLiteral("H"), ui_->checkHaH},
-            {QStringLiteral("T"), ui_->checkHaT},
-            {QStringLiteral("V"), ui_->checkHaV},
-            {QStringLiteral("TWB"), ui_->checkHaTwb}};
+    return {{QStringLiteral("RH"), ui.checkHaRH},
+            {QStringLiteral("H"), ui.checkHaH},
+            {QStringLiteral("T"), ui.checkHaT},
+            {QStringLiteral("V"), ui.checkHaV},
+            {QStringLiteral("TWB"), ui.checkHaTwb}};
 }
 
 void HumidAirPanel::draw_chart() {
@@ -57,11 +57,11 @@ void HumidAirPanel::draw_chart() {
         if (box->isChecked() && box->isEnabled())
             families.push_back(key.toStdString());
     params.families = std::move(families);
-    params.Tmin = si(HaKey::T, ui_->spinHaTmin->value());
-    params.Tmax = si(HaKey::T, ui_->spinHaTmax->value());
-    params.Wmax = si(HaKey::W, ui_->spinHaWmax->value());
+    params.Tmin = si(HaKey::T, ui.spinHaTmin->value());
+    params.Tmax = si(HaKey::T, ui.spinHaTmax->value());
+    params.Wmax = si(HaKey::W, ui.spinHaWmax->value());
     params.units_T_offset = core::from_si(0.0, "temperature", units_["temperature"]);
-    params.temp_step = ui_->spinHaTmax->value() - ui_->spinHaTmin->value() <= 80.0 ? 5.0 : 10.0;
+    params.temp_step = ui.spinHaTmax->value() - ui.spinHaTmin->value() <= 80.0 ? 5.0 : 10.0;
 
     std::optional<ha::ChartData> computed;
     if (const std::optional<QString> failure =
@@ -71,19 +71,19 @@ void HumidAirPanel::draw_chart() {
     }
     chart_data_ = DrawnChart{std::move(*computed), gui::humid_air::ChartAxes::of(type, units_)};
     settings_->setValue(CHART_KEY, QString::fromStdString(type));
-    ui_->plotHa->plot_generic(gui::humid_air::chart_spec(
-        chart_data_->data, units_, {points_, procs_, params.P, ui_->checkHaLabels->isChecked()}));
+    ui.plotHa->plot_generic(gui::humid_air::chart_spec(
+        chart_data_->data, units_, {points_, procs_, params.P, ui.checkHaLabels->isChecked()}));
 }
 
 void HumidAirPanel::setup_chart_spins() {
-    setup_spin(ui_->spinHaTmin, "temperature");
-    setup_spin(ui_->spinHaTmax, "temperature");
-    setup_spin(ui_->spinHaWmax, "humidity_ratio");
-    ui_->labelHaTUnit->setText(QString::fromStdString(units_["temperature"]));
-    ui_->labelHaWUnit->setText(QString::fromStdString(units_["humidity_ratio"]));
+    setup_spin(ui.spinHaTmin, "temperature");
+    setup_spin(ui.spinHaTmax, "temperature");
+    setup_spin(ui.spinHaWmax, "humidity_ratio");
+    ui.labelHaTUnit->setText(QString::fromStdString(units_["temperature"]));
+    ui.labelHaWUnit->setText(QString::fromStdString(units_["humidity_ratio"]));
     // A temperature unit change clamps both temperatures to one limit: no range is left.
     // The caller redraws.
-    if (ui_->comboChart->count() > 0 && ui_->spinHaTmax->value() <= ui_->spinHaTmin->value())
+    if (ui.comboChart->count() > 0 && ui.spinHaTmax->value() <= ui.spinHaTmin->value())
         reset_chart_range();
 }
 
@@ -95,12 +95,12 @@ void HumidAirPanel::on_chart_type() {
 void HumidAirPanel::reset_chart_range() {
     const QString type = chart_type();
     const DefaultRange range = default_range(type);
-    set_spin(ui_->spinHaTmin, HaKey::T, range.Tmin);
-    set_spin(ui_->spinHaTmax, HaKey::T, range.Tmax);
-    set_spin(ui_->spinHaWmax, HaKey::W, range.Wmax);
+    set_spin(ui.spinHaTmin, HaKey::T, range.Tmin);
+    set_spin(ui.spinHaTmax, HaKey::T, range.Tmax);
+    set_spin(ui.spinHaWmax, HaKey::W, range.Wmax);
     const bool psychro = type == u"psychro";
-    ui_->checkHaV->setEnabled(psychro);
-    ui_->checkHaTwb->setEnabled(psychro);
+    ui.checkHaV->setEnabled(psychro);
+    ui.checkHaTwb->setEnabled(psychro);
 }
 
 void HumidAirPanel::redraw_if_shown() {
@@ -117,7 +117,7 @@ void HumidAirPanel::save_chart(const QString& path) {
                                               QStringLiteral("Kelvaris_vlazan_vazduh.png"),
                                               QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)"));
     if (!target.isEmpty())
-        ui_->plotHa->save(target);
+        ui.plotHa->save(target);
 }
 
 // --- pointer ---------------------------------------------------------------------------------

@@ -108,7 +108,7 @@ void HumidAirPanel::add_item(ha::HumidAirItem item) {
         return;
     }
     // Refused: the list as it was, with the failure still on the message line.
-    const QString failure = ui_->labelHaMessage->text();
+    const QString failure = ui.labelHaMessage->text();
     items_.pop_back();
     rebuild();
     message(failure);
@@ -150,7 +150,7 @@ void HumidAirPanel::fill_point_combos() {
                        QString::fromStdString(unit(HaKey::T)) + QStringLiteral(", φ = ") + rh +
                        u' ' + QString::fromStdString(unit(HaKey::RH));
     }
-    for (QComboBox* combo : {ui_->comboFromPoint, ui_->comboFromPoint2}) {
+    for (QComboBox* combo : {ui.comboFromPoint, ui.comboFromPoint2}) {
         const int remembered = combo->currentIndex();
         const QSignalBlocker block(combo);
         combo->clear();
@@ -160,16 +160,16 @@ void HumidAirPanel::fill_point_combos() {
     }
     // Two streams of one point make no mix: the second choice steps back, and its flow
     // defaults follow through its own signal.
-    const int first = ui_->comboFromPoint->currentIndex();
-    if (ui_->comboFromPoint2->count() > 1 && ui_->comboFromPoint2->currentIndex() == first)
-        ui_->comboFromPoint2->setCurrentIndex(std::max(first - 1, 0));
+    const int first = ui.comboFromPoint->currentIndex();
+    if (ui.comboFromPoint2->count() > 1 && ui.comboFromPoint2->currentIndex() == first)
+        ui.comboFromPoint2->setCurrentIndex(std::max(first - 1, 0));
     process_defaults();
 }
 
 // --- state-point inputs ----------------------------------------------------------------------
 
 void HumidAirPanel::setup_point_inputs() {
-    const ha::HaInputPair* pair = input_pair(ui_->comboHaPair->currentData().toString());
+    const ha::HaInputPair* pair = input_pair(ui.comboHaPair->currentData().toString());
     if (!pair)
         return;
     const gui::TextMap names = gui::labels::ha_names();
@@ -179,8 +179,8 @@ void HumidAirPanel::setup_point_inputs() {
         QLabel* unit;
         QDoubleSpinBox* spin;
         HaKey key;
-    } rows[] = {{ui_->labelHaIn1, ui_->labelHaUnit1, ui_->spinHaIn1, pair->k1},
-                {ui_->labelHaIn2, ui_->labelHaUnit2, ui_->spinHaIn2, pair->k2}};
+    } rows[] = {{ui.labelHaIn1, ui.labelHaUnit1, ui.spinHaIn1, pair->k1},
+                {ui.labelHaIn2, ui.labelHaUnit2, ui.spinHaIn2, pair->k2}};
     for (const auto& row : rows) {
         const QString key = key_text(row.key);
         row.label->setText(names.value(key) + u' ' + symbols.value(key) + u':');
@@ -192,26 +192,26 @@ void HumidAirPanel::setup_point_inputs() {
 }
 
 void HumidAirPanel::add_point() {
-    const ha::HaInputPair* pair = input_pair(ui_->comboHaPair->currentData().toString());
+    const ha::HaInputPair* pair = input_pair(ui.comboHaPair->currentData().toString());
     if (!pair)
         return;
     ha::PointItem item;
     item.pair = std::string(pair->name);
-    item.values = {{{pair->k1, si(pair->k1, ui_->spinHaIn1->value())},
-                    {pair->k2, si(pair->k2, ui_->spinHaIn2->value())}}};
+    item.values = {{{pair->k1, si(pair->k1, ui.spinHaIn1->value())},
+                    {pair->k2, si(pair->k2, ui.spinHaIn2->value())}}};
     add_item(std::move(item));
 }
 
 // --- process inputs --------------------------------------------------------------------------
 
 void HumidAirPanel::setup_process_inputs() {
-    const QString type = ui_->comboProcess->currentData().toString();
+    const QString type = ui.comboProcess->currentData().toString();
     if (type.isEmpty())
         return;
     const bool mix = type == u"mix";
-    for (QWidget* w : std::initializer_list<QWidget*>{ui_->labelFromPoint2, ui_->comboFromPoint2,
-                                                     ui_->labelFlow2, ui_->spinFlow2,
-                                                     ui_->labelFlow2Unit})
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.labelFromPoint2, ui.comboFromPoint2,
+                                                     ui.labelFlow2, ui.spinFlow2,
+                                                     ui.labelFlow2Unit})
         w->setVisible(mix);
 
     const auto params = gui::humid_air::process_params(type.toStdString());
@@ -220,8 +220,8 @@ void HumidAirPanel::setup_process_inputs() {
         QLabel* caption;
         QDoubleSpinBox* spin;
         QLabel* unit;
-    } rows[] = {{ui_->labelParam1, ui_->spinParam1, ui_->labelParam1Unit},
-                {ui_->labelParam2, ui_->spinParam2, ui_->labelParam2Unit}};
+    } rows[] = {{ui.labelParam1, ui.spinParam1, ui.labelParam1Unit},
+                {ui.labelParam2, ui.spinParam2, ui.labelParam2Unit}};
     for (std::size_t i = 0; i < 2; ++i) {
         const bool shown = i < params.size();
         rows[i].caption->setVisible(shown);
@@ -234,12 +234,12 @@ void HumidAirPanel::setup_process_inputs() {
         rows[i].unit->setText(QString::fromStdString(unit(p.quantity)));
         setup_spin(rows[i].spin, gui::humid_air::q(p.quantity));
     }
-    ui_->labelFlow->setText(mix ? tr("Protok 1:") : tr("Protok:"));
+    ui.labelFlow->setText(mix ? tr("Protok 1:") : tr("Protok:"));
 
     // The flow spins keep one set of limits and decimals in every unit: a typed flow keeps its digits.
     const QString flow_unit = QString::fromStdString(units_["volume_flow"]);
-    for (auto [spin, label] : {std::pair{ui_->spinFlow, ui_->labelFlowUnit},
-                               std::pair{ui_->spinFlow2, ui_->labelFlow2Unit}}) {
+    for (auto [spin, label] : {std::pair{ui.spinFlow, ui.labelFlowUnit},
+                               std::pair{ui.spinFlow2, ui.labelFlow2Unit}}) {
         {
             const QSignalBlocker block(spin);
             spin->setDecimals(1);
@@ -254,13 +254,13 @@ void HumidAirPanel::setup_process_inputs() {
 }
 
 void HumidAirPanel::process_defaults() {
-    const int i = ui_->comboFromPoint->currentIndex();
+    const int i = ui.comboFromPoint->currentIndex();
     if (i < 0 || static_cast<std::size_t>(i) >= points_.size())
         return;
-    const std::string type = ui_->comboProcess->currentData().toString().toStdString();
+    const std::string type = ui.comboProcess->currentData().toString().toStdString();
     const auto starts = parameter_starts(type, points_[static_cast<std::size_t>(i)].props);
     const auto params = gui::humid_air::process_params(type);
-    QDoubleSpinBox* spins[] = {ui_->spinParam1, ui_->spinParam2};
+    QDoubleSpinBox* spins[] = {ui.spinParam1, ui.spinParam2};
     for (std::size_t row = 0; row < params.size(); ++row)
         for (const auto& [key, value] : starts)
             if (key == params[row].key)
@@ -273,17 +273,17 @@ void HumidAirPanel::process_defaults() {
 void HumidAirPanel::flow_defaults() {
     const std::string& uf = units_["volume_flow"];
     auto_flow_ = {};
-    const bool mix = ui_->comboProcess->currentData().toString() == u"mix";
+    const bool mix = ui.comboProcess->currentData().toString() == u"mix";
     const struct {
         QComboBox* inlet;
         QDoubleSpinBox* spin;
         QLabel* label;
         QString plain;
         QString taken;
-    } rows[] = {{ui_->comboFromPoint, ui_->spinFlow, ui_->labelFlow,
+    } rows[] = {{ui.comboFromPoint, ui.spinFlow, ui.labelFlow,
                  mix ? tr("Protok 1:") : tr("Protok:"),
                  mix ? tr("Protok 1 (preuzet):") : tr("Protok (preuzet):")},
-                {ui_->comboFromPoint2, ui_->spinFlow2, ui_->labelFlow2, tr("Protok 2:"),
+                {ui.comboFromPoint2, ui.spinFlow2, ui.labelFlow2, tr("Protok 2:"),
                  tr("Protok 2 (preuzet):")}};
     for (std::size_t k = 0; k < 2; ++k) {
         const auto& row = rows[k];
@@ -322,16 +322,16 @@ void HumidAirPanel::add_process() {
     }
     const std::string& uf = units_["volume_flow"];
     ha::ProcessItem item;
-    item.type = ui_->comboProcess->currentData().toString().toStdString();
-    item.from = ui_->comboFromPoint->currentIndex();
-    item.flow = core::to_si(ui_->spinFlow->value(), "volume_flow", uf);
-    item.flow_auto = is_auto(0, ui_->spinFlow);
+    item.type = ui.comboProcess->currentData().toString().toStdString();
+    item.from = ui.comboFromPoint->currentIndex();
+    item.flow = core::to_si(ui.spinFlow->value(), "volume_flow", uf);
+    item.flow_auto = is_auto(0, ui.spinFlow);
     if (item.type == "mix")
-        item.mix = ha::MixInlet{ui_->comboFromPoint2->currentIndex(),
-                                core::to_si(ui_->spinFlow2->value(), "volume_flow", uf),
-                                is_auto(1, ui_->spinFlow2)};
+        item.mix = ha::MixInlet{ui.comboFromPoint2->currentIndex(),
+                                core::to_si(ui.spinFlow2->value(), "volume_flow", uf),
+                                is_auto(1, ui.spinFlow2)};
     const auto params = gui::humid_air::process_params(item.type);
-    const QDoubleSpinBox* spins[] = {ui_->spinParam1, ui_->spinParam2};
+    const QDoubleSpinBox* spins[] = {ui.spinParam1, ui.spinParam2};
     for (std::size_t i = 0; i < params.size(); ++i)
         ha::param(item.params, params[i].key) = si(params[i].quantity, spins[i]->value());
     add_item(std::move(item));

@@ -92,11 +92,11 @@ TableData HumidAirPanel::process_table_data() const {
 }
 
 void HumidAirPanel::fill_tables() {
-    fill_table(ui_->tableHaPoints, point_table_data());
-    fill_table(ui_->tableHaProcesses, process_table_data());
+    fill_table(ui.tableHaPoints, point_table_data());
+    fill_table(ui.tableHaProcesses, process_table_data());
     auto count = [](std::size_t n) { return gui::integer_text(static_cast<long long>(n)); };
-    ui_->tabsHaTables->setTabText(1, gui::fill_placeholders(tr("Procesi ({0})"), {count(procs_.size())}));
-    ui_->tabsHaTables->setTabText(0, gui::fill_placeholders(tr("Tačke ({0})"), {count(points_.size())}));
+    ui.tabsHaTables->setTabText(1, gui::fill_placeholders(tr("Procesi ({0})"), {count(procs_.size())}));
+    ui.tabsHaTables->setTabText(0, gui::fill_placeholders(tr("Tačke ({0})"), {count(points_.size())}));
 }
 
 // --- export, copy, report --------------------------------------------------------------------
@@ -154,17 +154,17 @@ std::vector<core::ReportSection> HumidAirPanel::report_sections(const QString& i
 
 ha::HumidAirTab HumidAirPanel::tab() const {
     ha::HumidAirTab t;
-    t.by_altitude = ui_->radioAltitude->isChecked();
-    t.P = core::to_si(ui_->spinHaP->value(), "pressure", units_["pressure"]);
-    t.altitude = ui_->spinHaAlt->value();
+    t.by_altitude = ui.radioAltitude->isChecked();
+    t.P = core::to_si(ui.spinHaP->value(), "pressure", units_["pressure"]);
+    t.altitude = ui.spinHaAlt->value();
     t.chart = chart_type().toStdString();
-    t.range = ha::HumidAirRange{si(HaKey::T, ui_->spinHaTmin->value()),
-                                si(HaKey::T, ui_->spinHaTmax->value()),
-                                si(HaKey::W, ui_->spinHaWmax->value()), kept_.range};
-    t.families = {ui_->checkHaRH->isChecked(), ui_->checkHaH->isChecked(),
-                  ui_->checkHaT->isChecked(),  ui_->checkHaV->isChecked(),
-                  ui_->checkHaTwb->isChecked(), kept_.families};
-    t.labels = ui_->checkHaLabels->isChecked();
+    t.range = ha::HumidAirRange{si(HaKey::T, ui.spinHaTmin->value()),
+                                si(HaKey::T, ui.spinHaTmax->value()),
+                                si(HaKey::W, ui.spinHaWmax->value()), kept_.range};
+    t.families = {ui.checkHaRH->isChecked(), ui.checkHaH->isChecked(),
+                  ui.checkHaT->isChecked(),  ui.checkHaV->isChecked(),
+                  ui.checkHaTwb->isChecked(), kept_.families};
+    t.labels = ui.checkHaLabels->isChecked();
     t.items = items_;
     t.extra = kept_.tab;
     return t;
@@ -186,33 +186,33 @@ void HumidAirPanel::from_dict(const ha::HumidAirTab& t) {
             std::vector<QSignalBlocker> b;
             b.reserve(11);
             for (QObject* w : std::initializer_list<QObject*>{
-                     ui_->radioPressure, ui_->radioAltitude, ui_->spinHaP, ui_->spinHaAlt,
-                     ui_->comboChart, ui_->checkHaLabels})
+                     ui.radioPressure, ui.radioAltitude, ui.spinHaP, ui.spinHaAlt,
+                     ui.comboChart, ui.checkHaLabels})
                 b.emplace_back(w);
             for (const auto& [key, box] : family_checks())
                 b.emplace_back(box);
             return b;
         }();
         // Both radios are set: unchecking the checked one of an exclusive pair does nothing.
-        (t.by_altitude ? ui_->radioAltitude : ui_->radioPressure)->setChecked(true);
-        ui_->spinHaP->setEnabled(!t.by_altitude);
-        ui_->spinHaAlt->setEnabled(t.by_altitude);
-        ui_->spinHaP->setValue(core::from_si(t.P, "pressure", units_["pressure"]));
-        ui_->spinHaAlt->setValue(t.altitude);
-        const int chart = ui_->comboChart->findData(QString::fromStdString(t.chart));
-        ui_->comboChart->setCurrentIndex(std::max(chart, 0));
+        (t.by_altitude ? ui.radioAltitude : ui.radioPressure)->setChecked(true);
+        ui.spinHaP->setEnabled(!t.by_altitude);
+        ui.spinHaAlt->setEnabled(t.by_altitude);
+        ui.spinHaP->setValue(core::from_si(t.P, "pressure", units_["pressure"]));
+        ui.spinHaAlt->setValue(t.altitude);
+        const int chart = ui.comboChart->findData(QString::fromStdString(t.chart));
+        ui.comboChart->setCurrentIndex(std::max(chart, 0));
         const bool families[] = {t.families.RH, t.families.H, t.families.T, t.families.V,
                                  t.families.TWB};
         const auto boxes = family_checks();
         for (std::size_t i = 0; i < boxes.size(); ++i)
             boxes[i].second->setChecked(families[i]);
-        ui_->checkHaLabels->setChecked(t.labels);
+        ui.checkHaLabels->setChecked(t.labels);
     }
     on_chart_type();
     if (t.range) {
-        set_spin(ui_->spinHaTmin, HaKey::T, t.range->Tmin);
-        set_spin(ui_->spinHaTmax, HaKey::T, t.range->Tmax);
-        set_spin(ui_->spinHaWmax, HaKey::W, t.range->Wmax);
+        set_spin(ui.spinHaTmin, HaKey::T, t.range->Tmin);
+        set_spin(ui.spinHaTmax, HaKey::T, t.range->Tmax);
+        set_spin(ui.spinHaWmax, HaKey::W, t.range->Wmax);
     }
     update_pressure_info();
     items_ = t.items;

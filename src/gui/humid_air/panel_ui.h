@@ -1,13 +1,15 @@
 #pragma once
 // The named children of the layout "humid_air_panel" that the humid-air tab's code uses, bound
-// once after loading (a missing or mistyped child fails the construction, naming it).
+// once after loading (see gui/ui_binding.h).
 
-#include "gui/humid_air_panel.h"
+#include "gui/ui_binding.h"
 
 #include <QString>
 
 class PlotWidget;
+class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -21,66 +23,70 @@ inline const QString ALTITUDE_KEY = QStringLiteral("humid/altitude");
 inline const QString BY_ALTITUDE_KEY = QStringLiteral("humid/by_altitude");
 inline const QString CHART_KEY = QStringLiteral("humid/chart");
 
-struct HumidAirPanel::Ui {
-    explicit Ui(const QWidget* form);
+#define KELVARIS_HUMID_AIR_PANEL_CHILDREN(X)                                                     \
+    /* air pressure */                                                                           \
+    X(QRadioButton, radioPressure)                                                               \
+    X(QRadioButton, radioAltitude)                                                               \
+    X(QDoubleSpinBox, spinHaP)                                                                   \
+    X(QLabel, labelHaPUnit)                                                                      \
+    X(QDoubleSpinBox, spinHaAlt)                                                                 \
+    X(QLabel, labelHaPInfo)                                                                      \
+    /* state point inputs */                                                                     \
+    X(QComboBox, comboHaPair)                                                                    \
+    X(QLabel, labelHaIn1)                                                                        \
+    X(QLabel, labelHaIn2)                                                                        \
+    X(QDoubleSpinBox, spinHaIn1)                                                                 \
+    X(QDoubleSpinBox, spinHaIn2)                                                                 \
+    X(QLabel, labelHaUnit1)                                                                      \
+    X(QLabel, labelHaUnit2)                                                                      \
+    X(QPushButton, buttonHaAddPoint)                                                             \
+    /* process inputs and the item list */                                                       \
+    X(QComboBox, comboProcess)                                                                   \
+    X(QComboBox, comboFromPoint)                                                                 \
+    X(QLabel, labelFromPoint2)                                                                   \
+    X(QComboBox, comboFromPoint2)                                                                \
+    X(QLabel, labelParam1)                                                                       \
+    X(QDoubleSpinBox, spinParam1)                                                                \
+    X(QLabel, labelParam1Unit)                                                                   \
+    X(QLabel, labelParam2)                                                                       \
+    X(QDoubleSpinBox, spinParam2)                                                                \
+    X(QLabel, labelParam2Unit)                                                                   \
+    X(QLabel, labelFlow)                                                                         \
+    X(QDoubleSpinBox, spinFlow)                                                                  \
+    X(QLabel, labelFlowUnit)                                                                     \
+    X(QLabel, labelFlow2)                                                                        \
+    X(QDoubleSpinBox, spinFlow2)                                                                 \
+    X(QLabel, labelFlow2Unit)                                                                    \
+    X(QPushButton, buttonAddProcess)                                                             \
+    X(QPushButton, buttonHaDeleteLast)                                                           \
+    X(QPushButton, buttonHaClear)                                                                \
+    /* tables */                                                                                 \
+    X(QTabWidget, tabsHaTables)                                                                  \
+    X(QTableWidget, tableHaPoints)                                                               \
+    X(QTableWidget, tableHaProcesses)                                                            \
+    X(QPushButton, buttonHaCopy)                                                                 \
+    /* chart */                                                                                  \
+    X(QComboBox, comboChart)                                                                     \
+    X(QDoubleSpinBox, spinHaTmin)                                                                \
+    X(QDoubleSpinBox, spinHaTmax)                                                                \
+    X(QLabel, labelHaTUnit)                                                                      \
+    X(QDoubleSpinBox, spinHaWmax)                                                                \
+    X(QLabel, labelHaWUnit)                                                                      \
+    X(QCheckBox, checkHaRH)                                                                      \
+    X(QCheckBox, checkHaH)                                                                       \
+    X(QCheckBox, checkHaT)                                                                       \
+    X(QCheckBox, checkHaV)                                                                       \
+    X(QCheckBox, checkHaTwb)                                                                     \
+    X(QCheckBox, checkHaLabels)                                                                  \
+    X(QPushButton, buttonHaDraw)                                                                 \
+    X(QPushButton, buttonHaReset)                                                                \
+    X(QPushButton, buttonHaSave)                                                                 \
+    X(PlotWidget, plotHa)                                                                        \
+    X(QSplitter, splitterHa)                                                                     \
+    X(QLabel, labelHaMessage)
 
-    QRadioButton* radioPressure;
-    QRadioButton* radioAltitude;
-    QDoubleSpinBox* spinHaP;
-    QLabel* labelHaPUnit;
-    QDoubleSpinBox* spinHaAlt;
-    QLabel* labelHaPInfo;
+namespace kelvaris::gui {
 
-    QComboBox* comboHaPair;
-    QLabel* labelHaIn1;
-    QLabel* labelHaIn2;
-    QDoubleSpinBox* spinHaIn1;
-    QDoubleSpinBox* spinHaIn2;
-    QLabel* labelHaUnit1;
-    QLabel* labelHaUnit2;
-    QPushButton* buttonHaAddPoint;
+KELVARIS_UI_STRUCT(HumidAirPanelUi, KELVARIS_HUMID_AIR_PANEL_CHILDREN);
 
-    QComboBox* comboProcess;
-    QComboBox* comboFromPoint;
-    QLabel* labelFromPoint2;
-    QComboBox* comboFromPoint2;
-    QLabel* labelParam1;
-    QDoubleSpinBox* spinParam1;
-    QLabel* labelParam1Unit;
-    QLabel* labelParam2;
-    QDoubleSpinBox* spinParam2;
-    QLabel* labelParam2Unit;
-    QLabel* labelFlow;
-    QDoubleSpinBox* spinFlow;
-    QLabel* labelFlowUnit;
-    QLabel* labelFlow2;
-    QDoubleSpinBox* spinFlow2;
-    QLabel* labelFlow2Unit;
-    QPushButton* buttonAddProcess;
-    QPushButton* buttonHaDeleteLast;
-    QPushButton* buttonHaClear;
-
-    QTabWidget* tabsHaTables;
-    QTableWidget* tableHaPoints;
-    QTableWidget* tableHaProcesses;
-    QPushButton* buttonHaCopy;
-
-    QComboBox* comboChart;
-    QDoubleSpinBox* spinHaTmin;
-    QDoubleSpinBox* spinHaTmax;
-    QLabel* labelHaTUnit;
-    QDoubleSpinBox* spinHaWmax;
-    QLabel* labelHaWUnit;
-    QCheckBox* checkHaRH;
-    QCheckBox* checkHaH;
-    QCheckBox* checkHaT;
-    QCheckBox* checkHaV;
-    QCheckBox* checkHaTwb;
-    QCheckBox* checkHaLabels;
-    QPushButton* buttonHaDraw;
-    QPushButton* buttonHaReset;
-    QPushButton* buttonHaSave;
-    PlotWidget* plotHa;
-    QSplitter* splitterHa;
-    QLabel* labelHaMessage;
-};
+} // namespace kelvaris::gui
