@@ -128,6 +128,10 @@ std::vector<const core::ComparisonLine*> drawn_lines(const core::ComparisonResul
 
 } // namespace
 
+void gui::ComparePanelUi::bind(const QWidget* form) {
+    KELVARIS_UI_BIND_CHILDREN(KELVARIS_COMPARE_PANEL_CHILDREN, form);
+}
+
 ComparePanel::ComparePanel(QWidget* parent, gui::EngineRef engine)
     : ComparePanel(parent, ListLater{}) {
     engine_ = engine;
@@ -137,46 +141,29 @@ ComparePanel::ComparePanel(QWidget* parent, gui::EngineRef engine)
 ComparePanel::ComparePanel(QWidget* parent, ListLater) : QWidget(parent) {
     gui::load_ui(QStringLiteral("compare_panel"), this,
                  {gui::custom_widget<PlotWidget>(QStringLiteral("PlotWidget"))});
-    listCmpFluids_ = gui::ui_child<QListWidget>(this, u"listCmpFluids");
-    editCmpSearch_ = gui::ui_child<QLineEdit>(this, u"editCmpSearch");
-    labelCmpSelected_ = gui::ui_child<QLabel>(this, u"labelCmpSelected");
-    comboCmpMode_ = gui::ui_child<QComboBox>(this, u"comboCmpMode");
-    comboCmpProp_ = gui::ui_child<QComboBox>(this, u"comboCmpProp");
-    labelCmpP_ = gui::ui_child<QLabel>(this, u"labelCmpP");
-    spinCmpP_ = gui::ui_child<QDoubleSpinBox>(this, u"spinCmpP");
-    labelCmpPUnit_ = gui::ui_child<QLabel>(this, u"labelCmpPUnit");
-    spinCmpTmin_ = gui::ui_child<QDoubleSpinBox>(this, u"spinCmpTmin");
-    spinCmpTmax_ = gui::ui_child<QDoubleSpinBox>(this, u"spinCmpTmax");
-    labelCmpTminUnit_ = gui::ui_child<QLabel>(this, u"labelCmpTminUnit");
-    labelCmpTmaxUnit_ = gui::ui_child<QLabel>(this, u"labelCmpTmaxUnit");
-    buttonCompare_ = gui::ui_child<QPushButton>(this, u"buttonCompare");
-    buttonCmpExcel_ = gui::ui_child<QPushButton>(this, u"buttonCmpExcel");
-    buttonCmpCopy_ = gui::ui_child<QPushButton>(this, u"buttonCmpCopy");
-    checkCmpLogY_ = gui::ui_child<QCheckBox>(this, u"checkCmpLogY");
-    tableCmp_ = gui::ui_child<QTableView>(this, u"tableCmp");
-    plotCmp_ = gui::ui_child<PlotWidget>(this, u"plotCmp");
+    ui.bind(this);
 
     settings_ = gui::settings();
     units_ = core::resolve_units(std::nullopt);
 
     for (const auto& [key, name] : labels::compare_mode_names())
-        comboCmpMode_->addItem(name, key);
-    const int mode = comboCmpMode_->findData(gui::setting_text(KEY_MODE, "sat_liquid"));
-    comboCmpMode_->setCurrentIndex(mode >= 0 ? mode : 0);
+        ui.comboCmpMode->addItem(name, key);
+    const int mode = ui.comboCmpMode->findData(gui::setting_text(KEY_MODE, "sat_liquid"));
+    ui.comboCmpMode->setCurrentIndex(mode >= 0 ? mode : 0);
 
-    connect(editCmpSearch_, &QLineEdit::textChanged, this,
+    connect(ui.editCmpSearch, &QLineEdit::textChanged, this,
             gui::guard("ComparePanel: search", [this](const QString& text) { filter(text); }));
-    connect(listCmpFluids_, &QListWidget::itemChanged, this,
+    connect(ui.listCmpFluids, &QListWidget::itemChanged, this,
             gui::guard("ComparePanel: selection", [this] { update_selected(); }));
-    connect(comboCmpMode_, &QComboBox::currentIndexChanged, this,
+    connect(ui.comboCmpMode, &QComboBox::currentIndexChanged, this,
             gui::guard("ComparePanel: mode", [this] { on_mode(); }));
-    connect(buttonCompare_, &QPushButton::clicked, this,
+    connect(ui.buttonCompare, &QPushButton::clicked, this,
             gui::guard("ComparePanel: compare", [this] { run(); }));
-    connect(buttonCmpExcel_, &QPushButton::clicked, this,
+    connect(ui.buttonCmpExcel, &QPushButton::clicked, this,
             gui::guard("ComparePanel: Excel export", [this] { excel(); }));
-    connect(buttonCmpCopy_, &QPushButton::clicked, this,
+    connect(ui.buttonCmpCopy, &QPushButton::clicked, this,
             gui::guard("ComparePanel: copy", [this] { copy(); }));
-    connect(checkCmpLogY_, &QCheckBox::toggled, this,
+    connect(ui.checkCmpLogY, &QCheckBox::toggled, this,
             gui::guard("ComparePanel: logarithmic axis", [this] {
                 if (result_)
                     plot();
@@ -184,8 +171,8 @@ ComparePanel::ComparePanel(QWidget* parent, ListLater) : QWidget(parent) {
     on_mode();
 
     update_selected();
-    tableCmp_->verticalHeader()->setDefaultSectionSize(24);
-    plotCmp_->show_message(tr("Označi fluide i klikni „Uporedi“."));
+    ui.tableCmp->verticalHeader()->setDefaultSectionSize(24);
+    ui.plotCmp->show_message(tr("Označi fluide i klikni „Uporedi“."));
 }
 
 ComparePanel::~ComparePanel() {
@@ -199,7 +186,7 @@ void ComparePanel::fill_fluid_list() {
     const std::vector<std::string> selection =
         gui::comparison::parse_selection(gui::setting_text(KEY_FLUIDS, "null"));
     // Blocked, so that filling starts no handler.
-    const QSignalBlocker block(listCmpFluids_);
+    const QSignalBlocker block(ui.listCmpFluids);
     for (core::CatalogEntry& entry : core::list_fluids()) {
         if (entry.category == "incomp_solution")
             continue;
@@ -215,7 +202,7 @@ void ComparePanel::fill_fluid_list() {
                 aliases << text_of(alias);
             item->setToolTip(aliases.join(QStringLiteral(", ")));
         }
-        listCmpFluids_->addItem(item);
+        ui.listCmpFluids->addItem(item);
         entries_.push_back(std::move(entry));
     }
     update_selected();
@@ -223,8 +210,8 @@ void ComparePanel::fill_fluid_list() {
 
 void ComparePanel::filter(const QString& text) {
     const QString wanted = text.trimmed().toLower();
-    for (int row = 0; row < listCmpFluids_->count(); ++row) {
-        QListWidgetItem* item = listCmpFluids_->item(row);
+    for (int row = 0; row < ui.listCmpFluids->count(); ++row) {
+        QListWidgetItem* item = ui.listCmpFluids->item(row);
         const core::CatalogEntry& entry = entries_.at(item->data(Qt::UserRole).toUInt());
         bool match = wanted.isEmpty() || text_of(entry.display).toLower().contains(wanted);
         for (const std::string& alias : entry.aliases)
@@ -236,8 +223,8 @@ void ComparePanel::filter(const QString& text) {
 // In row order, hidden rows included, without a cut at MAX_FLUIDS.
 std::vector<core::CatalogEntry> ComparePanel::checked_fluids() const {
     std::vector<core::CatalogEntry> checked;
-    for (int row = 0; row < listCmpFluids_->count(); ++row) {
-        const QListWidgetItem* item = listCmpFluids_->item(row);
+    for (int row = 0; row < ui.listCmpFluids->count(); ++row) {
+        const QListWidgetItem* item = ui.listCmpFluids->item(row);
         if (item->checkState() == Qt::Checked)
             checked.push_back(entries_.at(item->data(Qt::UserRole).toUInt()));
     }
@@ -248,7 +235,7 @@ void ComparePanel::update_selected() {
     QStringList names;
     for (const core::CatalogEntry& entry : checked_fluids())
         names << text_of(entry.display);
-    labelCmpSelected_->setText(gui::fill_placeholders(
+    ui.labelCmpSelected->setText(gui::fill_placeholders(
         tr("Izabrano ({0}): {1}"),
         {gui::integer_text(names.size()),
          names.isEmpty() ? QStringLiteral("–") : names.join(QStringLiteral(", "))}));
@@ -257,29 +244,29 @@ void ComparePanel::update_selected() {
 // --- mode, property, range and the run ---------------------------------------------------------
 
 void ComparePanel::on_mode() {
-    const bool isobar = comboCmpMode_->currentData().toString() == QStringLiteral("isobar");
-    labelCmpP_->setVisible(isobar);
-    spinCmpP_->setVisible(isobar);
-    labelCmpPUnit_->setVisible(isobar);
+    const bool isobar = ui.comboCmpMode->currentData().toString() == QStringLiteral("isobar");
+    ui.labelCmpP->setVisible(isobar);
+    ui.spinCmpP->setVisible(isobar);
+    ui.labelCmpPUnit->setVisible(isobar);
     fill_props();
 }
 
 // Keeps the chosen property when the mode offers it; the stored one counts only while the
 // combo is still empty, at construction.
 void ComparePanel::fill_props() {
-    const std::string mode = comboCmpMode_->currentData().toString().toStdString();
-    const QString wanted = comboCmpProp_->currentIndex() < 0
+    const std::string mode = ui.comboCmpMode->currentData().toString().toStdString();
+    const QString wanted = ui.comboCmpProp->currentIndex() < 0
                                ? gui::setting_text(KEY_PROP, QStringLiteral("P"))
-                               : comboCmpProp_->currentData().toString();
+                               : ui.comboCmpProp->currentData().toString();
     const gui::TextMap names = labels::property_names();
-    const QSignalBlocker block(comboCmpProp_);
-    comboCmpProp_->clear();
+    const QSignalBlocker block(ui.comboCmpProp);
+    ui.comboCmpProp->clear();
     for (const std::string& key : core::props_for(mode)) {
         const QString k = text_of(key);
-        comboCmpProp_->addItem(names.value(k, k) + " (" + labels::symbol(k) + ")", k);
+        ui.comboCmpProp->addItem(names.value(k, k) + " (" + labels::symbol(k) + ")", k);
     }
-    const int found = comboCmpProp_->findData(wanted);
-    comboCmpProp_->setCurrentIndex(found >= 0 ? found : 0);
+    const int found = ui.comboCmpProp->findData(wanted);
+    ui.comboCmpProp->setCurrentIndex(found >= 0 ? found : 0);
 }
 
 void ComparePanel::set_units(const core::UnitChoice& units) {
@@ -290,22 +277,22 @@ void ComparePanel::set_units(const core::UnitChoice& units) {
     units_ = core::resolve_units(units);
     const std::string& ut = units_["temperature"];
     const std::string& up = units_["pressure"];
-    labelCmpPUnit_->setText(text_of(up));
-    labelCmpTminUnit_->setText(text_of(ut));
-    labelCmpTmaxUnit_->setText(text_of(ut));
+    ui.labelCmpPUnit->setText(text_of(up));
+    ui.labelCmpTminUnit->setText(text_of(ut));
+    ui.labelCmpTmaxUnit->setText(text_of(ut));
 
-    gui::apply_spin_spec(spinCmpTmin_, temperature_spec(ut));
-    gui::apply_spin_spec(spinCmpTmax_, temperature_spec(ut));
-    gui::apply_spin_spec(spinCmpP_, pressure_spec(up));
+    gui::apply_spin_spec(ui.spinCmpTmin, temperature_spec(ut));
+    gui::apply_spin_spec(ui.spinCmpTmax, temperature_spec(ut));
+    gui::apply_spin_spec(ui.spinCmpP, pressure_spec(up));
     // A stored number that cannot be read gives its default, so the window still opens.
     const Range range =
         kept ? *kept
              : Range{gui::setting_number(KEY_TMIN, 243.15), gui::setting_number(KEY_TMAX, 333.15),
                      gui::setting_number(KEY_P, 101325.0)};
     // The spin boxes round to their decimals and clamp to their range.
-    gui::set_spin_value(spinCmpTmin_, core::from_si(range.Tmin, "temperature", ut));
-    gui::set_spin_value(spinCmpTmax_, core::from_si(range.Tmax, "temperature", ut));
-    gui::set_spin_value(spinCmpP_, core::from_si(range.P, "pressure", up));
+    gui::set_spin_value(ui.spinCmpTmin, core::from_si(range.Tmin, "temperature", ut));
+    gui::set_spin_value(ui.spinCmpTmax, core::from_si(range.Tmax, "temperature", ut));
+    gui::set_spin_value(ui.spinCmpP, core::from_si(range.P, "pressure", up));
     ready_ = true;
 
     fill_props();
@@ -333,8 +320,8 @@ void ComparePanel::run() {
         request.fluids.push_back({entry.name, entry.backend, std::nullopt});
         request.labels.push_back(entry.display);
     }
-    request.mode = comboCmpMode_->currentData().toString().toStdString();
-    request.prop = comboCmpProp_->currentData().toString().toStdString();
+    request.mode = ui.comboCmpMode->currentData().toString().toStdString();
+    request.prop = ui.comboCmpProp->currentData().toString().toStdString();
     const Range range = ranges_si();
     request.P = range.P;
     request.Tmin = range.Tmin;
@@ -367,9 +354,9 @@ void ComparePanel::run() {
 
 ComparePanel::Range ComparePanel::ranges_si() const {
     const std::string& ut = units_["temperature"];
-    return {core::to_si(spinCmpTmin_->value(), "temperature", ut),
-            core::to_si(spinCmpTmax_->value(), "temperature", ut),
-            core::to_si(spinCmpP_->value(), "pressure", units_["pressure"])};
+    return {core::to_si(ui.spinCmpTmin->value(), "temperature", ut),
+            core::to_si(ui.spinCmpTmax->value(), "temperature", ut),
+            core::to_si(ui.spinCmpP->value(), "pressure", units_["pressure"])};
 }
 
 // The pressure is the one the curves were computed at, not the input's current value.
@@ -401,14 +388,14 @@ void ComparePanel::plot() {
                    text_of(units_[core::quantity_of(result.prop)]) + "]";
     opts.x_symbol = QStringLiteral("T");
     opts.y_symbol = labels::symbol(prop);
-    opts.ylog = checkCmpLogY_->isChecked();
+    opts.ylog = ui.checkCmpLogY->isChecked();
     for (const core::ComparisonLine* line : drawn_lines(result)) {
         chart.isolines.push_back({"P", 0.0, result.T, line->y});
         opts.legend_labels.push_back(text_of(line->label));
     }
     for (std::string_view color : COLORS)
         opts.colors.emplace_back(QString::fromLatin1(color.data(), color.size()));
-    plotCmp_->plot_diagram(chart, units_, opts);
+    ui.plotCmp->plot_diagram(chart, units_, opts);
 }
 
 void ComparePanel::show_result() {
@@ -442,12 +429,12 @@ void ComparePanel::show_result() {
     }
     // The view deletes neither its old model nor its old selection model.
     auto* model = new NumericTableModel(header_texts, unit_texts, matrix, this);
-    QItemSelectionModel* old_selection = tableCmp_->selectionModel();
+    QItemSelectionModel* old_selection = ui.tableCmp->selectionModel();
     NumericTableModel* old_model = std::exchange(model_, model);
-    tableCmp_->setModel(model);
+    ui.tableCmp->setModel(model);
     delete old_selection;
     delete old_model;
-    tableCmp_->resizeColumnsToContents();
+    ui.tableCmp->resizeColumnsToContents();
 
     core::ExportTable table;
     table.title = chart_title().toStdString();

@@ -11,6 +11,7 @@
 #include "core/fluids.h"
 #include "core/properties.h"
 #include "core/units.h"
+#include "gui/compare_panel_ui.h"
 #include "gui/engine_ref.h"
 
 #include <QString>
@@ -25,16 +26,7 @@
 #include <vector>
 
 class NumericTableModel;
-class PlotWidget;
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
 class QSettings;
-class QTableView;
 
 namespace kelvaris::gui::comparison {
 
@@ -127,22 +119,5 @@ class ComparePanel : public QWidget {
     std::vector<kelvaris::core::CatalogEntry> entries_; // the list rows' fluids, by index
     NumericTableModel* model_ = nullptr;
 
-    QListWidget* listCmpFluids_;
-    QLineEdit* editCmpSearch_;
-    QLabel* labelCmpSelected_;
-    QComboBox* comboCmpMode_;
-    QComboBox* comboCmpProp_;
-    QLabel* labelCmpP_;
-    QDoubleSpinBox* spinCmpP_;
-    QLabel* labelCmpPUnit_;
-    QDoubleSpinBox* spinCmpTmin_;
-    QDoubleSpinBox* spinCmpTmax_;
-    QLabel* labelCmpTminUnit_;
-    QLabel* labelCmpTmaxUnit_;
-    QPushButton* buttonCompare_;
-    QPushButton* buttonCmpExcel_;
-    QPushButton* buttonCmpCopy_;
-    QCheckBox* checkCmpLogY_;
-    QTableView* tableCmp_;
-    PlotWidget* plotCmp_;
+    kelvaris::gui::ComparePanelUi ui;
 };
