@@ -10,16 +10,17 @@
 #include <QScreen>
 #include <QThread>
 
+void kelvaris::gui::SplashScreenUi::bind(const QWidget* form) {
+    KELVARIS_UI_BIND_CHILDREN(KELVARIS_SPLASH_CHILDREN, form);
+}
+
 SplashScreen::SplashScreen()
     : QDialog(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
-    using kelvaris::gui::ui_child;
     kelvaris::gui::load_ui("splash", this);
-    label_status_ = ui_child<QLabel>(this, u"label_status");
-    progress_ = ui_child<QProgressBar>(this, u"progressBar");
-    ui_child<QLabel>(this, u"label_version")
-        ->setText(kelvaris::gui::fill_placeholders(tr("Verzija {0}"),
-                                                   {QString::fromUtf8(kelvaris::core::VERSION)}));
-    progress_->setRange(0, 100);
+    ui.bind(this);
+    ui.label_version->setText(kelvaris::gui::fill_placeholders(
+        tr("Verzija {0}"), {QString::fromUtf8(kelvaris::core::VERSION)}));
+    ui.progressBar->setRange(0, 100);
     timer_.start();
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -27,13 +28,13 @@ SplashScreen::SplashScreen()
 }
 
 void SplashScreen::step(const QString& message, int value) {
-    label_status_->setText(message);
-    progress_->setValue(value);
+    ui.label_status->setText(message);
+    ui.progressBar->setValue(value);
     QApplication::processEvents();
 }
 
 void SplashScreen::finish() {
-    progress_->setValue(100);
+    ui.progressBar->setValue(100);
     QApplication::processEvents();
     while (timer_.elapsed() < MIN_DURATION_MS) {
         QApplication::processEvents();

@@ -2,11 +2,10 @@
 // The start-up window: logo, version, progress and a status line. It repaints at once although
 // the start-up work keeps the thread busy, and stays up at least MIN_DURATION_MS.
 
+#include "gui/splash_ui.h"
+
 #include <QDialog>
 #include <QElapsedTimer>
-
-class QLabel;
-class QProgressBar;
 
 class SplashScreen : public QDialog {
     Q_OBJECT
@@ -23,6 +22,5 @@ public:
 
 private:
     QElapsedTimer timer_;
-    QLabel* label_status_;
-    QProgressBar* progress_;
+    kelvaris::gui::SplashScreenUi ui;
 };

@@ -7,23 +7,23 @@
 
 #include <QLabel>
 
+void kelvaris::gui::AboutDialogUi::bind(const QWidget* form) {
+    KELVARIS_UI_BIND_CHILDREN(KELVARIS_ABOUT_CHILDREN, form);
+}
+
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
-    using kelvaris::gui::ui_child;
     const auto fill = kelvaris::gui::fill_placeholders;
     namespace core = kelvaris::core;
     kelvaris::gui::load_ui("about", this);
-    ui_child<QLabel>(this, u"label_version")
-        ->setText(fill(tr("Verzija {0}"), {QString::fromUtf8(core::VERSION)}));
-    ui_child<QLabel>(this, u"label_author")
-        ->setText(fill(tr("{0} · © {1}"), {QString::fromUtf8(core::AUTHOR),
-                                           QString::fromUtf8(core::COPYRIGHT_YEAR)}));
+    ui.bind(this);
+    ui.label_version->setText(fill(tr("Verzija {0}"), {QString::fromUtf8(core::VERSION)}));
+    ui.label_author->setText(fill(tr("{0} · © {1}"), {QString::fromUtf8(core::AUTHOR),
+                                                      QString::fromUtf8(core::COPYRIGHT_YEAR)}));
     const QString email = QString::fromUtf8(core::AUTHOR_EMAIL);
-    ui_child<QLabel>(this, u"label_email")
-        ->setText(QStringLiteral("<a href=\"mailto:") + email + QStringLiteral("\">") + email +
-                  QStringLiteral("</a>"));
+    ui.label_email->setText(QStringLiteral("<a href=\"mailto:") + email + QStringLiteral("\">") +
+                            email + QStringLiteral("</a>"));
     const QString engine =
         tr("Proračun: CoolProp {0} · voda IAPWS-95 · vlažan vazduh ASHRAE RP-1485");
-    ui_child<QLabel>(this, u"label_engine")
-        ->setText(fill(engine, {QString::fromStdString(core::coolprop_version())}));
+    ui.label_engine->setText(fill(engine, {QString::fromStdString(core::coolprop_version())}));
     adjustSize();
 }

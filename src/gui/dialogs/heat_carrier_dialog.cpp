@@ -90,25 +90,25 @@ HeatCarrierDialog::HeatCarrierDialog(const std::optional<core::UnitChoice>& unit
                                      QWidget* parent, core::Engine& engine)
     : QDialog(parent), engine_(engine) {
     gui::load_ui(QStringLiteral("heat_carrier_dialog"), this);
-    bind_widgets();
+    ui.bind(this);
     units_ = core::resolve_units(units);
     settings_ = gui::settings();
 
     for (const auto& [key, name] : gui::labels::carrier_names())
-        comboCarrier->addItem(name, key);
-    for (QTableWidget* table : {tableResult, tableFreeze}) {
+        ui.comboCarrier->addItem(name, key);
+    for (QTableWidget* table : {ui.tableResult, ui.tableFreeze}) {
         table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         table->horizontalHeader()->setStretchLastSection(true);
         table->verticalHeader()->setDefaultSectionSize(24);
     }
-    labelWarnings->hide();
+    ui.labelWarnings->hide();
 
     const QString ut = text(units_["temperature"]);
-    for (QLabel* label : {labelTsUnit, labelTrUnit, labelTminUnit})
+    for (QLabel* label : {ui.labelTsUnit, ui.labelTrUnit, ui.labelTminUnit})
         label->setText(ut);
-    labelPUnit->setText(text(units_["pressure"]));
-    labelQUnit->setText(text(units_["power"]));
-    labelFlowUnit->setText(text(units_["volume_flow"]));
+    ui.labelPUnit->setText(text(units_["pressure"]));
+    ui.labelQUnit->setText(text(units_["power"]));
+    ui.labelFlowUnit->setText(text(units_["volume_flow"]));
 
     // Ranges before the stored values, so that each stored value is clamped and rounded as its
     // spin box shows it; connections after them, so that filling the inputs runs no handler.
@@ -128,36 +128,8 @@ HeatCarrierDialog::~HeatCarrierDialog() {
     gui::disconnect_children(this);
 }
 
-void HeatCarrierDialog::bind_widgets() {
-    using gui::ui_child;
-    comboCarrier = ui_child<QComboBox>(this, u"comboCarrier");
-    labelFraction = ui_child<QLabel>(this, u"labelFraction");
-    spinFraction = ui_child<QDoubleSpinBox>(this, u"spinFraction");
-    labelFractionUnit = ui_child<QLabel>(this, u"labelFractionUnit");
-    spinP = ui_child<QDoubleSpinBox>(this, u"spinP");
-    labelPUnit = ui_child<QLabel>(this, u"labelPUnit");
-    spinTs = ui_child<QDoubleSpinBox>(this, u"spinTs");
-    labelTsUnit = ui_child<QLabel>(this, u"labelTsUnit");
-    spinTr = ui_child<QDoubleSpinBox>(this, u"spinTr");
-    labelTrUnit = ui_child<QLabel>(this, u"labelTrUnit");
-    radioQ = ui_child<QRadioButton>(this, u"radioQ");
-    spinQ = ui_child<QDoubleSpinBox>(this, u"spinQ");
-    labelQUnit = ui_child<QLabel>(this, u"labelQUnit");
-    spinFlow = ui_child<QDoubleSpinBox>(this, u"spinFlow");
-    labelFlowUnit = ui_child<QLabel>(this, u"labelFlowUnit");
-    spinD = ui_child<QDoubleSpinBox>(this, u"spinD");
-    buttonCalc = ui_child<QPushButton>(this, u"buttonCalc");
-    tableResult = ui_child<QTableWidget>(this, u"tableResult");
-    labelWarnings = ui_child<QLabel>(this, u"labelWarnings");
-    buttonCopy = ui_child<QPushButton>(this, u"buttonCopy");
-    groupFreeze = ui_child<QGroupBox>(this, u"groupFreeze");
-    spinTmin = ui_child<QDoubleSpinBox>(this, u"spinTmin");
-    labelTminUnit = ui_child<QLabel>(this, u"labelTminUnit");
-    spinMargin = ui_child<QDoubleSpinBox>(this, u"spinMargin");
-    buttonFreeze = ui_child<QPushButton>(this, u"buttonFreeze");
-    labelFreezeResult = ui_child<QLabel>(this, u"labelFreezeResult");
-    buttonUseFraction = ui_child<QPushButton>(this, u"buttonUseFraction");
-    tableFreeze = ui_child<QTableWidget>(this, u"tableFreeze");
+void gui::HeatCarrierDialogUi::bind(const QWidget* form) {
+    KELVARIS_UI_BIND_CHILDREN(KELVARIS_HEAT_CARRIER_DIALOG_CHILDREN, form);
 }
 
 void HeatCarrierDialog::spin(QDoubleSpinBox* box, double lo, double hi, int decimals,
@@ -168,52 +140,53 @@ void HeatCarrierDialog::spin(QDoubleSpinBox* box, double lo, double hi, int deci
 }
 
 void HeatCarrierDialog::set_ranges() {
-    spin(spinFraction, 0, core::FRACTION_RANGE.second * 100, 1, 5);
+    spin(ui.spinFraction, 0, core::FRACTION_RANGE.second * 100, 1, 5);
     const SpinRange& p = pressure_range(units_["pressure"]);
-    spin(spinP, p.lo, p.hi, p.decimals, p.step);
+    spin(ui.spinP, p.lo, p.hi, p.decimals, p.step);
     const double t_lo = units_["temperature"] == "°C" ? -60 : 213.15;
-    for (QDoubleSpinBox* box : {spinTs, spinTr, spinTmin})
+    for (QDoubleSpinBox* box : {ui.spinTs, ui.spinTr, ui.spinTmin})
         spin(box, t_lo, t_lo + 260, 2, 1);
-    spin(spinQ, 0, 10000000, 3, 1);
-    spin(spinFlow, 0, 1000000, 3, 0.1);
-    spin(spinD, 0, 2000, 1, 1);
-    spin(spinMargin, 0, 20, 1, 1);
+    spin(ui.spinQ, 0, 10000000, 3, 1);
+    spin(ui.spinFlow, 0, 1000000, 3, 0.1);
+    spin(ui.spinD, 0, 2000, 1, 1);
+    spin(ui.spinMargin, 0, 20, 1, 1);
 }
 
 void HeatCarrierDialog::restore_inputs() {
-    const int stored = comboCarrier->findData(gui::setting_text(kKind, QStringLiteral("water")));
-    comboCarrier->setCurrentIndex(std::max(stored, 0));
+    const int stored = ui.comboCarrier->findData(gui::setting_text(kKind, QStringLiteral("water")));
+    ui.comboCarrier->setCurrentIndex(std::max(stored, 0));
     // A stored number that cannot be read gives its default: one damaged value must not keep
     // the dialog from opening.
     auto shown = [&](const QString& key, double fallback, const char* quantity) {
         return core::from_si(gui::setting_number(key, fallback), quantity, units_[quantity]);
     };
-    spinFraction->setValue(gui::setting_number(kFraction, 30.0));
-    spinP->setValue(shown(kP, 300000.0, "pressure"));
-    spinTs->setValue(shown(kTs, 343.15, "temperature"));
-    spinTr->setValue(shown(kTr, 323.15, "temperature"));
-    spinQ->setValue(shown(kQ, 100000.0, "power"));
-    spinD->setValue(gui::setting_number(kD, 0.0));
-    spinTmin->setValue(shown(kTmin, 258.15, "temperature"));
-    spinMargin->setValue(gui::setting_number(kMargin, 3.0));
+    ui.spinFraction->setValue(gui::setting_number(kFraction, 30.0));
+    ui.spinP->setValue(shown(kP, 300000.0, "pressure"));
+    ui.spinTs->setValue(shown(kTs, 343.15, "temperature"));
+    ui.spinTr->setValue(shown(kTr, 323.15, "temperature"));
+    ui.spinQ->setValue(shown(kQ, 100000.0, "power"));
+    ui.spinD->setValue(gui::setting_number(kD, 0.0));
+    ui.spinTmin->setValue(shown(kTmin, 258.15, "temperature"));
+    ui.spinMargin->setValue(gui::setting_number(kMargin, 3.0));
 }
 
 void HeatCarrierDialog::connect_signals() {
     using gui::guard;
-    connect(comboCarrier, &QComboBox::currentIndexChanged, this,
+    connect(ui.comboCarrier, &QComboBox::currentIndexChanged, this,
             guard("HeatCarrierDialog: carrier", [this] { on_carrier(); }));
-    connect(radioQ, &QRadioButton::toggled, this,
+    connect(ui.radioQ, &QRadioButton::toggled, this,
             guard("HeatCarrierDialog: mode", [this] { on_mode(); }));
-    connect(buttonCalc, &QPushButton::clicked, this,
+    connect(ui.buttonCalc, &QPushButton::clicked, this,
             guard("HeatCarrierDialog: calculate", [this] { calculate(); }));
-    connect(buttonFreeze, &QPushButton::clicked, this,
+    connect(ui.buttonFreeze, &QPushButton::clicked, this,
             guard("HeatCarrierDialog: freeze protection", [this] { suggest_fraction(); }));
-    connect(buttonUseFraction, &QPushButton::clicked, this,
+    connect(ui.buttonUseFraction, &QPushButton::clicked, this,
             guard("HeatCarrierDialog: use fraction", [this] { use_fraction(); }));
-    connect(buttonCopy, &QPushButton::clicked, this,
+    connect(ui.buttonCopy, &QPushButton::clicked, this,
             guard("HeatCarrierDialog: copy", [this] { copy(); }));
     // Finished edits only: arrow clicks and typing recalculate nothing until the edit ends.
-    for (QDoubleSpinBox* box : {spinTs, spinTr, spinQ, spinFlow, spinD, spinP, spinFraction})
+    for (QDoubleSpinBox* box :
+         {ui.spinTs, ui.spinTr, ui.spinQ, ui.spinFlow, ui.spinD, ui.spinP, ui.spinFraction})
         connect(box, &QAbstractSpinBox::editingFinished, this,
                 guard("HeatCarrierDialog: input", [this] { calculate(); }));
     // A refused number says why in the message area, after the calculation its edit started.
@@ -224,21 +197,21 @@ void HeatCarrierDialog::connect_signals() {
 }
 
 std::optional<std::string> HeatCarrierDialog::kind() const {
-    if (comboCarrier->currentIndex() < 0)
+    if (ui.comboCarrier->currentIndex() < 0)
         return std::nullopt;
-    return comboCarrier->currentData().toString().toStdString();
+    return ui.comboCarrier->currentData().toString().toStdString();
 }
 
 void HeatCarrierDialog::on_mode() {
-    const bool duty_given = radioQ->isChecked();
-    spinQ->setEnabled(duty_given);
-    spinFlow->setEnabled(!duty_given);
+    const bool duty_given = ui.radioQ->isChecked();
+    ui.spinQ->setEnabled(duty_given);
+    ui.spinFlow->setEnabled(!duty_given);
 }
 
 void HeatCarrierDialog::on_carrier() {
     const bool glycol = kind() != "water";
-    for (QWidget* w : std::initializer_list<QWidget*>{labelFraction, spinFraction,
-                                                      labelFractionUnit, groupFreeze})
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.labelFraction, ui.spinFraction,
+                                                      ui.labelFractionUnit, ui.groupFreeze})
         w->setEnabled(glycol);
     calculate();
 }
@@ -246,10 +219,10 @@ void HeatCarrierDialog::on_carrier() {
 core::CarrierRequest HeatCarrierDialog::base_params() const {
     core::CarrierRequest p;
     p.kind = kind().value_or(std::string());
-    p.fraction = spinFraction->value() / 100.0;
-    p.P = core::to_si(spinP->value(), "pressure", units_["pressure"]);
-    p.T_supply = core::to_si(spinTs->value(), "temperature", units_["temperature"]);
-    p.T_return = core::to_si(spinTr->value(), "temperature", units_["temperature"]);
+    p.fraction = ui.spinFraction->value() / 100.0;
+    p.P = core::to_si(ui.spinP->value(), "pressure", units_["pressure"]);
+    p.T_supply = core::to_si(ui.spinTs->value(), "temperature", units_["temperature"]);
+    p.T_return = core::to_si(ui.spinTr->value(), "temperature", units_["temperature"]);
     return p;
 }
 
@@ -257,16 +230,16 @@ void HeatCarrierDialog::calculate() {
     if (!kind())
         return;
     core::CarrierRequest request = base_params();
-    request.mode = radioQ->isChecked() ? core::CarrierMode::Duty : core::CarrierMode::Flow;
-    request.Q = core::to_si(spinQ->value(), "power", units_["power"]);
-    request.flow = core::to_si(spinFlow->value(), "volume_flow", units_["volume_flow"]);
-    request.D = spinD->value() / 1000.0;
+    request.mode = ui.radioQ->isChecked() ? core::CarrierMode::Duty : core::CarrierMode::Flow;
+    request.Q = core::to_si(ui.spinQ->value(), "power", units_["power"]);
+    request.flow = core::to_si(ui.spinFlow->value(), "volume_flow", units_["volume_flow"]);
+    request.D = ui.spinD->value() / 1000.0;
 
     core::CarrierResult result;
     try {
         result = core::heat_carrier(request, engine_);
     } catch (const core::FluidError& e) {
-        tableResult->setRowCount(0);
+        ui.tableResult->setRowCount(0);
         // The rows shown before belong to other inputs: a copy now gives the carrier alone.
         rows_.clear();
         warn({gui::error_message(e.code)});
@@ -281,7 +254,7 @@ void HeatCarrierDialog::calculate() {
 
 void HeatCarrierDialog::write_counterpart(const core::CarrierResult& r, bool duty_mode) {
     const std::optional<double>& value = duty_mode ? r.V : r.Q;
-    QDoubleSpinBox* target = duty_mode ? spinFlow : spinQ;
+    QDoubleSpinBox* target = duty_mode ? ui.spinFlow : ui.spinQ;
     const char* quantity = duty_mode ? "volume_flow" : "power";
     if (!value)
         return;
@@ -340,40 +313,40 @@ QStringList HeatCarrierDialog::result_messages(const core::CarrierResult& r) con
 }
 
 void HeatCarrierDialog::fill_result_table() {
-    tableResult->setColumnCount(3);
-    tableResult->setHorizontalHeaderLabels({tr("Veličina"), tr("Vrijednost"), tr("Jedinica")});
-    tableResult->setRowCount(static_cast<int>(rows_.size()));
-    const gui::ColumnSizingPaused sizing(tableResult->horizontalHeader());
+    ui.tableResult->setColumnCount(3);
+    ui.tableResult->setHorizontalHeaderLabels({tr("Veličina"), tr("Vrijednost"), tr("Jedinica")});
+    ui.tableResult->setRowCount(static_cast<int>(rows_.size()));
+    const gui::ColumnSizingPaused sizing(ui.tableResult->horizontalHeader());
     for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
         const ResultRow& row = rows_[static_cast<std::size_t>(i)];
-        tableResult->setItem(i, 0, new QTableWidgetItem(row.name));
-        tableResult->setItem(i, 1, number_item(text(core::format_number(row.value))));
-        tableResult->setItem(i, 2, new QTableWidgetItem(row.unit));
+        ui.tableResult->setItem(i, 0, new QTableWidgetItem(row.name));
+        ui.tableResult->setItem(i, 1, number_item(text(core::format_number(row.value))));
+        ui.tableResult->setItem(i, 2, new QTableWidgetItem(row.unit));
     }
 }
 
 void HeatCarrierDialog::warn(const QStringList& messages) {
-    labelWarnings->setText(messages.join(u'\n'));
-    labelWarnings->setVisible(!messages.isEmpty());
+    ui.labelWarnings->setText(messages.join(u'\n'));
+    ui.labelWarnings->setVisible(!messages.isEmpty());
 }
 
 void HeatCarrierDialog::save_settings(const core::CarrierRequest& p) {
     settings_->setValue(kKind, text(p.kind));
-    settings_->setValue(kFraction, spinFraction->value());
+    settings_->setValue(kFraction, ui.spinFraction->value());
     settings_->setValue(kP, p.P);
     settings_->setValue(kTs, p.T_supply);
     settings_->setValue(kTr, p.T_return);
     settings_->setValue(kQ, p.Q); // in flow mode the duty given before this calculation
-    settings_->setValue(kD, spinD->value());
+    settings_->setValue(kD, ui.spinD->value());
     settings_->setValue(kTmin,
-                        core::to_si(spinTmin->value(), "temperature", units_["temperature"]));
-    settings_->setValue(kMargin, spinMargin->value());
+                        core::to_si(ui.spinTmin->value(), "temperature", units_["temperature"]));
+    settings_->setValue(kMargin, ui.spinMargin->value());
 }
 
 void HeatCarrierDialog::copy() {
-    QString carrier = comboCarrier->currentText();
+    QString carrier = ui.comboCarrier->currentText();
     if (kind() != "water")
-        carrier += u' ' + core::compact(spinFraction->value(), 3) + QStringLiteral(" %");
+        carrier += u' ' + core::compact(ui.spinFraction->value(), 3) + QStringLiteral(" %");
     QStringList lines{carrier};
     for (const ResultRow& row : rows_)
         lines.append(row.name + u'\t' + text(core::format_number(row.value, 6, ",", 8, true)) +
@@ -386,9 +359,9 @@ void HeatCarrierDialog::suggest_fraction() {
     const core::CarrierRequest p = base_params();
     core::FreezeProtectionRequest request;
     request.kind = p.kind;
-    request.T_min = core::to_si(spinTmin->value(), "temperature", ut);
+    request.T_min = core::to_si(ui.spinTmin->value(), "temperature", ut);
     // A temperature difference: kelvin and degrees Celsius have the same size.
-    request.margin = spinMargin->value();
+    request.margin = ui.spinMargin->value();
     request.T_mean = 0.5 * (p.T_supply + p.T_return);
     request.P = p.P;
 
@@ -396,7 +369,7 @@ void HeatCarrierDialog::suggest_fraction() {
     try {
         result = core::freeze_protection(request, engine_);
     } catch (const core::FluidError& e) {
-        labelFreezeResult->setText(gui::error_message(e.code));
+        ui.labelFreezeResult->setText(gui::error_message(e.code));
         suggested_.reset();
         return;
     }
@@ -406,7 +379,7 @@ void HeatCarrierDialog::suggest_fraction() {
     const std::optional<double> T_freeze =
         result.T_freeze ? std::optional(core::from_si(*result.T_freeze, "temperature", ut))
                         : std::nullopt;
-    labelFreezeResult->setText(gui::fill_placeholders(
+    ui.labelFreezeResult->setText(gui::fill_placeholders(
         tr("Potrebna koncentracija: najmanje {0} % (tačka mržnjenja {1} {2})"),
         {core::compact(x, 3), core::compact(T_freeze, 4), text(ut)}));
     fill_freeze_table(result, x);
@@ -416,8 +389,8 @@ void HeatCarrierDialog::fill_freeze_table(const core::FreezeProtectionResult& re
     const std::string& ut = units_["temperature"];
     const std::string& u_cp = units_["specific_entropy"];
     const std::string& u_mu = units_["dyn_viscosity"];
-    tableFreeze->setColumnCount(5);
-    tableFreeze->setHorizontalHeaderLabels({
+    ui.tableFreeze->setColumnCount(5);
+    ui.tableFreeze->setHorizontalHeaderLabels({
         tr("Koncentracija") + QStringLiteral("\n[%]"),
         tr("Tačka mržnjenja") + QStringLiteral("\n[") + text(ut) + u']',
         QStringLiteral("ρ\n[kg/m³]"),
@@ -425,8 +398,8 @@ void HeatCarrierDialog::fill_freeze_table(const core::FreezeProtectionResult& re
         QStringLiteral("μ\n[") + text(u_mu) + u']',
     });
     const int n = static_cast<int>(result.table.size());
-    tableFreeze->setRowCount(n);
-    const gui::ColumnSizingPaused sizing(tableFreeze->horizontalHeader());
+    ui.tableFreeze->setRowCount(n);
+    const gui::ColumnSizingPaused sizing(ui.tableFreeze->horizontalHeader());
     // The first row that reaches the suggestion is bold; the tolerance is in per cent.
     auto reaches = [&](int i) {
         return result.table[static_cast<std::size_t>(i)].fraction * 100 >= x - 1e-9;
@@ -450,7 +423,7 @@ void HeatCarrierDialog::fill_freeze_table(const core::FreezeProtectionResult& re
                 font.setBold(true);
                 item->setFont(font);
             }
-            tableFreeze->setItem(i, c, item);
+            ui.tableFreeze->setItem(i, c, item);
         }
     }
 }
@@ -458,6 +431,6 @@ void HeatCarrierDialog::fill_freeze_table(const core::FreezeProtectionResult& re
 void HeatCarrierDialog::use_fraction() {
     if (!suggested_)
         return;
-    gui::set_spin_value(spinFraction, *suggested_);
+    gui::set_spin_value(ui.spinFraction, *suggested_);
     calculate();
 }

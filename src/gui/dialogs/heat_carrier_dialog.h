@@ -11,6 +11,7 @@
 
 #include "core/heat_carrier.h"
 #include "core/units.h"
+#include "gui/dialogs/heat_carrier_dialog_ui.h"
 
 #include <QDialog>
 #include <QString>
@@ -21,14 +22,8 @@
 #include <string>
 #include <vector>
 
-class QComboBox;
 class QDoubleSpinBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
 class QSettings;
-class QTableWidget;
 
 class HeatCarrierDialog : public QDialog {
     Q_OBJECT
@@ -55,7 +50,6 @@ private:
 
     // The carrier key of the current combo entry; none while the combo has none.
     std::optional<std::string> kind() const;
-    void bind_widgets();
     void set_ranges();
     void restore_inputs();
     void connect_signals();
@@ -93,32 +87,5 @@ private:
     std::optional<double> suggested_; // [%] whole tenths; none until a search succeeds
     std::vector<ResultRow> rows_;      // the result rows as last shown
 
-    QComboBox* comboCarrier = nullptr;
-    QLabel* labelFraction = nullptr;
-    QDoubleSpinBox* spinFraction = nullptr;
-    QLabel* labelFractionUnit = nullptr;
-    QDoubleSpinBox* spinP = nullptr;
-    QLabel* labelPUnit = nullptr;
-    QDoubleSpinBox* spinTs = nullptr;
-    QLabel* labelTsUnit = nullptr;
-    QDoubleSpinBox* spinTr = nullptr;
-    QLabel* labelTrUnit = nullptr;
-    QRadioButton* radioQ = nullptr;
-    QDoubleSpinBox* spinQ = nullptr;
-    QLabel* labelQUnit = nullptr;
-    QDoubleSpinBox* spinFlow = nullptr;
-    QLabel* labelFlowUnit = nullptr;
-    QDoubleSpinBox* spinD = nullptr;
-    QPushButton* buttonCalc = nullptr;
-    QTableWidget* tableResult = nullptr;
-    QLabel* labelWarnings = nullptr;
-    QPushButton* buttonCopy = nullptr;
-    QGroupBox* groupFreeze = nullptr;
-    QDoubleSpinBox* spinTmin = nullptr;
-    QLabel* labelTminUnit = nullptr;
-    QDoubleSpinBox* spinMargin = nullptr;
-    QPushButton* buttonFreeze = nullptr;
-    QLabel* labelFreezeResult = nullptr;
-    QPushButton* buttonUseFraction = nullptr;
-    QTableWidget* tableFreeze = nullptr;
+    kelvaris::gui::HeatCarrierDialogUi ui;
 };

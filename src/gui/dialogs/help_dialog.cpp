@@ -22,11 +22,15 @@ QString manual_file(const QString& lang) {
 
 } // namespace
 
+void kelvaris::gui::HelpDialogUi::bind(const QWidget* form) {
+    KELVARIS_UI_BIND_CHILDREN(KELVARIS_HELP_DIALOG_CHILDREN, form);
+}
+
 HelpDialog::HelpDialog(QWidget* parent) : QDialog(parent) {
     kelvaris::gui::load_ui("help_dialog", this);
+    ui.bind(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    kelvaris::gui::ui_child<QTextBrowser>(this, u"textHelp")
-        ->setHtml(manual_html(kelvaris::gui::current_language()));
+    ui.textHelp->setHtml(manual_html(kelvaris::gui::current_language()));
 }
 
 QString HelpDialog::manual_html(const QString& lang) {

@@ -2,6 +2,8 @@
 // The manual window: the page of the stored language (else the Montenegrin one) with the
 // version filled in, shown without modality and deleted when closed.
 
+#include "gui/dialogs/help_dialog_ui.h"
+
 #include <QDialog>
 
 class HelpDialog : public QDialog {
@@ -12,4 +14,7 @@ public:
     // The manual of `lang` as HTML, "<p>–</p>" when no manual can be read. Throws
     // std::runtime_error when the file is not valid UTF-8.
     static QString manual_html(const QString& lang);
+
+private:
+    kelvaris::gui::HelpDialogUi ui;
 };

@@ -4,35 +4,36 @@
 // accepted end.
 
 #include "core/units.h"
+#include "gui/dialogs/units_dialog_ui.h"
 
 #include <QDialog>
 
 #include <array>
 #include <optional>
-#include <vector>
-
-class QComboBox;
 
 struct UnitCombo {
     const char* combo;    // object name in the layout
     const char* quantity; // unit quantity key
+    QComboBox* kelvaris::gui::UnitsDialogUi::*member; // the combo as bound
 };
 
 // The combo boxes of the dialog and their quantities, in order.
+#define KELVARIS_UNIT_COMBO(name, quantity) {#name, quantity, &kelvaris::gui::UnitsDialogUi::name}
 inline constexpr std::array<UnitCombo, 12> UNIT_COMBOS = {{
-    {"comboTemperature", "temperature"},
-    {"comboPressure", "pressure"},
-    {"comboEnergy", "specific_energy"},
-    {"comboEntropy", "specific_entropy"},
-    {"comboVolume", "specific_volume"},
-    {"comboDynVisc", "dyn_viscosity"},
-    {"comboKinVisc", "kin_viscosity"},
-    {"comboConductivity", "conductivity"},
-    {"comboDiffusivity", "diffusivity"},
-    {"comboSurface", "surface_tension"},
-    {"comboExpansion", "expansion"},
-    {"comboHumidity", "humidity_ratio"},
+    KELVARIS_UNIT_COMBO(comboTemperature, "temperature"),
+    KELVARIS_UNIT_COMBO(comboPressure, "pressure"),
+    KELVARIS_UNIT_COMBO(comboEnergy, "specific_energy"),
+    KELVARIS_UNIT_COMBO(comboEntropy, "specific_entropy"),
+    KELVARIS_UNIT_COMBO(comboVolume, "specific_volume"),
+    KELVARIS_UNIT_COMBO(comboDynVisc, "dyn_viscosity"),
+    KELVARIS_UNIT_COMBO(comboKinVisc, "kin_viscosity"),
+    KELVARIS_UNIT_COMBO(comboConductivity, "conductivity"),
+    KELVARIS_UNIT_COMBO(comboDiffusivity, "diffusivity"),
+    KELVARIS_UNIT_COMBO(comboSurface, "surface_tension"),
+    KELVARIS_UNIT_COMBO(comboExpansion, "expansion"),
+    KELVARIS_UNIT_COMBO(comboHumidity, "humidity_ratio"),
 }};
+#undef KELVARIS_UNIT_COMBO
 
 class UnitsDialog : public QDialog {
     Q_OBJECT
@@ -49,5 +50,5 @@ private:
     // `units` holds every combo quantity with one of its labels.
     void set(const kelvaris::core::UnitChoice& units);
 
-    std::vector<QComboBox*> combos_; // in UNIT_COMBOS order
+    kelvaris::gui::UnitsDialogUi ui;
 };

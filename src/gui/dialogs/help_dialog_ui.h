@@ -1,0 +1,16 @@
+#pragma once
+// The named children of the layout "help_dialog" that the manual window's code fills, bound
+// once after loading (see gui/ui_binding.h).
+
+#include "gui/ui_binding.h"
+
+class QTextBrowser;
+
+#define KELVARIS_HELP_DIALOG_CHILDREN(X)                                                         \
+    X(QTextBrowser, textHelp)
+
+namespace kelvaris::gui {
+
+KELVARIS_UI_STRUCT(HelpDialogUi, KELVARIS_HELP_DIALOG_CHILDREN);
+
+} // namespace kelvaris::gui
