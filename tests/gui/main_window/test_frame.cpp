@@ -4,11 +4,16 @@
 #include "../program_folder.h"
 
 #include "core/version.h"
+#include "gui/compare_panel.h"
+#include "gui/dialogs/about_dialog.h"
+#include "gui/dialogs/heat_carrier_dialog.h"
+#include "gui/dialogs/help_dialog.h"
 #include "gui/dialogs/units_dialog.h"
 #include "gui/humid_air_panel.h"
 #include "gui/main_window/util.h"
 #include "gui/paths.h"
 #include "gui/plot_widget.h"
+#include "gui/splash.h"
 #include "gui/ui_loader.h"
 
 #include <QAction>
@@ -29,7 +34,11 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <span>
+#include <string_view>
+#include <vector>
 
 using main_window_test::MainWindowTest;
 namespace gui = kelvaris::gui;
@@ -49,20 +58,45 @@ void on_modal(Body body) {
     });
 }
 
+// A loaded layout and the children its widget's code binds.
+struct Layout {
+    std::string_view name;
+    const QWidget* form;
+    std::span<const gui::LayoutChild> children;
+};
+
 } // namespace
 
 // --- layout ------------------------------------------------------------------------------------
 
+// Every layout the program loads, in the widget it is loaded into, against the list of
+// children that widget's code binds.
 TEST_F(MainWindowTest, LayoutHasEveryNamedChildWithItsClass) {
     MainWindow& w = window();
-    for (const gui::LayoutChild& child : gui::MainWindowUi::CHILDREN) {
-        const QString name = QString::fromLatin1(child.object_name.data(),
-                                                 qsizetype(child.object_name.size()));
-        SCOPED_TRACE(name.toStdString());
-        QObject* object = gui::ui_object(&w, name);
-        ASSERT_NE(object, nullptr);
-        EXPECT_TRUE(object->inherits(std::string(child.class_name).c_str()));
-    }
+    const AboutDialog about(&w);
+    const HelpDialog help(&w);
+    const UnitsDialog units(std::nullopt, &w);
+    const HeatCarrierDialog carrier(std::nullopt, &w, engine);
+    const SplashScreen splash;
+    const std::vector<Layout> layouts = {
+        {"main_window", &w, gui::MainWindowUi::CHILDREN},
+        {"humid_air_panel", w.ui.humidPanel, gui::HumidAirPanelUi::CHILDREN},
+        {"compare_panel", w.ui.comparePanel, gui::ComparePanelUi::CHILDREN},
+        {"about", &about, gui::AboutDialogUi::CHILDREN},
+        {"help_dialog", &help, gui::HelpDialogUi::CHILDREN},
+        {"units_dialog", &units, gui::UnitsDialogUi::CHILDREN},
+        {"heat_carrier_dialog", &carrier, gui::HeatCarrierDialogUi::CHILDREN},
+        {"splash", &splash, gui::SplashScreenUi::CHILDREN},
+    };
+    for (const Layout& layout : layouts)
+        for (const gui::LayoutChild& child : layout.children) {
+            const QString name = QString::fromLatin1(child.object_name.data(),
+                                                     qsizetype(child.object_name.size()));
+            SCOPED_TRACE(std::string(layout.name) + ": " + name.toStdString());
+            QObject* object = gui::ui_object(layout.form, name);
+            ASSERT_NE(object, nullptr);
+            EXPECT_TRUE(object->inherits(std::string(child.class_name).c_str()));
+        }
     EXPECT_EQ(w.ui.tableState->columnCount(), 6);
     for (int c = 0; c < 6; ++c)
         EXPECT_NE(w.ui.tableState->horizontalHeaderItem(c), nullptr) << c;
@@ -87,6 +121,46 @@ TEST_F(MainWindowTest, LayoutWithoutANamedChildStopsTheConstructionNamingIt) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("QPushButton buttonDraw"), std::string::npos)
             << e.what();
+    }
+}
+
+// The same stop for every other widget that binds a layout: its construction fails, naming
+// the layout file and the child, when a child of its list is missing.
+TEST_F(MainWindowTest, EveryLayoutWithoutABoundChildStopsItsConstructionNamingIt) {
+    struct Case {
+        const char* layout;
+        const char* class_name;
+        const char* object_name;
+        std::function<void()> build;
+    };
+    const std::vector<Case> cases = {
+        {"humid_air_panel", "QLabel", "labelHaMessage", [] { HumidAirPanel panel; }},
+        {"compare_panel", "PlotWidget", "plotCmp",
+         [] { ComparePanel panel(nullptr, ComparePanel::ListLater{}); }},
+        {"about", "QLabel", "label_engine", [] { AboutDialog dialog; }},
+        {"help_dialog", "QTextBrowser", "textHelp", [] { HelpDialog dialog; }},
+        {"units_dialog", "QComboBox", "comboHumidity", [] { UnitsDialog dialog(std::nullopt); }},
+        {"heat_carrier_dialog", "QLabel", "labelFreezeResult",
+         [this] { HeatCarrierDialog dialog(std::nullopt, nullptr, engine); }},
+        {"splash", "QLabel", "label_status", [] { SplashScreen splash; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const QString file = QStringLiteral("ui/%1.ui").arg(QLatin1String(c.layout));
+        const QByteArray attribute = QByteArray("name=\"") + c.object_name + '"';
+        QByteArray layout = ProgramFolder::original(file);
+        ASSERT_EQ(layout.count(attribute), 1);
+        layout.replace(attribute, QByteArray("name=\"") + c.object_name + "Renamed\"");
+        const ProgramFolder folder({{file, layout}});
+        const UsingProgramFolder use(folder);
+        try {
+            c.build();
+            ADD_FAILURE() << "built without " << c.object_name;
+        } catch (const std::runtime_error& e) {
+            const std::string expected = std::string(c.layout) + ".ui lacks " + c.class_name +
+                                         " " + c.object_name;
+            EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+        }
     }
 }
 
