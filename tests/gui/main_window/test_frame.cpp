@@ -11,6 +11,7 @@
 #include "gui/dialogs/units_dialog.h"
 #include "gui/humid_air_panel.h"
 #include "gui/main_window/util.h"
+#include "gui/number_spin_box.h"
 #include "gui/paths.h"
 #include "gui/plot_widget.h"
 #include "gui/splash.h"
@@ -23,7 +24,9 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
@@ -439,6 +442,95 @@ TEST_F(MainWindowTest, ImageCommandsWithoutAChartSayWhereTheyMust) {
     w.copy_diagram();
     ASSERT_EQ(prompt.calls.size(), 1u);
     EXPECT_EQ(prompt.calls[0].text, QStringLiteral("Na ovoj kartici nema nacrtanog dijagrama."));
+}
+
+// --- signal wiring -----------------------------------------------------------------------------
+
+// Each tab wires its own widgets and the menu commands it answers; none may be left unwired
+// when one tab's wiring changes. A signal is wired when disconnecting it from its receiver
+// finds a connection.
+TEST_F(MainWindowTest, EveryWidgetAndCommandIsWired) {
+    MainWindow& w = window();
+    const gui::MainWindowUi& ui = w.ui;
+    auto* plot_cmp = ui.comparePanel->findChild<PlotWidget*>(QStringLiteral("plotCmp"));
+    auto* plot_ha = ui.humidPanel->findChild<PlotWidget*>(QStringLiteral("plotHa"));
+    ASSERT_NE(plot_cmp, nullptr);
+    ASSERT_NE(plot_ha, nullptr);
+    const auto clicked = QMetaMethod::fromSignal(&QAbstractButton::clicked);
+    const auto toggled = QMetaMethod::fromSignal(&QAbstractButton::toggled);
+    const auto triggered = QMetaMethod::fromSignal(&QAction::triggered);
+    const auto index_changed = QMetaMethod::fromSignal(&QComboBox::currentIndexChanged);
+    const auto value_changed = QMetaMethod::fromSignal(&QDoubleSpinBox::valueChanged);
+    const auto editing_finished = QMetaMethod::fromSignal(&QAbstractSpinBox::editingFinished);
+    const auto read_out = QMetaMethod::fromSignal(&PlotWidget::cursorMoved);
+    struct Wire {
+        const QObject* sender;
+        QMetaMethod signal;
+        const QObject* receiver;
+    };
+    std::vector<Wire> wires = {
+        // fluid
+        {ui.comboCategory, index_changed, &w},
+        {ui.editSearch, QMetaMethod::fromSignal(&QLineEdit::textChanged), &w},
+        {ui.listFluids, QMetaMethod::fromSignal(&QListWidget::currentItemChanged), &w},
+        {ui.spinFraction, value_changed, &w},
+        // state
+        {ui.comboPair, index_changed, &w},
+        {ui.buttonCalculate, clicked, &w},
+        {ui.spinIn1, editing_finished, &w},
+        {ui.spinIn2, editing_finished, &w},
+        {ui.buttonCopyState, clicked, &w},
+        // tables
+        {ui.comboTableKind, index_changed, &w},
+        {ui.buttonGenerate, clicked, &w},
+        {ui.buttonTableExcel, clicked, &w},
+        {ui.buttonTableCsv, clicked, &w},
+        {ui.buttonTableCopy, clicked, &w},
+        {ui.actionExportExcel, triggered, &w},
+        {ui.actionExportCsv, triggered, &w},
+        // diagram
+        {ui.comboDiagram, index_changed, &w},
+        {ui.checkAutoRange, toggled, &w},
+        {ui.spinTmin, value_changed, &w},
+        {ui.spinTmax, value_changed, &w},
+        {ui.spinPmin, value_changed, &w},
+        {ui.spinPmax, value_changed, &w},
+        {ui.buttonDraw, clicked, &w},
+        {ui.buttonResetView, clicked, ui.plotWidget},
+        {ui.plotWidget, QMetaMethod::fromSignal(&PlotWidget::pointDoubleClicked), &w},
+        {ui.plotWidget, read_out, &w},
+        {ui.buttonAddPoint, clicked, &w},
+        {ui.buttonDeletePoint, clicked, &w},
+        {ui.buttonClearPoints, clicked, &w},
+        {ui.checkConnectPoints, toggled, &w},
+        // frame
+        {ui.tabWidget, QMetaMethod::fromSignal(&QTabWidget::currentChanged), &w},
+        {ui.buttonSaveDiagram, clicked, &w},
+        {ui.actionSaveDiagram, triggered, &w},
+        {ui.actionCopyDiagram, triggered, &w},
+        {ui.actionAbout, triggered, &w},
+        {ui.actionHeatCarrier, triggered, &w},
+        {ui.actionHelp, triggered, &w},
+        {plot_cmp, read_out, &w},
+        {plot_ha, read_out, &w},
+        // report, units, project
+        {ui.actionReportPdf, triggered, &w},
+        {ui.actionUnits, triggered, &w},
+        {ui.actionNewProject, triggered, &w},
+        {ui.actionOpenProject, triggered, &w},
+        {ui.actionSaveProject, triggered, &w},
+        {ui.actionSaveProjectAs, triggered, &w},
+        {ui.humidPanel, QMetaMethod::fromSignal(&HumidAirPanel::changed), &w},
+    };
+    // Every number field, the panels' too, says why it kept its value.
+    const QList<gui::NumberSpinBox*> number_fields = w.findChildren<gui::NumberSpinBox*>();
+    ASSERT_FALSE(number_fields.isEmpty());
+    for (gui::NumberSpinBox* spin : number_fields)
+        wires.push_back({spin, QMetaMethod::fromSignal(&gui::NumberSpinBox::inputRefused), &w});
+
+    for (const Wire& wire : wires)
+        EXPECT_TRUE(QObject::disconnect(wire.sender, wire.signal, wire.receiver, QMetaMethod()))
+            << wire.sender->objectName().toStdString() << " " << wire.signal.name().toStdString();
 }
 
 // --- close and the next start ------------------------------------------------------------------
