@@ -6,7 +6,8 @@
 //
 // One class, its methods spread over files by concern:
 //   main_window.cpp           construction, geometry and close
-//   main_window/frame.cpp     static set-up, signal wiring, language menu, tabs, diagram images
+//   main_window/frame.cpp     static set-up, the signal wiring that calls each tab's own, the
+//                             frame's commands, language menu, tabs, diagram images
 //   main_window/units.cpp     unit helpers, input spin boxes, the display-unit change
 //   main_window/fluid.cpp     fluid list and filter, current fluid and fraction, basic data
 //   main_window/state.cpp     input pair and inputs, state calculation, state table, status bar
@@ -14,7 +15,8 @@
 //   main_window/diagram.cpp   the diagram tab
 //   main_window/project.cpp   the unsaved-changes mark, the window title, the project commands
 //   main_window/report.cpp    the PDF reports of the fluid tabs and the humid-air tab
-// The methods are declared in one fixed order; helpers and handlers begin with an underscore.
+// Each file wires its own signals (_connect_<tab>). Methods and fields are declared in groups by
+// the file that defines or owns them; helpers and handlers begin with an underscore.
 
 #include "core/diagrams.h"
 #include "core/export.h"
@@ -143,13 +145,22 @@ public:
     void attach_engine(kelvaris::core::Engine& engine);
     ~MainWindow() override;
 
-    // --- frame -----------------------------------------------------------------------------
+    // --- frame (main_window/frame.cpp) ------------------------------------------------------
     void _setup_static();
+    // Every signal of the window, through each file's own _connect_<tab> below.
     void _connect();
+    void _connect_frame();
     void _setup_language_menu();
     void _change_language(const QString& code);
+    bool _humid_active() const;
+    bool _compare_active() const;
+    PlotWidget* _active_plot() const;
+    void copy_diagram();
+    void _on_tab(int index = 0);
+    void save_diagram();
 
-    // --- unit helpers (main_window/units.cpp) -------------------------------------------------
+    // --- display units (main_window/units.cpp) ----------------------------------------------
+    void _connect_units();
     // Display unit of a property key's quantity ("R" counts as specific energy).
     QString unit(std::string_view key) const;
     // SI -> display unit of the key; none stays none, NaN stays NaN.
@@ -159,12 +170,17 @@ public:
     // Display unit of the key -> SI.
     double si(std::string_view key, double value) const;
     std::vector<double> si(std::string_view key, std::span<const double> values) const;
-    void _setup_spin(QDoubleSpinBox* spin, std::string_view key, bool delta = false);
-    void _set_spin_si(QDoubleSpinBox* spin, std::string_view key, std::optional<double> value_si);
+    // SI-to-display factor of a quantity's current unit, without the offset (a difference
+    // converts with it alone, through core::delta_from_si).
+    double units_factor(std::string_view quantity) const;
     QString _label(std::string_view key) const;
     QString _axis_label(std::string_view key) const;
+    void _setup_spin(QDoubleSpinBox* spin, std::string_view key, bool delta = false);
+    void _set_spin_si(QDoubleSpinBox* spin, std::string_view key, std::optional<double> value_si);
+    void edit_units();
 
     // --- fluid list, current fluid, basic data (main_window/fluid.cpp) ----------------------
+    void _connect_fluid();
     void _populate_fluids();
     void _on_fluid_item(QListWidgetItem* item, QListWidgetItem* prev = nullptr);
     bool _select_fluid_id(const QString& fluid_id);
@@ -176,6 +192,7 @@ public:
     void _show_info();
 
     // --- input pair, state calculation and display (main_window/state.cpp) -----------------
+    void _connect_state();
     void _fill_pairs();
     void _on_pair_changed(bool keep_values = false);
     std::optional<double> _guess_input(std::string_view key);
@@ -189,13 +206,11 @@ public:
     void _copy_state();
 
     // --- table tab (main_window/tables.cpp) --------------------------------------------------
+    void _connect_tables();
     void _fill_table_kinds();
     kelvaris::gui::TableDefaults _table_defaults(std::string_view kind) const;
     static double _nice_step(double span, int n);
     void _on_table_kind();
-    // SI-to-display factor of a quantity's current unit, without the offset (a difference
-    // converts with it alone, through core::delta_from_si; main_window/units.cpp).
-    double units_factor(std::string_view quantity) const;
     std::vector<std::string> _checked_columns() const;
     void generate_table();
     void _show_table();
@@ -208,6 +223,7 @@ public:
     void _copy_table();
 
     // --- diagram tab (main_window/diagram.cpp) -----------------------------------------------
+    void _connect_diagram();
     void _fill_diagram_types();
     kelvaris::gui::FamilyChecks _family_checks() const;
     void _on_diagram_type();
@@ -231,22 +247,8 @@ public:
     void _on_diagram_point(double x, double y);
     void _on_cursor(const QString& text);
 
-    // --- tabs and diagram images (main_window/frame.cpp) --------------------------------------
-    bool _humid_active() const;
-    bool _compare_active() const;
-    PlotWidget* _active_plot() const;
-    void copy_diagram();
-    void _on_tab(int index = 0);
-    void save_diagram();
-
-    // --- reports (main_window/report.cpp) ------------------------------------------------------
-    void report_pdf();
-    void _report_humid();
-
-    // --- display units (main_window/units.cpp) ------------------------------------------------
-    void edit_units();
-
     // --- project state (main_window/project.cpp) ----------------------------------------------
+    void _connect_project();
     void _mark_dirty();
     void _update_title();
     nlohmann::ordered_json _project_data() const;
@@ -255,6 +257,11 @@ public:
     void open_project(const std::optional<QString>& path = std::nullopt);
     bool save_project();
     bool save_project_as();
+
+    // --- reports (main_window/report.cpp) ------------------------------------------------------
+    void _connect_report();
+    void report_pdf();
+    void _report_humid();
 
     // --- geometry and close (main_window.cpp) ---------------------------------------------------
     void _restore_geometry();

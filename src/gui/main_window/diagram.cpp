@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "core/version.h"
+#include "gui/error_handler.h"
 #include "gui/labels.h"
 #include "gui/main_window/diagram_util.h"
 #include "gui/main_window/files.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -70,6 +72,43 @@ constexpr std::array<std::string_view, 6> POINT_TABLE_KEYS = {"T", "P", "H", "S"
 const QString DIAGRAM_TYPE_KEY = QStringLiteral("diagram/type");
 
 } // namespace
+
+void MainWindow::_connect_diagram() {
+    connect(ui.comboDiagram, &QComboBox::currentIndexChanged, this,
+            gui::guard("MainWindow: diagram type", [this] { _on_diagram_type(); }));
+    connect(ui.checkAutoRange, &QCheckBox::toggled, this,
+            gui::guard("MainWindow: automatic range", [this](bool on) { _on_auto_range(on); }));
+    // Only the user's changes reach these (the program writes with signals blocked): the
+    // number is then the user's, and a new unit no longer rewrites it.
+    const auto window_spins = gui::diagram_window_spins(ui);
+    for (std::size_t i = 0; i < window_spins.size(); ++i)
+        connect(window_spins[i].spin, &QDoubleSpinBox::valueChanged, this,
+                [this, i] { window_filled_[i].reset(); });
+    connect(ui.buttonDraw, &QPushButton::clicked, this,
+            gui::guard("MainWindow: draw diagram", [this] { draw_diagram(); }));
+    connect(ui.buttonResetView, &QPushButton::clicked, ui.plotWidget,
+            gui::guard("MainWindow: reset view", [plot = ui.plotWidget] { plot->reset_view(); }));
+    // Queued: the handler redraws the widget, which must not happen inside the widget's own
+    // double-click handling.
+    connect(ui.plotWidget, &PlotWidget::pointDoubleClicked, this,
+            gui::guard("MainWindow: diagram double click",
+                       [this](double x, double y) { _on_diagram_point(x, y); }),
+            Qt::QueuedConnection);
+    ui.plotWidget->set_info_provider([this](double x, double y) { return _crosshair_info(x, y); });
+    connect(ui.plotWidget, &PlotWidget::cursorMoved, this,
+            gui::guard("MainWindow: read-out", [this](const QString& text) { _on_cursor(text); }));
+    connect(ui.buttonAddPoint, &QPushButton::clicked, this,
+            gui::guard("MainWindow: add point", [this] { add_point(); }));
+    connect(ui.buttonDeletePoint, &QPushButton::clicked, this,
+            gui::guard("MainWindow: delete point", [this] { delete_point(); }));
+    connect(ui.buttonClearPoints, &QPushButton::clicked, this,
+            gui::guard("MainWindow: clear points", [this] { clear_points(); }));
+    connect(ui.checkConnectPoints, &QCheckBox::toggled, this,
+            gui::guard("MainWindow: connect points", [this] {
+                if (diagram_result)
+                    _plot();
+            }));
+}
 
 // --- controls ----------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/version.h"
+#include "gui/error_handler.h"
 #include "gui/i18n.h"
 #include "gui/labels.h"
 #include "gui/main_window/files.h"
@@ -56,6 +57,20 @@ void select_row_quietly(QListWidget* list, const QString& id) {
 }
 
 } // namespace
+
+void MainWindow::_connect_fluid() {
+    connect(ui.comboCategory, &QComboBox::currentIndexChanged, this,
+            gui::guard("MainWindow: category", [this] { _populate_fluids(); }));
+    connect(ui.editSearch, &QLineEdit::textChanged, this,
+            gui::guard("MainWindow: search", [this] { _populate_fluids(); }));
+    connect(ui.listFluids, &QListWidget::currentItemChanged, this,
+            gui::guard("MainWindow: fluid picked",
+                       [this](QListWidgetItem* item, QListWidgetItem* prev) {
+                           _on_fluid_item(item, prev);
+                       }));
+    connect(ui.spinFraction, &QDoubleSpinBox::valueChanged, this,
+            gui::guard("MainWindow: fraction", [this](double value) { _on_fraction(value); }));
+}
 
 void MainWindow::_populate_fluids() {
     const QString keep =

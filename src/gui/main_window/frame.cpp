@@ -1,5 +1,5 @@
-// The main window's frame: fixed lists, signal wiring, the language menu, tab switching and the
-// diagram image commands.
+// The main window's frame: fixed lists, the signal wiring (each tab's in turn, then the frame's
+// own), the language menu, tab switching and the diagram image commands.
 #include "gui/main_window.h"
 
 #include "core/errors.h"
@@ -20,14 +20,10 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
@@ -76,84 +72,32 @@ void MainWindow::_setup_static() {
 }
 
 void MainWindow::_connect() {
-    // Signal arguments a handler does not need are dropped by the lambdas; the pair combo's
-    // index must never reach _on_pair_changed's flag.
-    connect(ui.comboCategory, &QComboBox::currentIndexChanged, this,
-            guard("MainWindow: category", [this] { _populate_fluids(); }));
-    connect(ui.editSearch, &QLineEdit::textChanged, this,
-            guard("MainWindow: search", [this] { _populate_fluids(); }));
-    connect(ui.listFluids, &QListWidget::currentItemChanged, this,
-            guard("MainWindow: fluid picked", [this](QListWidgetItem* item, QListWidgetItem* prev) {
-                _on_fluid_item(item, prev);
-            }));
-    connect(ui.spinFraction, &QDoubleSpinBox::valueChanged, this,
-            guard("MainWindow: fraction", [this](double value) { _on_fraction(value); }));
-    connect(ui.comboPair, &QComboBox::currentIndexChanged, this,
-            guard("MainWindow: input pair", [this] { _on_pair_changed(false); }));
-    connect(ui.buttonCalculate, &QPushButton::clicked, this,
-            guard("MainWindow: calculate", [this] { calculate_state(false); }));
-    connect(ui.spinIn1, &QDoubleSpinBox::editingFinished, this,
-            guard("MainWindow: first input", [this] { calculate_state(false); }));
-    connect(ui.spinIn2, &QDoubleSpinBox::editingFinished, this,
-            guard("MainWindow: second input", [this] { calculate_state(false); }));
-    connect(ui.buttonCopyState, &QPushButton::clicked, this,
-            guard("MainWindow: copy state", [this] { _copy_state(); }));
+    // Each file wires the signals its own handlers answer, the widgets of its tab and the menu
+    // commands it serves. No signal of the window gets two handlers here, so the order of these
+    // calls changes nothing; what matters is when the whole runs: after _setup_static, whose
+    // fixed lists must reach no handler, and before attach_engine's restore, whose selection
+    // of the stored fluid must reach _on_fluid_item like a user's pick.
+    _connect_fluid();
+    _connect_state();
+    _connect_tables();
+    _connect_diagram();
+    _connect_frame();
+    _connect_report();
+    _connect_units();
+    _connect_project();
+}
 
-    connect(ui.comboTableKind, &QComboBox::currentIndexChanged, this,
-            guard("MainWindow: table kind", [this] { _on_table_kind(); }));
-    connect(ui.buttonGenerate, &QPushButton::clicked, this,
-            guard("MainWindow: generate table", [this] { generate_table(); }));
-    connect(ui.buttonTableExcel, &QPushButton::clicked, this,
-            guard("MainWindow: export Excel", [this] { export_excel(); }));
-    connect(ui.buttonTableCsv, &QPushButton::clicked, this,
-            guard("MainWindow: export CSV", [this] { export_csv(); }));
-    connect(ui.buttonTableCopy, &QPushButton::clicked, this,
-            guard("MainWindow: copy table", [this] { _copy_table(); }));
-
-    connect(ui.comboDiagram, &QComboBox::currentIndexChanged, this,
-            guard("MainWindow: diagram type", [this] { _on_diagram_type(); }));
-    connect(ui.checkAutoRange, &QCheckBox::toggled, this,
-            guard("MainWindow: automatic range", [this](bool on) { _on_auto_range(on); }));
-    // Only the user's changes reach these (the program writes with signals blocked): the
-    // number is then the user's, and a new unit no longer rewrites it.
-    const auto window_spins = gui::diagram_window_spins(ui);
-    for (std::size_t i = 0; i < window_spins.size(); ++i)
-        connect(window_spins[i].spin, &QDoubleSpinBox::valueChanged, this,
-                [this, i] { window_filled_[i].reset(); });
-    connect(ui.buttonDraw, &QPushButton::clicked, this,
-            guard("MainWindow: draw diagram", [this] { draw_diagram(); }));
-    connect(ui.buttonSaveDiagram, &QPushButton::clicked, this,
-            guard("MainWindow: save diagram", [this] { save_diagram(); }));
-    connect(ui.buttonResetView, &QPushButton::clicked, ui.plotWidget,
-            guard("MainWindow: reset view", [plot = ui.plotWidget] { plot->reset_view(); }));
-    // Queued: the handler redraws the widget, which must not happen inside the widget's own
-    // double-click handling.
-    connect(ui.plotWidget, &PlotWidget::pointDoubleClicked, this,
-            guard("MainWindow: diagram double click",
-                  [this](double x, double y) { _on_diagram_point(x, y); }),
-            Qt::QueuedConnection);
-    ui.plotWidget->set_info_provider([this](double x, double y) { return _crosshair_info(x, y); });
-    connect(ui.plotWidget, &PlotWidget::cursorMoved, this,
-            guard("MainWindow: read-out", [this](const QString& text) { _on_cursor(text); }));
+void MainWindow::_connect_frame() {
     connect(ui.tabWidget, &QTabWidget::currentChanged, this,
             guard("MainWindow: tab", [this](int index) { _on_tab(index); }));
-
-    connect(ui.actionExportExcel, &QAction::triggered, this,
-            guard("MainWindow: export Excel", [this] { export_excel(); }));
-    connect(ui.actionExportCsv, &QAction::triggered, this,
-            guard("MainWindow: export CSV", [this] { export_csv(); }));
-    connect(ui.actionReportPdf, &QAction::triggered, this,
-            guard("MainWindow: PDF report", [this] { report_pdf(); }));
+    connect(ui.buttonSaveDiagram, &QPushButton::clicked, this,
+            guard("MainWindow: save diagram", [this] { save_diagram(); }));
     connect(ui.actionSaveDiagram, &QAction::triggered, this,
             guard("MainWindow: save diagram", [this] { save_diagram(); }));
-    connect(ui.actionUnits, &QAction::triggered, this,
-            guard("MainWindow: units", [this] { edit_units(); }));
     connect(ui.actionAbout, &QAction::triggered, this, guard("MainWindow: about", [this] {
                 AboutDialog dialog(this);
                 dialog.exec();
             }));
-    connect(ui.actionNewProject, &QAction::triggered, this,
-            guard("MainWindow: new project", [this] { new_project(); }));
     connect(ui.actionHeatCarrier, &QAction::triggered, this,
             guard("MainWindow: heat carrier", [this] {
                 HeatCarrierDialog dialog(units, this, engine_);
@@ -165,30 +109,11 @@ void MainWindow::_connect() {
             }));
     connect(ui.actionCopyDiagram, &QAction::triggered, this,
             guard("MainWindow: copy diagram", [this] { copy_diagram(); }));
-
-    connect(ui.buttonAddPoint, &QPushButton::clicked, this,
-            guard("MainWindow: add point", [this] { add_point(); }));
-    connect(ui.buttonDeletePoint, &QPushButton::clicked, this,
-            guard("MainWindow: delete point", [this] { delete_point(); }));
-    connect(ui.buttonClearPoints, &QPushButton::clicked, this,
-            guard("MainWindow: clear points", [this] { clear_points(); }));
-    connect(ui.checkConnectPoints, &QCheckBox::toggled, this,
-            guard("MainWindow: connect points", [this] {
-                if (diagram_result)
-                    _plot();
-            }));
+    // The read-out of the two hosted panels' diagrams goes to the status bar like the fluid
+    // diagram's; the frame is the one file that reaches into the panels' children.
     if (PlotWidget* plot_cmp = panel_plot(ui.comparePanel, "plotCmp"))
         connect(plot_cmp, &PlotWidget::cursorMoved, this,
                 guard("MainWindow: read-out", [this](const QString& text) { _on_cursor(text); }));
-    // Always through the question and the file dialog: the action's checked flag is no path.
-    connect(ui.actionOpenProject, &QAction::triggered, this,
-            guard("MainWindow: open project", [this] { open_project(); }));
-    connect(ui.actionSaveProject, &QAction::triggered, this,
-            guard("MainWindow: save project", [this] { save_project(); }));
-    connect(ui.actionSaveProjectAs, &QAction::triggered, this,
-            guard("MainWindow: save project as", [this] { save_project_as(); }));
-    connect(ui.humidPanel, &HumidAirPanel::changed, this,
-            guard("MainWindow: humid air changed", [this] { _mark_dirty(); }));
     if (PlotWidget* plot_ha = panel_plot(ui.humidPanel, "plotHa"))
         connect(plot_ha, &PlotWidget::cursorMoved, this,
                 guard("MainWindow: read-out", [this](const QString& text) { _on_cursor(text); }));

@@ -13,6 +13,7 @@
 #include "gui/main_window/tables_util.h"
 #include "gui/prompt.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -89,6 +90,20 @@ std::vector<gui::DiagramPoint> computed_points(const std::vector<core::PointRef>
 }
 
 } // namespace
+
+void MainWindow::_connect_project() {
+    connect(ui.actionNewProject, &QAction::triggered, this,
+            gui::guard("MainWindow: new project", [this] { new_project(); }));
+    // Always through the question and the file dialog: the action's checked flag is no path.
+    connect(ui.actionOpenProject, &QAction::triggered, this,
+            gui::guard("MainWindow: open project", [this] { open_project(); }));
+    connect(ui.actionSaveProject, &QAction::triggered, this,
+            gui::guard("MainWindow: save project", [this] { save_project(); }));
+    connect(ui.actionSaveProjectAs, &QAction::triggered, this,
+            gui::guard("MainWindow: save project as", [this] { save_project_as(); }));
+    connect(ui.humidPanel, &HumidAirPanel::changed, this,
+            gui::guard("MainWindow: humid air changed", [this] { _mark_dirty(); }));
+}
 
 void MainWindow::_mark_dirty() {
     if (!_loading && !_dirty) {

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/report_pdf.h"
 #include "core/version.h"
+#include "gui/error_handler.h"
 #include "gui/humid_air_panel.h"
 #include "gui/labels.h"
 #include "gui/main_window/files.h"
@@ -15,6 +16,7 @@
 #include "gui/table_model.h"
 #include "gui/wait_cursor.h"
 
+#include <QAction>
 #include <QDate>
 #include <QFormLayout>
 #include <QLabel>
@@ -175,6 +177,11 @@ std::vector<core::ReportSection> fluid_sections(const MainWindow& w) {
 }
 
 } // namespace
+
+void MainWindow::_connect_report() {
+    connect(ui.actionReportPdf, &QAction::triggered, this,
+            gui::guard("MainWindow: PDF report", [this] { report_pdf(); }));
+}
 
 void MainWindow::report_pdf() {
     if (_humid_active()) {

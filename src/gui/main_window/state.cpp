@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "gui/column_sizing.h"
+#include "gui/error_handler.h"
 #include "gui/humid_air_panel.h"
 #include "gui/i18n.h"
 #include "gui/labels.h"
@@ -16,6 +17,7 @@
 #include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -41,6 +43,21 @@ struct StateRow {
 };
 
 } // namespace
+
+void MainWindow::_connect_state() {
+    // Signal arguments a handler does not need are dropped by the lambdas: the pair combo's
+    // index must never reach _on_pair_changed's flag.
+    connect(ui.comboPair, &QComboBox::currentIndexChanged, this,
+            gui::guard("MainWindow: input pair", [this] { _on_pair_changed(false); }));
+    connect(ui.buttonCalculate, &QPushButton::clicked, this,
+            gui::guard("MainWindow: calculate", [this] { calculate_state(false); }));
+    connect(ui.spinIn1, &QDoubleSpinBox::editingFinished, this,
+            gui::guard("MainWindow: first input", [this] { calculate_state(false); }));
+    connect(ui.spinIn2, &QDoubleSpinBox::editingFinished, this,
+            gui::guard("MainWindow: second input", [this] { calculate_state(false); }));
+    connect(ui.buttonCopyState, &QPushButton::clicked, this,
+            gui::guard("MainWindow: copy state", [this] { _copy_state(); }));
+}
 
 void MainWindow::_fill_pairs() {
     QString keep = ui.comboPair->currentData().toString();

@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/version.h"
 #include "gui/compare_panel.h"
+#include "gui/error_handler.h"
 #include "gui/humid_air_panel.h"
 #include "gui/labels.h"
 #include "gui/main_window/files.h"
@@ -13,6 +14,7 @@
 #include "gui/wait_cursor.h"
 #include "gui/table_model.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDate>
@@ -22,6 +24,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -69,6 +72,24 @@ void export_table(MainWindow& w, const QString& caption, const QString& extensio
 }
 
 } // namespace
+
+void MainWindow::_connect_tables() {
+    connect(ui.comboTableKind, &QComboBox::currentIndexChanged, this,
+            gui::guard("MainWindow: table kind", [this] { _on_table_kind(); }));
+    connect(ui.buttonGenerate, &QPushButton::clicked, this,
+            gui::guard("MainWindow: generate table", [this] { generate_table(); }));
+    connect(ui.buttonTableExcel, &QPushButton::clicked, this,
+            gui::guard("MainWindow: export Excel", [this] { export_excel(); }));
+    connect(ui.buttonTableCsv, &QPushButton::clicked, this,
+            gui::guard("MainWindow: export CSV", [this] { export_csv(); }));
+    connect(ui.buttonTableCopy, &QPushButton::clicked, this,
+            gui::guard("MainWindow: copy table", [this] { _copy_table(); }));
+    // The menu's export commands, which export the table of whichever tab is current.
+    connect(ui.actionExportExcel, &QAction::triggered, this,
+            gui::guard("MainWindow: export Excel", [this] { export_excel(); }));
+    connect(ui.actionExportCsv, &QAction::triggered, this,
+            gui::guard("MainWindow: export CSV", [this] { export_csv(); }));
+}
 
 // --- kinds, defaults, columns ------------------------------------------------------------------
 

@@ -4,11 +4,13 @@
 
 #include "gui/compare_panel.h"
 #include "gui/dialogs/units_dialog.h"
+#include "gui/error_handler.h"
 #include "gui/humid_air_panel.h"
 #include "gui/labels.h"
 #include "gui/main_window/util.h"
 #include "gui/spin_setup.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QSettings>
@@ -24,6 +26,11 @@ namespace {
 using kelvaris::gui::qkey;
 
 } // namespace
+
+void MainWindow::_connect_units() {
+    connect(ui.actionUnits, &QAction::triggered, this,
+            gui::guard("MainWindow: units", [this] { edit_units(); }));
+}
 
 QString MainWindow::unit(std::string_view key) const {
     return QString::fromStdString(units[core::quantity_of(key)]);
