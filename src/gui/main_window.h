@@ -270,26 +270,45 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
 
+    // --- fields, grouped by the file that owns them --------------------------------------------
+    // A field is written only by its group's file; "also" names the other files that write it.
+
 public:
-    // --- fields, in construction order ---------------------------------------------------------
+    // frame (main_window.cpp, main_window/frame.cpp)
     kelvaris::gui::MainWindowUi ui;
     std::unique_ptr<QSettings> settings;
-    kelvaris::core::UnitChoice units;
-    std::optional<kelvaris::core::CatalogEntry> entry;
-    std::optional<kelvaris::core::FluidDescriptor> fluid;
-    std::optional<kelvaris::core::FluidInfo> info;
-    std::optional<kelvaris::gui::CurrentState> state_result;
-    std::vector<kelvaris::gui::DiagramPoint> fluid_points;
-    std::optional<kelvaris::gui::KeptTable> table_result;
-    std::optional<kelvaris::core::DiagramData> diagram_result;
-    bool _diagram_dirty = true;
-    kelvaris::gui::ColumnChoice _column_choice;
-    std::optional<QString> project_path;
-    bool _dirty = false;
-    bool _loading = true;
 
 private:
     kelvaris::gui::EngineRef engine_; // set by attach_engine
+
+public:
+    // display units (main_window/units.cpp)
+    kelvaris::core::UnitChoice units; // also main_window.cpp (the stored choice)
+
+    // fluid (main_window/fluid.cpp), read by every tab
+    std::optional<kelvaris::core::CatalogEntry> entry;
+    std::optional<kelvaris::core::FluidDescriptor> fluid;
+    std::optional<kelvaris::core::FluidInfo> info;
+
+private:
+    // The entries of the last refill of the fluid list; list items carry their ids.
+    std::vector<kelvaris::core::CatalogEntry> listed_;
+
+public:
+    // state tab (main_window/state.cpp)
+    // also fluid.cpp (reset), diagram.cpp (a picked point), project.cpp (reset)
+    std::optional<kelvaris::gui::CurrentState> state_result;
+
+    // table tab (main_window/tables.cpp)
+    std::optional<kelvaris::gui::KeptTable> table_result; // also fluid.cpp (reset)
+    kelvaris::gui::ColumnChoice _column_choice;
+
+    // diagram tab (main_window/diagram.cpp)
+    std::vector<kelvaris::gui::DiagramPoint> fluid_points;     // also fluid.cpp, project.cpp
+    std::optional<kelvaris::core::DiagramData> diagram_result; // also fluid.cpp (reset)
+    bool _diagram_dirty = true;                                // also fluid.cpp, units.cpp
+
+private:
     // The current fluid's default diagram window, read once per fluid (a unit change or a
     // type change refills the range spins from it without asking the library again).
     std::optional<kelvaris::core::DiagramRange> default_window_;
@@ -298,9 +317,13 @@ private:
     // spin: a spin still showing the program's value is written anew in a new unit, a number
     // the user typed keeps its digits.
     std::array<std::optional<double>, 4> window_filled_;
-    // The entries of the last refill of the fluid list; list items carry their ids.
-    std::vector<kelvaris::core::CatalogEntry> listed_;
     // One deferred drawing of the fluid diagram, however many requests arrive before the event
-    // loop runs again.
+    // loop runs again. Made by main_window.cpp; fluid.cpp and frame.cpp start it too.
     QTimer* draw_timer_ = nullptr;
+
+public:
+    // project (main_window/project.cpp)
+    std::optional<QString> project_path;
+    bool _dirty = false;  // also main_window.cpp (clean once the window is built)
+    bool _loading = true; // also main_window.cpp (the set-up's loading scopes)
 };
