@@ -2,7 +2,6 @@
 
 #include "core/diagrams.h"
 #include "gui/labels.h"
-#include "gui/main_window/tables_util.h"
 #include "gui/typed_number.h"
 
 #include <QStringList>

@@ -10,7 +10,6 @@
 #include "gui/humid_air_panel.h"
 #include "gui/labels.h"
 #include "gui/main_window/files.h"
-#include "gui/main_window/tables_util.h"
 #include "gui/prompt.h"
 
 #include <QAction>

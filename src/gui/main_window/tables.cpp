@@ -8,6 +8,7 @@
 #include "gui/error_handler.h"
 #include "gui/humid_air_panel.h"
 #include "gui/labels.h"
+#include "gui/main_window/diagram_util.h" // TITLE_SEPARATOR
 #include "gui/main_window/files.h"
 #include "gui/main_window/tables_util.h"
 #include "gui/prompt.h"

@@ -2,7 +2,6 @@
 
 #include "core/errors.h"
 #include "gui/labels.h"
-#include "gui/main_window/util.h"
 #include "gui/wait_cursor.h"
 
 #include <nlohmann/json.hpp>

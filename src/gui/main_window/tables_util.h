@@ -37,6 +37,10 @@ inline constexpr std::array<TableKindSpec, 4> TABLE_KIND_SPECS = {{
 // The table-kind entry of a key; nullptr for any other text.
 const TableKindSpec* table_kind_spec(std::string_view kind);
 
+// Rounds to two significant digits, upwards (towards +inf) when `up`, else downwards; 0 and
+// non-finite values come back unchanged.
+double _nice_round(double value, bool up);
+
 // A round step (1, 2, 2.5, 5 or 10 times a power of ten) giving at most `n` intervals over
 // `span`; 1.0 for an empty, reversed or non-finite span.
 double nice_step(double span, int n);

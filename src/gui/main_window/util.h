@@ -44,10 +44,6 @@ SpinSpec spin_spec(std::string_view quantity, std::string_view unit);
 // Starting values of the state inputs in SI: P [Pa], T [K], Q [–]; none for any other key.
 std::optional<double> default_input(std::string_view key);
 
-// Rounds to two significant digits, upwards (towards +inf) when `up`, else downwards; 0 and
-// non-finite values come back unchanged. (Defined with the table tab.)
-double _nice_round(double value, bool up);
-
 // The unit choice stored under "ui/units": a JSON object of quantity -> unit label. A value
 // that is not text, not valid JSON, not an object, or has a member that is an array or an
 // object gives the defaults; unknown quantities, unknown labels and other member types are

@@ -1,6 +1,5 @@
 #include "gui/labels.h"
 #include "gui/main_window/tables_util.h"
-#include "gui/main_window/util.h"
 
 #include <gtest/gtest.h>
 
