@@ -12,6 +12,7 @@
 namespace kelvaris::core {
 
 class FluidCatalog;
+class HsEnvelope;
 class PropertyLibrary;
 struct FluidDescriptor;
 struct FluidInfo;
@@ -30,11 +31,11 @@ struct SatLimits {
 };
 
 // Owns the property library it calls and what is kept between calls: the last 64 solved
-// saturation requests (first in, first out), the saturation limits and the basic data of the
-// 256 most recently used fluids (least recently used first out) and the fluid catalogue. The
-// operations are the free functions, which take the engine as their last argument; tests
-// build their own engine over a CountingLibrary to check how many library calls an operation
-// makes.
+// saturation requests (first in, first out), the saturation limits, the basic data and the
+// enthalpy–entropy envelopes of the 256 most recently used fluids (least recently used first
+// out) and the fluid catalogue. The operations are the free functions, which take the engine
+// as their last argument; tests build their own engine over a CountingLibrary to check how
+// many library calls an operation makes.
 class Engine {
 public:
     static constexpr std::size_t RESULT_CACHE_SIZE = 64;
@@ -58,6 +59,11 @@ public:
     // constants of the fluid string for the life of the process, and the single state needs
     // them on every call. A read that fails (an error passing out of fluid_info) keeps nothing.
     FluidInfo basic_data(const FluidDescriptor& fluid);
+
+    // The enthalpy–entropy envelope of `fluid` (core/hs_envelope.h), sampled from the library
+    // on first use and kept by fluid string beside the basic data; none, also kept, for a
+    // fluid that has none (an incompressible one among them, which costs no call).
+    std::shared_ptr<const HsEnvelope> hs_envelope(const FluidDescriptor& fluid);
 
     // The saturation solver's result cache: the temperatures stored for exactly this request
     // (the fluid string and the bits of every pressure and quality), else what `solve` returns,

@@ -2,6 +2,7 @@
 
 #include "core/arrays.h"
 #include "core/coolprop.h"
+#include "core/hs_envelope.h"
 
 #include <algorithm>
 #include <bit>
@@ -262,7 +263,8 @@ private:
 
 struct Engine::Caches {
     Caches(std::size_t results_size, std::size_t limits_size, std::size_t basic_data_size)
-        : result_capacity(results_size), limits(limits_size), basic_data(basic_data_size) {}
+        : result_capacity(results_size), limits(limits_size), basic_data(basic_data_size),
+          hs_envelopes(basic_data_size) {}
 
     std::size_t result_capacity;
     // First in, first out: a hit does not reorder.
@@ -270,6 +272,7 @@ struct Engine::Caches {
     std::deque<SatKey> insertion_order;
     LruMemo<SatLimits> limits;      // by bare fluid name
     LruMemo<FluidInfo> basic_data; // by fluid string
+    LruMemo<std::shared_ptr<const HsEnvelope>> hs_envelopes; // by fluid string
     std::optional<FluidCatalog> catalog;
 };
 
@@ -325,6 +328,19 @@ SatLimits Engine::sat_limits(const std::string& name) {
 
 FluidInfo Engine::basic_data(const FluidDescriptor& fluid) {
     return caches_->basic_data.get(fluid_string(fluid), [&] { return fluid_info(fluid, *this); });
+}
+
+std::shared_ptr<const HsEnvelope> Engine::hs_envelope(const FluidDescriptor& fluid) {
+    return caches_->hs_envelopes.get(
+        fluid_string(fluid), [&]() -> std::shared_ptr<const HsEnvelope> {
+            if (is_incompressible(fluid))
+                return nullptr;
+            std::optional<HsEnvelope> envelope =
+                sample_hs_envelope(library_, fluid, basic_data(fluid));
+            if (!envelope)
+                return nullptr;
+            return std::make_shared<const HsEnvelope>(std::move(*envelope));
+        });
 }
 
 // --- saturation-temperature solver -------------------------------------------------------------
@@ -665,6 +681,40 @@ void apply_quality_rules(PropertyArrays& result) {
     }
 }
 
+// The points of an H–S batch that lie inside the fluid's envelope or near it, in order; none
+// when every point may go to the library (another pair, a fluid without an envelope, or no
+// point outside it). The library's flash searches for seconds on a pair outside.
+std::optional<std::vector<std::size_t>> hs_points_to_ask(Engine& engine,
+                                                         const FluidDescriptor& fluid,
+                                                         std::string_view in1,
+                                                         const std::vector<double>& a1,
+                                                         std::string_view in2,
+                                                         const std::vector<double>& a2) {
+    const bool hs = in1 == "H" && in2 == "S";
+    if (!hs && !(in1 == "S" && in2 == "H"))
+        return std::nullopt;
+    const std::shared_ptr<const HsEnvelope> envelope = engine.hs_envelope(fluid);
+    if (!envelope)
+        return std::nullopt;
+    const std::vector<double>& H = hs ? a1 : a2;
+    const std::vector<double>& S = hs ? a2 : a1;
+    std::vector<std::size_t> asked = arrays::where(
+        H.size(), [&](std::size_t i) { return envelope->place(H[i], S[i]) != HsPlace::outside; });
+    if (asked.size() == H.size())
+        return std::nullopt;
+    return asked;
+}
+
+// The batch's result with the points of `asked` from `some` (in its order) and NaN elsewhere.
+RawResult spread(const RawResult& some, const std::vector<std::size_t>& asked, std::size_t n) {
+    RawResult all{some.outputs, std::vector<std::vector<double>>(some.outputs.size(),
+                                                                 std::vector<double>(n, NaN))};
+    for (std::size_t j = 0; j < some.columns.size(); ++j)
+        for (std::size_t k = 0; k < asked.size(); ++k)
+            all.columns[j][asked[k]] = some.columns[j][k];
+    return all;
+}
+
 } // namespace
 
 PropertyArrays evaluate(const FluidDescriptor& fluid, std::string_view in1,
@@ -689,7 +739,12 @@ PropertyArrays evaluate(const FluidDescriptor& fluid, std::string_view in1,
                 outputs.emplace_back(out);
     std::sort(outputs.begin(), outputs.end());
 
-    const RawResult r = Flash(engine, fluid, outputs).run(in1, std::move(a1), in2, std::move(a2));
+    Flash flash(engine, fluid, outputs);
+    const std::optional<std::vector<std::size_t>> asked =
+        hs_points_to_ask(engine, fluid, in1, a1, in2, a2);
+    const RawResult r =
+        asked ? spread(flash.run(in1, take(a1, *asked), in2, take(a2, *asked)), *asked, a1.size())
+              : flash.run(in1, std::move(a1), in2, std::move(a2));
     PropertyArrays result;
     result.entries.reserve(key_list.size());
     for (const std::string& key : key_list)
@@ -734,6 +789,16 @@ void check_bounds(const FluidInfo& info, std::string_view key, double value) {
         bound = DENSITY_BOUND * *heos->rhocrit;
     if (bound && std::fabs(value) > *bound)
         throw FluidError("out_of_range");
+}
+
+// Where an H–S pair lies against the fluid's envelope; inside for every other pair and for a
+// fluid without an envelope.
+HsPlace hs_place(Engine& engine, const FluidDescriptor& fluid, const InputPair& pair, double v1,
+                 double v2) {
+    if (pair.code != "HS")
+        return HsPlace::inside;
+    const std::shared_ptr<const HsEnvelope> envelope = engine.hs_envelope(fluid);
+    return envelope ? envelope->place(v1, v2) : HsPlace::inside;
 }
 
 // The library's own explanation of a failed state: its plain scalar flash at the same inputs,
@@ -785,6 +850,9 @@ StateResult state(const StateRequest& request, Engine& engine) {
     const FluidInfo info = engine.basic_data(fluid);
     check_bounds(info, pair.first, v1);
     check_bounds(info, pair.second, v2);
+    const HsPlace place = hs_place(engine, fluid, pair, v1, v2);
+    if (place == HsPlace::outside)
+        throw FluidError("out_of_range");
 
     std::vector<std::string> keys = property_keys();
     keys.push_back("PHASE");
@@ -793,9 +861,13 @@ StateResult state(const StateRequest& request, Engine& engine) {
     result.props = property_set_of(point, 0);
     const double phase_number = point["PHASE"][0];
     PropertySet& props = result.props;
+    // A pair beyond the envelope's border is no state: asking the flash again for its message
+    // would cost as long as the failed search did.
     if (!props["T"] || !props["P"] || !props["D"])
         throw FluidError("out_of_range",
-                         diagnose(engine.library(), fluid, pair.first, v1, pair.second, v2));
+                         place == HsPlace::near
+                             ? ""
+                             : diagnose(engine.library(), fluid, pair.first, v1, pair.second, v2));
     // The inputs exactly as given, not as the library returns them.
     props.values[property_index(pair.first)] = v1;
     props.values[property_index(pair.second)] = v2;

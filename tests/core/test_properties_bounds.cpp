@@ -84,6 +84,37 @@ TEST(StateBounds, AbsurdInputsOfEveryPairCostOnlyAMomentOfLibraryTime) {
     std::printf("slowest absurd state: %.1f ms of library time\n", slowest);
 }
 
+// Inside those bounds, pairs of H and S that no state has kept the library's flash searching
+// too: over this grid (H from -1e6 to 1e7 J/kg, S from -1e4 to 2e4 J/(kg·K)) up to 10 s per
+// state for water, 4 s for nitrogen and 0.9 s for carbon dioxide, its failure and the second
+// flash that explains it together. Now each costs a moment at most, the points of the grid that
+// are real states included.
+TEST(StateBounds, HsPairsNoStateHasInsideTheBoundsCostOnlyAMomentOfLibraryTime) {
+    constexpr double LIMIT_MS = 1000;
+    TimedLibrary timed(property_library());
+    Engine engine(timed);
+    double slowest = 0;
+    for (const char* name : {"Water", "Nitrogen", "CarbonDioxide"}) {
+        const FluidDescriptor fluid = heos(name);
+        // The fluid's basic data and its envelope, read once per fluid, are not the state's cost.
+        engine.hs_envelope(fluid);
+        for (double H : linspace(-1e6, 1e7, 11))
+            for (double S : linspace(-1e4, 2e4, 11)) {
+                SCOPED_TRACE(std::string(name) + " H = " + std::to_string(H) +
+                             ", S = " + std::to_string(S));
+                timed.reset();
+                try {
+                    state({fluid, "HS", {{"H", H}, {"S", S}}}, engine);
+                } catch (const FluidError& e) {
+                    EXPECT_EQ(e.code, "out_of_range");
+                }
+                EXPECT_LT(timed.milliseconds(), LIMIT_MS);
+                slowest = std::max(slowest, timed.milliseconds());
+            }
+    }
+    std::printf("slowest state of the H–S grid: %.1f ms of library time\n", slowest);
+}
+
 TEST(StateBounds, RefusalIsOutOfRangeWithoutDetailAndTheBoundsAreOpenToTheirEdge) {
     CountingLibrary lib(property_library());
     Engine engine(lib);
