@@ -462,6 +462,29 @@ TEST_F(TabsWindowTest, ReadOutAddsTheQuantitiesOffTheAxesOneEvaluationPerMove) {
     EXPECT_EQ(counting.count(), calls);
 }
 
+// On h–s a manual window can reach pairs that no state has, such as negative entropies: the
+// read-out there is empty without asking the library's flash, which searched for a second and
+// more at every such mouse move.
+TEST_F(TabsWindowTest, ReadOutOnHsAsksNothingForPairsNoStateHas) {
+    core::CountingLibrary counting(core::property_library());
+    core::Engine engine(counting);
+    auto w = window(engine);
+    choose(w->ui.comboDiagram, "hs");
+    w->draw_diagram();
+    auto hs_calls = [&] {
+        std::size_t n = 0;
+        for (const core::LibraryCall& call : counting.calls())
+            n += call.in1 == "Hmass" && call.in2 == "Smass";
+        return n;
+    };
+    EXPECT_EQ(w->_crosshair_info(6.0, 2500.0).count('\n'), 2); // T, p and x of wet steam
+    const std::size_t before = hs_calls();
+    EXPECT_GT(before, 0u);
+    for (auto [s, h] : {std::pair{-0.5, -100.0}, std::pair{-0.1, 100.0}, std::pair{-10.0, 7800.0}})
+        EXPECT_EQ(w->_crosshair_info(s, h), "") << s << " " << h;
+    EXPECT_EQ(hs_calls(), before);
+}
+
 TEST_F(TabsWindowTest, DoubleClickMakesThePickedStateCurrent) {
     core::CountingLibrary counting(core::property_library());
     core::Engine engine(counting);

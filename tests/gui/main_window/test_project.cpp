@@ -422,14 +422,19 @@ TEST_F(ProjectWindowTest, PointsThatCannotBeComputedAreCountedAndLeftOut) {
 }
 
 // Ten thousand points that no state has, as in a file that kept the window busy for hours:
-// the project opens at once with every point counted as left out, and not one of them reaches
-// the library.
+// beyond any scale of water, and pairs of ordinary enthalpies and entropies that no state has
+// together (each of those kept the library's flash searching for a second and more). The
+// project opens at once with every point counted as left out, and not one of them reaches the
+// library.
 TEST_F(ProjectWindowTest, PointsNoStateHasAreLeftOutWithoutAskingTheLibrary) {
     MainWindow& w = window();
+    const char* const pairs[] = {
+        R"("H": 2500000.0, "S": -9.22e18)", R"("H": -100000.0, "S": -100.0)",
+        R"("H": 100000.0, "S": -500.0)", R"("H": 7800000.0, "S": -10000.0)"};
     std::string points;
     for (int i = 0; i < 10000; ++i)
-        points += std::string(i ? ", " : "") +
-                  R"({"pair": "HS", "values": {"H": 2500000.0, "S": -9.22e18}})";
+        points += std::string(i ? ", " : "") + R"({"pair": "HS", "values": {)" + pairs[i % 4] +
+                  "}}";
     write("absurd.kvrs", document(R"({"fluid": {"id": "HEOS::Water", "fraction": null},
         "fluid_points": [)" + points + "]}"));
     counting.clear();
