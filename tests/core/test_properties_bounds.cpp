@@ -86,15 +86,15 @@ TEST(StateBounds, AbsurdInputsOfEveryPairCostOnlyAMomentOfLibraryTime) {
 
 // Inside those bounds, pairs of H and S that no state has kept the library's flash searching
 // too: over this grid (H from -1e6 to 1e7 J/kg, S from -1e4 to 2e4 J/(kg·K)) up to 10 s per
-// state for water, 4 s for nitrogen and 0.9 s for carbon dioxide, its failure and the second
-// flash that explains it together. Now each costs a moment at most, the points of the grid that
-// are real states included.
+// state for water, 4 s for nitrogen, 5 s for air and 0.9 s for carbon dioxide, its failure and
+// the second flash that explains it together. Now each costs a moment at most, the points of
+// the grid that are real states included.
 TEST(StateBounds, HsPairsNoStateHasInsideTheBoundsCostOnlyAMomentOfLibraryTime) {
     constexpr double LIMIT_MS = 1000;
     TimedLibrary timed(property_library());
     Engine engine(timed);
     double slowest = 0;
-    for (const char* name : {"Water", "Nitrogen", "CarbonDioxide"}) {
+    for (const char* name : {"Water", "Nitrogen", "CarbonDioxide", "Propane", "Air"}) {
         const FluidDescriptor fluid = heos(name);
         // The fluid's basic data and its envelope, read once per fluid, are not the state's cost.
         engine.hs_envelope(fluid);
