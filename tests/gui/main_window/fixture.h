@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -27,6 +28,16 @@ namespace main_window_test {
 
 namespace core = kelvaris::core;
 namespace gui = kelvaris::gui;
+
+// Runs `body` on the modal dialog of the next command, once it is showing.
+template <class Dialog, class Body>
+void on_modal(Body body) {
+    QTimer::singleShot(0, [body] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        body(*dialog);
+    });
+}
 
 class MainWindowTest : public ::testing::Test {
 protected:

@@ -44,22 +44,13 @@
 #include <vector>
 
 using main_window_test::MainWindowTest;
+using main_window_test::on_modal;
 namespace gui = kelvaris::gui;
 namespace core = kelvaris::core;
 
 namespace {
 
 const QString NEW_TITLE = QStringLiteral("Kelvaris 1.0.0 — Novi projekat");
-
-// Runs `body` on the modal dialog that `open` opens, once it is showing.
-template <class Dialog, class Body>
-void on_modal(Body body) {
-    QTimer::singleShot(0, [body] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        body(*dialog);
-    });
-}
 
 // A loaded layout and the children its widget's code binds.
 struct Layout {
