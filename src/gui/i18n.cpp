@@ -1,6 +1,7 @@
 #include "gui/i18n.h"
 
 #include "gui/paths.h"
+#include "gui/settings_keys.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -81,7 +82,7 @@ bool setting_bool(const QString& key, bool fallback) {
 }
 
 QString current_language() {
-    const QString lang = setting_text(LANGUAGE_KEY, SOURCE_LANGUAGE);
+    const QString lang = setting_text(settings_keys::LANGUAGE);
     const auto& languages = LANGUAGES();
     const bool known = std::any_of(languages.begin(), languages.end(),
                                    [&](const auto& entry) { return entry.first == lang; });
@@ -95,16 +96,16 @@ bool commit_settings(QSettings& store) {
 
 bool set_language(const QString& lang) {
     const auto store = settings();
-    const QVariant previous = store->value(LANGUAGE_KEY);
-    store->setValue(LANGUAGE_KEY, lang);
+    const QVariant previous = store->value(settings_keys::LANGUAGE.name);
+    store->setValue(settings_keys::LANGUAGE.name, lang);
     if (commit_settings(*store))
         return true;
     // Not kept: the process's memory of the store must not pretend otherwise, or the language
     // menu would show a choice the next start will not find.
     if (previous.isValid())
-        store->setValue(LANGUAGE_KEY, previous);
+        store->setValue(settings_keys::LANGUAGE.name, previous);
     else
-        store->remove(LANGUAGE_KEY);
+        store->remove(settings_keys::LANGUAGE.name);
     return false;
 }
 

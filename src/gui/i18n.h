@@ -23,9 +23,6 @@ const std::vector<std::pair<QString, QString>>& LANGUAGES();
 // Language code -> flag icon file name in the icon folder.
 const std::vector<std::pair<QString, QString>>& LANGUAGE_ICONS();
 
-// Settings keys of this module.
-inline const QString LANGUAGE_KEY = QStringLiteral("ui/language");
-
 // A new settings object on the store of organisation and application "Kelvaris", for one read
 // or one group of writes; what is written reaches the store when it is released, or at once by
 // commit_settings.

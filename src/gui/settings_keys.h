@@ -12,7 +12,8 @@
 
 #include <string_view>
 
-namespace kelvaris::gui::settings_keys {
+namespace kelvaris::gui {
+namespace settings_keys {
 
 // A key and the value its reader uses when the key is absent or unreadable.
 template <typename Value = void>
@@ -114,4 +115,14 @@ inline const Key<double> CARRIER_MARGIN{QStringLiteral("carrier/margin"), 3.0};
 // The names of every key above that is not built from a prefix, in the order above.
 QStringList fixed_names();
 
-} // namespace kelvaris::gui::settings_keys
+} // namespace settings_keys
+
+// The typed reads of i18n.h for a listed key, with that key's own fallback.
+inline QString setting_text(const settings_keys::Key<QString>& key) {
+    return setting_text(key.name, key.fallback);
+}
+inline double setting_number(const settings_keys::Key<double>& key) {
+    return setting_number(key.name, key.fallback);
+}
+
+} // namespace kelvaris::gui
