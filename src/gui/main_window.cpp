@@ -9,6 +9,7 @@
 #include "gui/main_window/util.h"
 #include "gui/paths.h"
 #include "gui/plot_widget.h"
+#include "gui/settings_keys.h"
 #include "gui/ui_loader.h"
 
 #include <QAction>
@@ -36,6 +37,7 @@
 
 namespace gui = kelvaris::gui;
 namespace core = kelvaris::core;
+namespace keys = kelvaris::gui::settings_keys;
 
 namespace kelvaris::gui {
 
@@ -82,7 +84,7 @@ MainWindow::MainWindow(WidgetsFirst, const std::function<void()>& between_steps)
     setWindowIcon(QIcon(gui::paths::icon_path(QStringLiteral("app_icon.png"))));
     settings = gui::settings();
     // A stored choice that cannot be read gives the defaults and stays stored as it is.
-    units = gui::units_from_settings(settings->value(QStringLiteral("ui/units")));
+    units = gui::units_from_settings(settings->value(keys::UNITS.name));
 
     draw_timer_ = new QTimer(this);
     draw_timer_->setSingleShot(true);
@@ -125,14 +127,14 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::_restore_geometry() {
-    const QVariant geometry = settings->value(QStringLiteral("ui/geometry"));
+    const QVariant geometry = settings->value(keys::GEOMETRY.name);
     if (geometry.isValid())
         restoreGeometry(geometry.toByteArray());
-    const QVariant splitter = settings->value(QStringLiteral("ui/splitter"));
+    const QVariant splitter = settings->value(keys::SPLITTER.name);
     if (splitter.isValid())
         ui.splitter->restoreState(splitter.toByteArray());
     else
-        ui.splitter->setSizes({320, 1100});
+        ui.splitter->setSizes(keys::SPLITTER.fallback);
 }
 
 // The fluid list, filled from the catalogue, selects the stored fluid; the geometry came with
@@ -148,13 +150,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     gui::guarded("MainWindow: close", [&] {
         if (!_maybe_save())
             return;
-        settings->setValue(QStringLiteral("ui/geometry"), saveGeometry());
-        settings->setValue(QStringLiteral("ui/splitter"), ui.splitter->saveState());
+        settings->setValue(keys::GEOMETRY.name, saveGeometry());
+        settings->setValue(keys::SPLITTER.name, ui.splitter->saveState());
         if (entry)
-            settings->setValue(QStringLiteral("fluid/id"), QString::fromStdString(entry->id));
+            settings->setValue(keys::FLUID.name, QString::fromStdString(entry->id));
         const QString pair = ui.comboPair->currentData().toString();
         if (!pair.isEmpty())
-            settings->setValue(QStringLiteral("state/pair"), pair);
+            settings->setValue(keys::STATE_PAIR.name, pair);
         settings->sync();
         accept = true;
     });

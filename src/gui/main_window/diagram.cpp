@@ -12,6 +12,7 @@
 #include "gui/main_window/tables_util.h"
 #include "gui/plot_widget.h"
 #include "gui/prompt.h"
+#include "gui/settings_keys.h"
 #include "gui/wait_cursor.h"
 
 #include <QCheckBox>
@@ -32,6 +33,7 @@
 
 namespace gui = kelvaris::gui;
 namespace core = kelvaris::core;
+namespace keys = kelvaris::gui::settings_keys;
 
 namespace {
 
@@ -68,8 +70,6 @@ std::vector<std::string> default_families(std::string_view dtype) {
 
 // The state quantities of the points table, in their order.
 constexpr std::array<std::string_view, 6> POINT_TABLE_KEYS = {"T", "P", "H", "S", "Q", "D"};
-
-const QString DIAGRAM_TYPE_KEY = QStringLiteral("diagram/type");
 
 } // namespace
 
@@ -118,7 +118,7 @@ void MainWindow::_fill_diagram_types() {
     default_window_.reset(); // a new fluid, or a new fraction, has a window of its own
     QString keep = ui.comboDiagram->currentData().toString();
     if (ui.comboDiagram->currentIndex() < 0)
-        keep = settings->value(DIAGRAM_TYPE_KEY, QStringLiteral("ph")).toString();
+        keep = settings->value(keys::DIAGRAM_TYPE.name, keys::DIAGRAM_TYPE.fallback).toString();
     gui::refill_keyed_combo(ui.comboDiagram, core::types_for(*fluid),
                             gui::labels::diagram_names(), keep);
     _on_diagram_type();
@@ -266,7 +266,7 @@ void MainWindow::draw_diagram() {
         gui::prompt().warning(this, gui::app_name(), *failure);
         return;
     }
-    settings->setValue(DIAGRAM_TYPE_KEY, dtype);
+    settings->setValue(keys::DIAGRAM_TYPE.name, dtype);
     diagram_result = std::move(computed);
     _diagram_dirty = false;
     _plot();

@@ -4,6 +4,7 @@
 #include "gui/labels.h"
 #include "gui/main_window.h"
 #include "gui/prompt.h"
+#include "gui/settings_keys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,17 +23,13 @@ void warn_not_saved(MainWindow& window, const core::FileError& error) {
                                        {shown_detail(QString::fromUtf8(error.what()))}));
 }
 
-namespace {
-const QString LAST_DIR_KEY = QStringLiteral("io/last_dir");
-}
-
 QString last_folder(const QSettings& settings) {
-    const QString folder = settings.value(LAST_DIR_KEY).toString();
+    const QString folder = settings.value(settings_keys::LAST_DIR.name).toString();
     return folder.isEmpty() ? QDir::homePath() : folder;
 }
 
 void remember_folder(QSettings& settings, const QString& path) {
-    settings.setValue(LAST_DIR_KEY, QFileInfo(path).absolutePath());
+    settings.setValue(settings_keys::LAST_DIR.name, QFileInfo(path).absolutePath());
 }
 
 void show_saved(MainWindow& window, const QString& path) {

@@ -11,6 +11,7 @@
 #include "gui/main_window/util.h"
 #include "gui/plot_widget.h"
 #include "gui/prompt.h"
+#include "gui/settings_keys.h"
 #include "gui/table_model.h"
 
 #include <QComboBox>
@@ -31,11 +32,9 @@
 
 namespace gui = kelvaris::gui;
 namespace core = kelvaris::core;
+namespace keys = kelvaris::gui::settings_keys;
 
 namespace {
-
-const QString FLUID_KEY = QStringLiteral("fluid/id");
-const QString DEFAULT_FLUID = QStringLiteral("HEOS::Water");
 
 QString text_of(const std::string& s) { return QString::fromStdString(s); }
 
@@ -73,8 +72,7 @@ void MainWindow::_connect_fluid() {
 }
 
 void MainWindow::_populate_fluids() {
-    const QString keep =
-        entry ? text_of(entry->id) : gui::setting_text(FLUID_KEY, DEFAULT_FLUID);
+    const QString keep = entry ? text_of(entry->id) : gui::setting_text(keys::FLUID);
     core::ListFluidsParams params;
     const QString category = ui.comboCategory->currentData().toString();
     if (!category.isEmpty())
@@ -126,7 +124,7 @@ void MainWindow::_on_fluid_item(QListWidgetItem* item, QListWidgetItem* /*prev*/
 bool MainWindow::_select_fluid_id(const QString& fluid_id) {
     const int category_before = ui.comboCategory->currentIndex();
     const QString search_before = ui.editSearch->text();
-    const QVariant stored_before = settings->value(FLUID_KEY);
+    const QVariant stored_before = settings->value(keys::FLUID.name);
     const std::optional<core::CatalogEntry> entry_before = std::exchange(entry, std::nullopt);
     {
         const QSignalBlocker category(ui.comboCategory);
@@ -134,16 +132,16 @@ bool MainWindow::_select_fluid_id(const QString& fluid_id) {
         ui.comboCategory->setCurrentIndex(0);
         ui.editSearch->clear();
     }
-    settings->setValue(FLUID_KEY, fluid_id);
+    settings->setValue(keys::FLUID.name, fluid_id);
     _populate_fluids();
     if (!entry && entry_before) {
         // The fluid could not be made current (its basic data cannot be read, and the box has
         // said so): the old fluid stays, and so do the filter, the list and the stored id.
         entry = entry_before;
         if (stored_before.isValid())
-            settings->setValue(FLUID_KEY, stored_before);
+            settings->setValue(keys::FLUID.name, stored_before);
         else
-            settings->remove(FLUID_KEY);
+            settings->remove(keys::FLUID.name);
         {
             const QSignalBlocker category(ui.comboCategory);
             const QSignalBlocker search(ui.editSearch);

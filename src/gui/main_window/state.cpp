@@ -10,6 +10,7 @@
 #include "gui/labels.h"
 #include "gui/main_window/tables_util.h"
 #include "gui/main_window/util.h"
+#include "gui/settings_keys.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -28,12 +29,9 @@
 
 namespace gui = kelvaris::gui;
 namespace core = kelvaris::core;
+namespace keys = kelvaris::gui::settings_keys;
 
 namespace {
-
-using kelvaris::gui::qkey;
-
-QString state_key(std::string_view key) { return QStringLiteral("state/") + qkey(key); }
 
 // One row of the state table: the state's value, then (with saturation) the boiling liquid's
 // and the dry vapour's, all SI.
@@ -62,7 +60,7 @@ void MainWindow::_connect_state() {
 void MainWindow::_fill_pairs() {
     QString keep = ui.comboPair->currentData().toString();
     if (keep.isEmpty())
-        keep = gui::setting_text(QStringLiteral("state/pair"), QStringLiteral("PT"));
+        keep = gui::setting_text(keys::STATE_PAIR);
     gui::refill_keyed_combo(ui.comboPair, core::pairs_for(*fluid), gui::labels::pair_names(),
                             keep);
     _on_pair_changed(true);
@@ -80,7 +78,7 @@ void MainWindow::_on_pair_changed(bool keep_values) {
             if (const std::optional<double> v = state_result->r.props[key])
                 return v;
         bool ok = false;
-        const double stored = settings->value(state_key(key)).toDouble(&ok);
+        const double stored = settings->value(keys::state_input(key).name).toDouble(&ok);
         if (ok && std::isfinite(stored))
             return stored;
         if (const std::optional<double> v = gui::default_input(key))
@@ -136,7 +134,7 @@ void MainWindow::calculate_state(bool /*quiet: every call shows its outcome the 
     }
     state_result = gui::CurrentState{std::move(result), pair.toStdString()};
     for (const auto& [key, value] : inputs)
-        settings->setValue(state_key(key), value);
+        settings->setValue(keys::state_input(key).name, value);
     _show_state();
     if (diagram_result && ui.checkShowState->isChecked())
         _update_state_point();

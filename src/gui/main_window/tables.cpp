@@ -12,6 +12,7 @@
 #include "gui/main_window/files.h"
 #include "gui/main_window/tables_util.h"
 #include "gui/prompt.h"
+#include "gui/settings_keys.h"
 #include "gui/wait_cursor.h"
 #include "gui/table_model.h"
 
@@ -37,14 +38,9 @@
 namespace gui = kelvaris::gui;
 using kelvaris::gui::app_name;
 namespace core = kelvaris::core;
+namespace keys = kelvaris::gui::settings_keys;
 
 namespace {
-
-using kelvaris::gui::qkey;
-
-QString columns_key(std::string_view group) {
-    return QStringLiteral("table/columns_") + qkey(group);
-}
 
 const gui::TableKindSpec* current_kind(const gui::MainWindowUi& ui) {
     return gui::table_kind_spec(ui.comboTableKind->currentData().toString().toStdString());
@@ -99,7 +95,7 @@ void MainWindow::_fill_table_kinds() {
         return;
     QString keep = ui.comboTableKind->currentData().toString();
     if (ui.comboTableKind->currentIndex() < 0)
-        keep = settings->value(QStringLiteral("table/kind"), QStringLiteral("sat_T")).toString();
+        keep = settings->value(keys::TABLE_KIND.name, keys::TABLE_KIND.fallback).toString();
     gui::refill_keyed_combo(ui.comboTableKind, core::kinds_for(*fluid),
                             gui::labels::table_kind_names(), keep);
     _on_table_kind();
@@ -155,9 +151,10 @@ void MainWindow::_on_table_kind() {
     // else the group's defaults.
     const bool sat = kind->group == "sat";
     std::vector<std::string> chosen = sat ? _column_choice.sat : _column_choice.single;
-    if (chosen.empty())
-        chosen = gui::parse_column_choice(
-            settings->value(columns_key(kind->group), QStringLiteral("null")).toString());
+    if (chosen.empty()) {
+        const auto stored = keys::table_columns(kind->group);
+        chosen = gui::parse_column_choice(settings->value(stored.name, stored.fallback).toString());
+    }
     if (chosen.empty())
         chosen = sat ? core::DEFAULT_SAT_PROPS() : core::DEFAULT_SINGLE_PROPS();
     const gui::TextMap names = gui::labels::property_names();
@@ -197,8 +194,8 @@ void MainWindow::generate_table() {
 
     // Stored before the computation, so a failed table still remembers them.
     (kind->group == "sat" ? _column_choice.sat : _column_choice.single) = props;
-    settings->setValue(columns_key(kind->group), gui::column_choice_text(props));
-    settings->setValue(QStringLiteral("table/kind"), qkey(kind->key));
+    settings->setValue(keys::table_columns(kind->group).name, gui::column_choice_text(props));
+    settings->setValue(keys::TABLE_KIND.name, gui::qkey(kind->key));
 
     core::PropertyTableRequest request;
     request.fluid = *fluid;

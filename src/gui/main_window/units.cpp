@@ -8,6 +8,7 @@
 #include "gui/humid_air_panel.h"
 #include "gui/labels.h"
 #include "gui/main_window/util.h"
+#include "gui/settings_keys.h"
 #include "gui/spin_setup.h"
 
 #include <QAction>
@@ -20,6 +21,7 @@
 
 namespace gui = kelvaris::gui;
 namespace core = kelvaris::core;
+namespace keys = kelvaris::gui::settings_keys;
 
 namespace {
 
@@ -102,7 +104,7 @@ void MainWindow::edit_units() {
         kept = _input_values();
 
     units = dialog.units();
-    settings->setValue(QStringLiteral("ui/units"), gui::units_to_json_text(units));
+    settings->setValue(keys::UNITS.name, gui::units_to_json_text(units));
     ui.humidPanel->set_units(units);
     ui.comparePanel->set_units(units);
     _fill_points();

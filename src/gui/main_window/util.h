@@ -44,9 +44,9 @@ SpinSpec spin_spec(std::string_view quantity, std::string_view unit);
 // Starting values of the state inputs in SI: P [Pa], T [K], Q [–]; none for any other key.
 std::optional<double> default_input(std::string_view key);
 
-// The unit choice stored under "ui/units": a JSON object of quantity -> unit label. A value
-// that is not text, not valid JSON, not an object, or has a member that is an array or an
-// object gives the defaults; unknown quantities, unknown labels and other member types are
+// The unit choice stored under settings_keys::UNITS: a JSON object of quantity -> unit label.
+// A value that is not text, not valid JSON, not an object, or has a member that is an array or
+// an object gives the defaults; unknown quantities, unknown labels and other member types are
 // dropped. Always complete.
 core::UnitChoice units_from_settings(const QVariant& stored);
 // The JSON text of a unit choice: members in the order of DEFAULT_UNITS, ", " and ": " between
