@@ -9,6 +9,7 @@
 #include "gui/i18n.h"
 #include "gui/labels.h"
 #include "gui/plot_widget.h"
+#include "gui/settings_keys.h"
 #include "gui/spin_setup.h"
 #include "gui/ui_loader.h"
 
@@ -30,6 +31,7 @@
 namespace core = kelvaris::core;
 namespace gui = kelvaris::gui;
 namespace ha = kelvaris::core::humid_air;
+namespace keys = kelvaris::gui::settings_keys;
 using gui::guard;
 
 void gui::HumidAirPanelUi::bind(const QWidget* form) {
@@ -223,9 +225,9 @@ void HumidAirPanel::on_pressure_mode() {
 
 void HumidAirPanel::on_pressure_changed() {
     update_pressure_info();
-    settings_->setValue(P_KEY, pressure());
-    settings_->setValue(ALTITUDE_KEY, ui.spinHaAlt->value());
-    settings_->setValue(BY_ALTITUDE_KEY, ui.radioAltitude->isChecked());
+    settings_->setValue(keys::HUMID_P.name, pressure());
+    settings_->setValue(keys::HUMID_ALTITUDE.name, ui.spinHaAlt->value());
+    settings_->setValue(keys::HUMID_BY_ALTITUDE.name, ui.radioAltitude->isChecked());
     if (!items_.empty()) {
         rebuild(); // a failure is already on the message line
         emit changed();
@@ -241,24 +243,25 @@ void HumidAirPanel::restore() {
         ui.spinHaAlt->setDecimals(0);
         ui.spinHaAlt->setRange(-400.0, 11000.0);
         ui.spinHaAlt->setSingleStep(100.0);
-        ui.spinHaAlt->setValue(gui::setting_number(ALTITUDE_KEY, 0.0));
+        ui.spinHaAlt->setValue(gui::setting_number(keys::HUMID_ALTITUDE));
     }
     setup_spin(ui.spinHaP, "pressure");
     {
         const QSignalBlocker block(ui.spinHaP);
         ui.spinHaP->setValue(
-            core::from_si(gui::setting_number(P_KEY, 101325.0), "pressure", units_["pressure"]));
+            core::from_si(gui::setting_number(keys::HUMID_P), "pressure", units_["pressure"]));
     }
     // Not blocked: a change of mode runs the mode handler, which writes the settings back.
-    const bool by_altitude =
-        settings_->value(BY_ALTITUDE_KEY, QStringLiteral("false")).toString().toLower() ==
-        u"true";
+    const bool by_altitude = settings_->value(keys::HUMID_BY_ALTITUDE.name,
+                                              keys::HUMID_BY_ALTITUDE.fallback)
+                                 .toString()
+                                 .toLower() == u"true";
     ui.radioAltitude->setChecked(by_altitude);
     ui.spinHaP->setEnabled(!by_altitude);
     ui.spinHaAlt->setEnabled(by_altitude);
     setup_chart_spins();
-    const int stored_chart =
-        ui.comboChart->findData(settings_->value(CHART_KEY, QStringLiteral("mollier")));
+    const int stored_chart = ui.comboChart->findData(
+        settings_->value(keys::HUMID_CHART.name, keys::HUMID_CHART.fallback));
     {
         const QSignalBlocker block(ui.comboChart);
         ui.comboChart->setCurrentIndex(std::max(stored_chart, 0));

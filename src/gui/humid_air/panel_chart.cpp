@@ -7,6 +7,7 @@
 #include "gui/labels.h"
 #include "gui/plot_widget.h"
 #include "gui/prompt.h"
+#include "gui/settings_keys.h"
 #include "gui/wait_cursor.h"
 
 #include <QCheckBox>
@@ -70,7 +71,7 @@ void HumidAirPanel::draw_chart() {
         return;
     }
     chart_data_ = DrawnChart{std::move(*computed), gui::humid_air::ChartAxes::of(type, units_)};
-    settings_->setValue(CHART_KEY, QString::fromStdString(type));
+    settings_->setValue(gui::settings_keys::HUMID_CHART.name, QString::fromStdString(type));
     ui.plotHa->plot_generic(gui::humid_air::chart_spec(
         chart_data_->data, units_, {points_, procs_, params.P, ui.checkHaLabels->isChecked()}));
 }

@@ -4,8 +4,6 @@
 
 #include "gui/ui_binding.h"
 
-#include <QString>
-
 class PlotWidget;
 class QCheckBox;
 class QComboBox;
@@ -16,12 +14,6 @@ class QRadioButton;
 class QSplitter;
 class QTabWidget;
 class QTableWidget;
-
-// The tab's settings keys.
-inline const QString P_KEY = QStringLiteral("humid/P");
-inline const QString ALTITUDE_KEY = QStringLiteral("humid/altitude");
-inline const QString BY_ALTITUDE_KEY = QStringLiteral("humid/by_altitude");
-inline const QString CHART_KEY = QStringLiteral("humid/chart");
 
 #define KELVARIS_HUMID_AIR_PANEL_CHILDREN(X)                                                     \
     /* air pressure */                                                                           \
