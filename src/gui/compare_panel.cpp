@@ -7,6 +7,7 @@
 #include "gui/labels.h"
 #include "gui/plot_widget.h"
 #include "gui/prompt.h"
+#include "gui/settings_keys.h"
 #include "gui/spin_setup.h"
 #include "gui/table_export_host.h"
 #include "gui/table_model.h"
@@ -38,6 +39,7 @@
 namespace core = kelvaris::core;
 namespace gui = kelvaris::gui;
 namespace labels = kelvaris::gui::labels;
+namespace keys = kelvaris::gui::settings_keys;
 using kelvaris::gui::comparison::COLORS;
 using kelvaris::gui::comparison::MAX_FLUIDS;
 
@@ -86,14 +88,6 @@ std::vector<std::size_t> table_rows(std::size_t n) {
 } // namespace kelvaris::gui::comparison
 
 namespace {
-
-// Settings keys of the tab.
-const QString KEY_FLUIDS = QStringLiteral("compare/fluids");
-const QString KEY_MODE = QStringLiteral("compare/mode");
-const QString KEY_PROP = QStringLiteral("compare/prop");
-const QString KEY_TMIN = QStringLiteral("compare/Tmin");
-const QString KEY_TMAX = QStringLiteral("compare/Tmax");
-const QString KEY_P = QStringLiteral("compare/P");
 
 gui::SpinSpec temperature_spec(const std::string& unit) {
     return unit == "°C" ? gui::SpinSpec{-273.15, 1500.0, 2} : gui::SpinSpec{0.0, 1800.0, 2};
@@ -148,7 +142,7 @@ ComparePanel::ComparePanel(QWidget* parent, ListLater) : QWidget(parent) {
 
     for (const auto& [key, name] : labels::compare_mode_names())
         ui.comboCmpMode->addItem(name, key);
-    const int mode = ui.comboCmpMode->findData(gui::setting_text(KEY_MODE, "sat_liquid"));
+    const int mode = ui.comboCmpMode->findData(gui::setting_text(keys::COMPARE_MODE));
     ui.comboCmpMode->setCurrentIndex(mode >= 0 ? mode : 0);
 
     connect(ui.editCmpSearch, &QLineEdit::textChanged, this,
@@ -184,7 +178,7 @@ ComparePanel::~ComparePanel() {
 
 void ComparePanel::fill_fluid_list() {
     const std::vector<std::string> selection =
-        gui::comparison::parse_selection(gui::setting_text(KEY_FLUIDS, "null"));
+        gui::comparison::parse_selection(gui::setting_text(keys::COMPARE_FLUIDS));
     // Blocked, so that filling starts no handler.
     const QSignalBlocker block(ui.listCmpFluids);
     for (core::CatalogEntry& entry : core::list_fluids()) {
@@ -256,7 +250,7 @@ void ComparePanel::on_mode() {
 void ComparePanel::fill_props() {
     const std::string mode = ui.comboCmpMode->currentData().toString().toStdString();
     const QString wanted = ui.comboCmpProp->currentIndex() < 0
-                               ? gui::setting_text(KEY_PROP, QStringLiteral("P"))
+                               ? gui::setting_text(keys::COMPARE_PROP)
                                : ui.comboCmpProp->currentData().toString();
     const gui::TextMap names = labels::property_names();
     const QSignalBlocker block(ui.comboCmpProp);
@@ -287,8 +281,8 @@ void ComparePanel::set_units(const core::UnitChoice& units) {
     // A stored number that cannot be read gives its default, so the window still opens.
     const Range range =
         kept ? *kept
-             : Range{gui::setting_number(KEY_TMIN, 243.15), gui::setting_number(KEY_TMAX, 333.15),
-                     gui::setting_number(KEY_P, 101325.0)};
+             : Range{gui::setting_number(keys::COMPARE_TMIN),
+                     gui::setting_number(keys::COMPARE_TMAX), gui::setting_number(keys::COMPARE_P)};
     // The spin boxes round to their decimals and clamp to their range.
     gui::set_spin_value(ui.spinCmpTmin, core::from_si(range.Tmin, "temperature", ut));
     gui::set_spin_value(ui.spinCmpTmax, core::from_si(range.Tmax, "temperature", ut));
@@ -341,12 +335,12 @@ void ComparePanel::run() {
     std::vector<std::string> ids;
     for (const core::CatalogEntry& entry : fluids)
         ids.push_back(entry.id);
-    settings_->setValue(KEY_FLUIDS, gui::comparison::selection_json(ids));
-    settings_->setValue(KEY_MODE, text_of(request.mode));
-    settings_->setValue(KEY_PROP, text_of(request.prop));
-    settings_->setValue(KEY_TMIN, range.Tmin);
-    settings_->setValue(KEY_TMAX, range.Tmax);
-    settings_->setValue(KEY_P, range.P);
+    settings_->setValue(keys::COMPARE_FLUIDS.name, gui::comparison::selection_json(ids));
+    settings_->setValue(keys::COMPARE_MODE.name, text_of(request.mode));
+    settings_->setValue(keys::COMPARE_PROP.name, text_of(request.prop));
+    settings_->setValue(keys::COMPARE_TMIN.name, range.Tmin);
+    settings_->setValue(keys::COMPARE_TMAX.name, range.Tmax);
+    settings_->setValue(keys::COMPARE_P.name, range.P);
     show_result();
 }
 

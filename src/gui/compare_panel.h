@@ -42,9 +42,9 @@ inline constexpr std::size_t MAX_FLUIDS = 10;
 // Rows of the sampled table.
 inline constexpr int TABLE_ROWS = 31;
 
-// The stored selection "compare/fluids": the ids of a non-empty JSON list (other elements
-// ignored); DEFAULT_SELECTION for an empty text, invalid JSON, null, an empty list or any value
-// that is not a list.
+// The stored selection (settings_keys::COMPARE_FLUIDS): the ids of a non-empty JSON list (other
+// elements ignored); DEFAULT_SELECTION for an empty text, invalid JSON, null, an empty list or
+// any value that is not a list.
 std::vector<std::string> parse_selection(const QString& stored);
 // The ids as a JSON list in the spaced form: ["HEOS::R134a", "HEOS::R32"].
 QString selection_json(const std::vector<std::string>& ids);
