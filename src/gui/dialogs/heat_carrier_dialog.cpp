@@ -6,6 +6,7 @@
 #include "gui/i18n.h"
 #include "gui/labels.h"
 #include "gui/number_spin_box.h"
+#include "gui/settings_keys.h"
 #include "gui/spin_setup.h"
 #include "gui/ui_loader.h"
 
@@ -32,20 +33,9 @@
 
 namespace core = kelvaris::core;
 namespace gui = kelvaris::gui;
+namespace keys = kelvaris::gui::settings_keys;
 
 namespace {
-
-// The stored inputs, all in SI except the per cent of the fraction and the millimetres of the
-// diameter. No key holds the mode or the flow.
-const QString kKind = QStringLiteral("carrier/kind");
-const QString kFraction = QStringLiteral("carrier/fraction"); // [%]
-const QString kP = QStringLiteral("carrier/P");               // [Pa]
-const QString kTs = QStringLiteral("carrier/Ts");             // [K]
-const QString kTr = QStringLiteral("carrier/Tr");             // [K]
-const QString kQ = QStringLiteral("carrier/Q");               // [W]
-const QString kD = QStringLiteral("carrier/D_mm");            // [mm]
-const QString kTmin = QStringLiteral("carrier/Tmin");         // [K]
-const QString kMargin = QStringLiteral("carrier/margin");     // [K]
 
 struct SpinRange {
     double lo, hi;
@@ -153,21 +143,21 @@ void HeatCarrierDialog::set_ranges() {
 }
 
 void HeatCarrierDialog::restore_inputs() {
-    const int stored = ui.comboCarrier->findData(gui::setting_text(kKind, QStringLiteral("water")));
+    const int stored = ui.comboCarrier->findData(gui::setting_text(keys::CARRIER_KIND));
     ui.comboCarrier->setCurrentIndex(std::max(stored, 0));
     // A stored number that cannot be read gives its default: one damaged value must not keep
     // the dialog from opening.
-    auto shown = [&](const QString& key, double fallback, const char* quantity) {
-        return core::from_si(gui::setting_number(key, fallback), quantity, units_[quantity]);
+    auto shown = [&](const keys::Key<double>& key, const char* quantity) {
+        return core::from_si(gui::setting_number(key), quantity, units_[quantity]);
     };
-    ui.spinFraction->setValue(gui::setting_number(kFraction, 30.0));
-    ui.spinP->setValue(shown(kP, 300000.0, "pressure"));
-    ui.spinTs->setValue(shown(kTs, 343.15, "temperature"));
-    ui.spinTr->setValue(shown(kTr, 323.15, "temperature"));
-    ui.spinQ->setValue(shown(kQ, 100000.0, "power"));
-    ui.spinD->setValue(gui::setting_number(kD, 0.0));
-    ui.spinTmin->setValue(shown(kTmin, 258.15, "temperature"));
-    ui.spinMargin->setValue(gui::setting_number(kMargin, 3.0));
+    ui.spinFraction->setValue(gui::setting_number(keys::CARRIER_FRACTION));
+    ui.spinP->setValue(shown(keys::CARRIER_P, "pressure"));
+    ui.spinTs->setValue(shown(keys::CARRIER_TS, "temperature"));
+    ui.spinTr->setValue(shown(keys::CARRIER_TR, "temperature"));
+    ui.spinQ->setValue(shown(keys::CARRIER_Q, "power"));
+    ui.spinD->setValue(gui::setting_number(keys::CARRIER_D));
+    ui.spinTmin->setValue(shown(keys::CARRIER_TMIN, "temperature"));
+    ui.spinMargin->setValue(gui::setting_number(keys::CARRIER_MARGIN));
 }
 
 void HeatCarrierDialog::connect_signals() {
@@ -331,16 +321,16 @@ void HeatCarrierDialog::warn(const QStringList& messages) {
 }
 
 void HeatCarrierDialog::save_settings(const core::CarrierRequest& p) {
-    settings_->setValue(kKind, text(p.kind));
-    settings_->setValue(kFraction, ui.spinFraction->value());
-    settings_->setValue(kP, p.P);
-    settings_->setValue(kTs, p.T_supply);
-    settings_->setValue(kTr, p.T_return);
-    settings_->setValue(kQ, p.Q); // in flow mode the duty given before this calculation
-    settings_->setValue(kD, ui.spinD->value());
-    settings_->setValue(kTmin,
+    settings_->setValue(keys::CARRIER_KIND.name, text(p.kind));
+    settings_->setValue(keys::CARRIER_FRACTION.name, ui.spinFraction->value());
+    settings_->setValue(keys::CARRIER_P.name, p.P);
+    settings_->setValue(keys::CARRIER_TS.name, p.T_supply);
+    settings_->setValue(keys::CARRIER_TR.name, p.T_return);
+    settings_->setValue(keys::CARRIER_Q.name, p.Q);
+    settings_->setValue(keys::CARRIER_D.name, ui.spinD->value());
+    settings_->setValue(keys::CARRIER_TMIN.name,
                         core::to_si(ui.spinTmin->value(), "temperature", units_["temperature"]));
-    settings_->setValue(kMargin, ui.spinMargin->value());
+    settings_->setValue(keys::CARRIER_MARGIN.name, ui.spinMargin->value());
 }
 
 void HeatCarrierDialog::copy() {
