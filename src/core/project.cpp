@@ -267,7 +267,7 @@ std::size_t saved_bytes(const json& value, std::size_t level) {
 }
 
 std::string megabytes(std::size_t bytes) {
-    return std::to_string(bytes / (1024 * 1024)) + " MiB";
+    return std::to_string(bytes / MIB) + " MiB";
 }
 
 json pair_values_json(const PairValues& stored) {

@@ -42,19 +42,20 @@ inline constexpr std::size_t MAX_PROJECT_VALUES = 500000;
 // The diagram points are recomputed one by one on opening (the humid-air tab's reader has its
 // own limit for its items, humid_air::MAX_HUMID_AIR_ITEMS).
 inline constexpr std::size_t MAX_PROJECT_POINTS = 10000;
+// One mebibyte [B], the unit the size limit is stated in.
+inline constexpr std::size_t MIB = std::size_t{1024} * 1024;
 // Room for the members a newer program adds, which are kept and written back.
-inline constexpr std::size_t KEPT_MEMBERS_BYTES = 1024 * 1024;
+inline constexpr std::size_t KEPT_MEMBERS_BYTES = MIB;
 // The size follows from the largest project the window writes within the limits above (every
 // point and humid-air item at its largest, every number at its widest), with room for kept
 // members, in whole MiB; the reader must open everything the program saves. A document whose
 // saved form could pass it is refused as well (read_project_data), so every project that
 // opens can be saved and opened again.
 inline constexpr std::size_t MAX_PROJECT_BYTES = [] {
-    constexpr std::size_t mib = 1024 * 1024;
     const std::size_t bytes =
         project_size::largest_document(MAX_PROJECT_POINTS, humid_air::MAX_HUMID_AIR_ITEMS) +
         project_size::WINDOW_MEMBERS + KEPT_MEMBERS_BYTES;
-    return (bytes + mib - 1) / mib * mib;
+    return (bytes + MIB - 1) / MIB * MIB;
 }();
 
 // --- the document ---------------------------------------------------------------------------

@@ -86,7 +86,7 @@ QString demangled(const char* name) {
 }
 
 void append_error(QString& text, std::exception_ptr error, int depth) {
-    const QString indent(2 * depth, u' ');
+    const QString indent(qsizetype{2} * depth, u' ');
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {

@@ -130,7 +130,7 @@ TEST(ProjectSize, WhatOpensCanBeSavedAndOpenedAgain) {
     } catch (const FluidError& e) {
         EXPECT_EQ(e.code, "project_invalid");
         EXPECT_EQ(e.detail, "the project would be larger than " +
-                                std::to_string(MAX_PROJECT_BYTES / (1024 * 1024)) +
+                                std::to_string(MAX_PROJECT_BYTES / MIB) +
                                 " MiB when saved");
     }
 }
