@@ -102,7 +102,7 @@ double evaluate_water_pt(benchmark::State& st, std::size_t workers, CountingLibr
 void BM_Evaluate_Water_PT_AllKeys(benchmark::State& st) {
     CountingLibrary lib(property_library());
     const double cpu = evaluate_water_pt(st, library_workers(), lib);
-    report(st, "evaluate_pt", cpu, static_cast<double>(lib.count()) / st.iterations());
+    report(st, "evaluate_pt", cpu, static_cast<double>(lib.count()) / static_cast<double>(st.iterations()));
 }
 BENCHMARK(BM_Evaluate_Water_PT_AllKeys)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -138,7 +138,7 @@ void BM_Evaluate_R134a_PH_Cached(benchmark::State& st) {
     const double s = seconds_per_iteration(st, [&] {
         benchmark::DoNotOptimize(evaluate(heos("R134a"), "P", kR134aP, "H", kR134aH, {}, engine));
     });
-    report(st, "evaluate_ph", s, static_cast<double>(lib.count()) / st.iterations());
+    report(st, "evaluate_ph", s, static_cast<double>(lib.count()) / static_cast<double>(st.iterations()));
 }
 BENCHMARK(BM_Evaluate_R134a_PH_Cached)->Unit(benchmark::kMillisecond);
 

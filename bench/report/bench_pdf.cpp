@@ -42,13 +42,13 @@ double rss_mb() { // resident now, from /proc
     std::ifstream statm("/proc/self/statm");
     long pages_total = 0, resident = 0;
     statm >> pages_total >> resident;
-    return resident * 4096.0 / (1024 * 1024);
+    return static_cast<double>(resident) * 4096.0 / (1024 * 1024);
 }
 
 double peak_rss_mb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
 core::ReportTable property_table() {

@@ -47,7 +47,7 @@ public:
         qApp->installEventFilter(this);
         connect(&heartbeat_, &QTimer::timeout, this, [this] {
             const Clock::time_point now = Clock::now();
-            if (splash_seen_ && !window_s_)
+            if (splash_seen_ && window_s_ == 0)
                 longest_ = std::max(longest_, std::chrono::duration<double>(now - last_).count());
             last_ = now;
         });
@@ -60,7 +60,7 @@ public:
             splash_seen_ = true;
             last_ = Clock::now();
         }
-        if (!window_s_ && qobject_cast<MainWindow*>(target)) {
+        if (window_s_ == 0 && qobject_cast<MainWindow*>(target)) {
             window_s_ = seconds_since(t0_);
             // The stretch that ends with the window shown counts too.
             longest_ = std::max(longest_, std::chrono::duration<double>(Clock::now() - last_).count());

@@ -242,7 +242,7 @@ std::optional<Line> trim_nan(const std::vector<double>& x, const std::vector<dou
     std::size_t i1 = n;
     while (!ok(i1 - 1))
         --i1;
-    return Line{Vec(x.begin() + i0, x.begin() + i1), Vec(y.begin() + i0, y.begin() + i1)};
+    return Line{Vec(x.data() + i0, x.data() + i1), Vec(y.data() + i0, y.data() + i1)};
 }
 
 namespace {

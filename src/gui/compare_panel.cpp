@@ -388,7 +388,7 @@ void ComparePanel::plot() {
         opts.legend_labels.push_back(text_of(line->label));
     }
     for (std::string_view color : COLORS)
-        opts.colors.emplace_back(QString::fromLatin1(color.data(), color.size()));
+        opts.colors.emplace_back(QString::fromLatin1(color.data(), static_cast<qsizetype>(color.size())));
     ui.plotCmp->plot_diagram(chart, units_, opts);
 }
 

@@ -467,7 +467,8 @@ void PlotWidget::set_title_and_labels(const QString& title, const QString& x_lab
 // The library has no autoscale: fit the chosen axes to everything plotted, with margins.
 void PlotWidget::fit_axes(bool fit_x, bool fit_y) {
     const bool xlog = is_log(plot_->xAxis), ylog = is_log(plot_->yAxis);
-    double xlo = INFINITY, xhi = -INFINITY, ylo = INFINITY, yhi = -INFINITY;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double xlo = inf, xhi = -inf, ylo = inf, yhi = -inf;
     for (int i = 0; i < plot_->plottableCount(); ++i) {
         auto* curve = qobject_cast<QCPCurve*>(plot_->plottable(i));
         if (!curve)

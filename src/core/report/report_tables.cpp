@@ -157,7 +157,7 @@ public:
         const bool given = sec.col_widths && sec.col_widths->size() == n &&
                            std::all_of(sec.col_widths->begin(), sec.col_widths->end(),
                                        [](double w) { return std::isfinite(w) && w > 0; });
-        fit_columns(needs, given ? *sec.col_widths : std::vector<double>(n, width / n), !given,
+        fit_columns(needs, given ? *sec.col_widths : std::vector<double>(n, width / static_cast<double>(n)), !given,
                     width);
         line_ = kBodyLeading * size_;
         build_header(sec, st, n);

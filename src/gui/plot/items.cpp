@@ -23,6 +23,13 @@ QColor with_alpha(const QColor& color, double alpha) {
 
 // --- RoundedTextItem ----------------------------------------------------------------------
 
+namespace {
+
+// The flags a text item is measured and drawn with: never clipped, in the item's alignment.
+int text_flags(Qt::Alignment alignment) { return static_cast<int>(Qt::TextDontClip | alignment); }
+
+} // namespace
+
 RoundedTextItem::RoundedTextItem(QCustomPlot* plot) : QCPItemText(plot) {
     setPadding(QMargins());
     setPen(Qt::NoPen);
@@ -42,7 +49,7 @@ void RoundedTextItem::setBox(const QColor& fill, const QPen& edge, double pad_fr
 QRectF RoundedTextItem::boxCentredAt(QPointF centre) const {
     // Measured as draw() measures it, so a place tested here is the place drawn.
     const QSize size =
-        QFontMetrics(mFont).boundingRect(QRect(0, 0, 0, 0), Qt::TextDontClip | mTextAlignment, mText)
+        QFontMetrics(mFont).boundingRect(QRect(0, 0, 0, 0), text_flags(mTextAlignment), mText)
             .size();
     QRectF text(QPointF(0, 0), QSizeF(size));
     text.moveCenter(centre);
@@ -60,7 +67,7 @@ void RoundedTextItem::draw(QCPPainter* painter) {
         return; // the point is out of view, and a box pinned to an edge would name nothing
     painter->setFont(mFont);
     const QRectF bounds = painter->fontMetrics().boundingRect(
-        QRect(0, 0, 0, 0), Qt::TextDontClip | mTextAlignment, mText);
+        QRect(0, 0, 0, 0), text_flags(mTextAlignment), mText);
     QRectF text(QPointF(0, 0), bounds.size());
     if (mPositionAlignment & Qt::AlignRight)
         text.moveRight(anchor.x());
@@ -87,7 +94,7 @@ void RoundedTextItem::draw(QCPPainter* painter) {
     }
     painter->setPen(QPen(mColor));
     painter->setBrush(Qt::NoBrush);
-    painter->drawText(text, Qt::TextDontClip | mTextAlignment, mText);
+    painter->drawText(text, text_flags(mTextAlignment), mText);
 }
 
 // --- ShrunkArrowItem ----------------------------------------------------------------------

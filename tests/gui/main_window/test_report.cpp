@@ -27,12 +27,12 @@ namespace {
 const QString STRANA = QString::fromUtf8("Strana %1 od %2");
 
 // Keeps the pages as pictures when asked to.
-void keep_pages(const QString& pdf, int pages, const QString& name) {
+void keep_pages(const QString& pdf, qsizetype pages, const QString& name) {
     const QByteArray dir = qgetenv("KELVARIS_RENDER_DIR");
     if (dir.isEmpty())
         return;
     QFile::copy(pdf, QDir(QString::fromLocal8Bit(dir)).filePath(name + ".pdf"));
-    for (int page = 1; page <= pages; ++page) {
+    for (qsizetype page = 1; page <= pages; ++page) {
         const QString n = QString::fromStdString(std::to_string(page));
         t::poppler("pdftoppm", {"-png", "-r", "60", "-f", n, "-l", n, "-singlefile", pdf,
                                 QDir(QString::fromLocal8Bit(dir)).filePath(name + "_p" + n)});

@@ -44,7 +44,7 @@ double ink(const QImage& image, const QRect& r) {
         for (int x = r.left(); x <= r.right(); ++x, ++all)
             if (QColor(image.pixel(x, y)).lightness() < 250)
                 ++dark;
-    return all ? static_cast<double>(dark) / all : 0;
+    return all ? static_cast<double>(dark) / static_cast<double>(all) : 0;
 }
 
 QRect scaled(const QRect& r, double s) {

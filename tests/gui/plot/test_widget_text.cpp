@@ -106,7 +106,7 @@ namespace {
 std::vector<QPointF> run(std::size_t n, double step) {
     std::vector<QPointF> out;
     for (std::size_t i = 0; i < n; ++i)
-        out.emplace_back(i * step, 0.0);
+        out.emplace_back(static_cast<double>(i) * step, 0.0);
     return out;
 }
 
