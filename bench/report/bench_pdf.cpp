@@ -79,7 +79,7 @@ QString diagram_png(const QString& dir) {
         p.drawLine(QPointF(100, 1000 - i * 20), QPointF(1500, 100 + i * 15));
     }
     p.end();
-    const QString path = QDir(dir).filePath("diagram.png");
+    QString path = QDir(dir).filePath("diagram.png");
     image.save(path, "PNG");
     return path;
 }

@@ -110,7 +110,7 @@ bool set_language(const QString& lang) {
 }
 
 QString install_translators(QCoreApplication* app, const QString& requested) {
-    const QString lang = requested.isEmpty() ? current_language() : requested;
+    QString lang = requested.isEmpty() ? current_language() : requested;
     remove_translators();
 
     auto install = [&](QTranslator* translator) {

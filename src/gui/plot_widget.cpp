@@ -787,7 +787,7 @@ QString PlotWidget::value_text(const std::string& fam, double value,
         return core::compact(value, 2);
     const std::string quantity = core::quantity_of(fam);
     const std::string& unit = units[quantity];
-    const QString number = core::compact(core::from_si(value, quantity, unit), 4);
+    QString number = core::compact(core::from_si(value, quantity, unit), 4);
     if (fam == "T" || fam == "P")
         return number + u' ' + QString::fromStdString(unit);
     return number;

@@ -149,7 +149,7 @@ inline QString solid_png(const QString& dir, const QString& name, int w, int h,
                          const QColor& color) {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(color);
-    const QString path = dir + u'/' + name;
+    QString path = dir + u'/' + name;
     image.save(path, "PNG");
     return path;
 }

@@ -37,7 +37,7 @@ QString HelpDialog::manual_html(const QString& lang) {
     QString path = manual_file(lang);
     if (!QFileInfo::exists(path))
         path = manual_file(kelvaris::gui::SOURCE_LANGUAGE);
-    const QString unreadable = QStringLiteral("<p>–</p>");
+    QString unreadable = QStringLiteral("<p>–</p>");
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
         return unreadable;

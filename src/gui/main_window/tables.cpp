@@ -313,7 +313,7 @@ std::optional<core::ExportTable> MainWindow::_table_export_params() {
 
 QString MainWindow::_ask_path(const QString& title, const QString& default_name,
                               const QString& filt) {
-    const QString path = gui::prompt().save_file_name(
+    QString path = gui::prompt().save_file_name(
         this, title, QDir(gui::last_folder(*settings)).filePath(default_name), filt);
     if (!path.isEmpty())
         gui::remember_folder(*settings, path);

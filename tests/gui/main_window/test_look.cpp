@@ -36,7 +36,7 @@ QImage render(QWidget& w, const QString& name) {
     // Layouts settle over a few passes of the event loop (a row shown again, then re-measured).
     for (int pass = 0; pass < 3; ++pass)
         QCoreApplication::processEvents();
-    const QImage image = w.grab().toImage();
+    QImage image = w.grab().toImage();
     const QByteArray dir = qgetenv("KELVARIS_RENDER_DIR");
     if (!dir.isEmpty())
         image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
