@@ -21,7 +21,7 @@ HumidAirPoint entered_point(const PointItem& item, double P, Engine& engine) {
                              {{item.values[0].first, item.values[0].second},
                               {item.values[1].first, item.values[1].second}}};
     HumidAirState s = state(params, engine);
-    return {{}, std::move(s.props), s.fog, {}, std::move(s.warnings), std::nullopt};
+    return {{}, s.props, s.fog, {}, std::move(s.warnings), std::nullopt};
 }
 
 // Takes the flows of linked streams over from their source points, in the stored item.
@@ -105,7 +105,7 @@ Recomputation recompute(std::vector<HumidAirItem>& items, double P,
             if (item.type == "mix")
                 origin += " + " + inlet(r.points, item.mix->from2).name;
             origin += ")";
-            r.points.push_back({name, std::move(result.out), result.fog, std::move(origin),
+            r.points.push_back({name, result.out, result.fog, std::move(origin),
                                 std::move(result.warnings), result.results.m_da});
             r.procs.push_back({item.type, item.from,
                                item.mix ? std::optional<int>(item.mix->from2) : std::nullopt,

@@ -56,7 +56,7 @@ double water_enthalpy(double T, std::string_view phase, Engine& engine) {
 }
 
 ProcessResult result_of(HumidAirState s, ProcessBalance balance) {
-    return {std::move(s.props), s.fog, balance, std::move(s.warnings)};
+    return {s.props, s.fog, balance, std::move(s.warnings)};
 }
 
 ProcessResult heat(const ProcessRequest& r, double m, Engine& engine) {

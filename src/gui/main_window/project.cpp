@@ -80,7 +80,7 @@ std::vector<gui::DiagramPoint> computed_points(const std::vector<core::PointRef>
                 return std::pair{std::string(key), request->values.at(std::string(key))};
             };
             points.push_back(
-                {request->pair, {input(keys.first), input(keys.second)}, std::move(result.props)});
+                {request->pair, {input(keys.first), input(keys.second)}, result.props});
         } catch (const core::FluidError&) {
             ++left_out;
         }
