@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <typeinfo>
+#include <utility>
 
 #ifndef _WIN32
 #include <cxxabi.h>
@@ -88,7 +89,7 @@ QString demangled(const char* name) {
 void append_error(QString& text, std::exception_ptr error, int depth) {
     const QString indent(qsizetype{2} * depth, u' ');
     try {
-        std::rethrow_exception(error);
+        std::rethrow_exception(std::move(error));
     } catch (const std::exception& e) {
         text += indent + demangled(typeid(e).name()) + QStringLiteral(": ") +
                 QString::fromUtf8(e.what()) + u'\n';
@@ -324,13 +325,13 @@ QString trace_text(std::exception_ptr error, const QString& context) {
     QString text;
     if (!context.isEmpty())
         text += QStringLiteral("In: ") + context + u'\n';
-    append_error(text, error, 0);
+    append_error(text, std::move(error), 0);
     return text;
 }
 
 void report(std::exception_ptr error, const QString& context) noexcept {
     try {
-        const QString trace = trace_text(error, context);
+        const QString trace = trace_text(std::move(error), context);
         log_entry(QStringLiteral("ERROR"), QStringLiteral("Neuhvaćen izuzetak:\n") + trace);
         write_stderr(trace);
         QCoreApplication* app = QCoreApplication::instance();
