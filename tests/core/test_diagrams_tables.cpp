@@ -346,7 +346,7 @@ TEST(DiagramAutoValues, EnthalpyEntropyAndDensityLieBetweenTheCornersRoundInTheU
 TEST(DiagramAutoValues, AnUncomputableCornerEmptiesOnlyThePropertyFamilies) {
     // Water cannot be computed at 273 K and 10 GPa (beyond its melting line).
     const DiagramRange rng{273.16 * 1.000001, 970.0, 611.7, 1e10};
-    const auto units = DEFAULT_UNITS();
+    const auto& units = DEFAULT_UNITS();
     for (const char* f : {"H", "S", "D"}) {
         SCOPED_TRACE(f);
         EXPECT_TRUE(auto_values(heos("Water"), f, rng, units).empty());

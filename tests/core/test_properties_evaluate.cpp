@@ -79,7 +79,7 @@ TEST_F(RawEngine, UnknownInputKeyIsTheCallersError) {
         detail::raw(lib, heos("Water"), "X", a, "T", a, {"Dmass"});
         FAIL() << "no error";
     } catch (const std::out_of_range& e) {
-        EXPECT_NE(std::string(e.what()).find("X"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find('X'), std::string::npos);
     }
     EXPECT_EQ(lib.count(), 0u);
     // Input keys reach the library by their library names.
@@ -183,7 +183,7 @@ TEST_F(Evaluate, BroadcastAndLengths) {
         evaluate(heos("Water"), "T", {300}, "Q", {0.5}, {"T", "R"}, engine);
         FAIL() << "R accepted";
     } catch (const std::out_of_range& e) {
-        EXPECT_NE(std::string(e.what()).find("R"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find('R'), std::string::npos);
     }
     EXPECT_THROW(evaluate(heos("Water"), "X", {1}, "T", {300}, {}, engine), std::out_of_range);
     EXPECT_EQ(lib.count(), 0u);
@@ -195,7 +195,7 @@ TEST_F(Evaluate, QualityRulesOnlyWithQ) {
     auto plain = evaluate(heos("Water"), "T", T, "Q", Q, {"CP", "PHASE"}, engine);
     EXPECT_TRUE(std::isfinite(plain["CP"][1])); // the library's mixed value, unchanged
 
-    std::vector<std::string> all = property_keys();
+    const std::vector<std::string>& all = property_keys();
     auto r = evaluate(heos("Water"), "T", T, "Q", Q, all, engine);
     for (const char* key : {"CP", "CV", "K", "W", "A", "PR", "BETA", "MU", "NU", "L"}) {
         SCOPED_TRACE(key);

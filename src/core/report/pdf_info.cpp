@@ -56,7 +56,7 @@ void append_info_update(QByteArray& pdf, const PdfInfo& info) {
     if (size.isEmpty() || root.isEmpty())
         throw std::runtime_error("PDF trailer without /Size or /Root");
 
-    const QByteArray object = size; // the next free object number
+    const QByteArray& object = size; // the next free object number
     if (!pdf.endsWith('\n'))
         pdf += '\n';
     const qsizetype object_at = pdf.size();
