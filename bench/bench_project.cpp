@@ -31,6 +31,7 @@ using kelvaris::bench::cpu_seconds;
 // Water from 1 to 100 bar at 300 to 795 K: liquid, vapour and supercritical points.
 std::vector<core::StateRequest> hundred_points() {
     std::vector<core::StateRequest> points;
+    points.reserve(100);
     for (int i = 0; i < 100; ++i)
         points.push_back({{"Water", "HEOS", std::nullopt},
                           "PT",

@@ -121,6 +121,7 @@ std::string csv_text(const ExportTable& table) {
     csv_record(out, header_fields(table), table.delimiter);
     for (const auto& row : table.rows) {
         std::vector<std::string> fields;
+        fields.reserve(row.size());
         for (const auto& cell : row)
             fields.push_back(cell_text(cell, table.sig, table.decimal));
         csv_record(out, fields, table.delimiter);
@@ -366,6 +367,7 @@ std::string table_to_text(const ExportTable& table) {
     join(header_fields(table));
     for (const auto& row : table.rows) {
         std::vector<std::string> cells;
+        cells.reserve(row.size());
         for (const auto& cell : row)
             cells.push_back(cell_text(cell, table.sig, ","));
         out += '\n';

@@ -46,6 +46,7 @@ std::optional<std::size_t> find_property(std::string_view key) {
 const std::vector<std::string>& property_keys() {
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> k;
+        k.reserve(PROPERTIES.size());
         for (const auto& p : PROPERTIES)
             k.emplace_back(p.key);
         return k;
@@ -92,6 +93,7 @@ std::vector<std::string> pairs_for(const FluidDescriptor& fluid) {
     if (is_incompressible(fluid))
         return {"PT"};
     std::vector<std::string> codes;
+    codes.reserve(INPUT_PAIRS.size());
     for (const auto& pair : INPUT_PAIRS)
         codes.emplace_back(pair.code);
     return codes;

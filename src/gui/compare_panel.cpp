@@ -333,6 +333,7 @@ void ComparePanel::run() {
     resultP_ = range.P;
 
     std::vector<std::string> ids;
+    ids.reserve(fluids.size());
     for (const core::CatalogEntry& entry : fluids)
         ids.push_back(entry.id);
     settings_->setValue(keys::COMPARE_FLUIDS.name, gui::comparison::selection_json(ids));
@@ -411,6 +412,7 @@ void ComparePanel::show_result() {
     std::vector<std::vector<double>> matrix;
     for (std::size_t row : gui::comparison::table_rows(result.T.size())) {
         std::vector<double> values;
+        values.reserve(columns.size());
         for (const std::vector<double>& column : columns)
             values.push_back(column[row]);
         matrix.push_back(std::move(values));
