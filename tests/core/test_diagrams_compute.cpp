@@ -95,7 +95,7 @@ TEST(DiagramCompute, FamiliesNoneEmptyOrNotOffered) {
 
     for (const auto& [type, fam] : std::vector<std::pair<std::string, std::string>>{
              {"pv", "D"}, {"ph", "X"}, {"ph", "H"}, {"ts", "T"}}) {
-        SCOPED_TRACE(type + "/" + fam);
+        SCOPED_TRACE(testing::Message() << type << '/' << fam);
         r = request(heos("R134a"), type);
         r.families = std::vector<std::string>{fam};
         EXPECT_TRUE(compute_diagram(r).isolines.empty());
