@@ -75,6 +75,9 @@ struct LoadProjectParams {
     QString path;
 };
 
+// Its implicit move only moves json values, which the library declares noexcept; the check
+// follows a throw inside the library that a move never reaches.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct LoadProjectResult {
     nlohmann::ordered_json data;    // the document's "data" object
     double schema = SCHEMA_VERSION; // a whole number; 1 when the member is missing
