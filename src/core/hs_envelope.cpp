@@ -86,7 +86,7 @@ struct Top {
     bool bisected() const { return std::isfinite(refused); }
 };
 
-std::vector<double> sorted_union(std::vector<std::vector<double>> parts) {
+std::vector<double> sorted_union(const std::vector<std::vector<double>>& parts) {
     std::vector<double> all;
     for (const auto& part : parts)
         all.insert(all.end(), part.begin(), part.end());
