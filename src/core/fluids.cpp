@@ -262,6 +262,7 @@ std::size_t category_index(const std::string& category) {
 
 // Python's str.strip(): ASCII white space and the Unicode blanks (next line, no-break space,
 // the typographic spaces, line and paragraph separators, ideographic space), in UTF-8.
+// clang-format off
 constexpr std::array<std::string_view, 29> BLANKS = {
     " ",            "\t",           "\n",           "\v",           "\f",
     "\r",           "\x1c",         "\x1d",         "\x1e",         "\x1f",
@@ -269,6 +270,7 @@ constexpr std::array<std::string_view, 29> BLANKS = {
     "\xe2\x80\x82", "\xe2\x80\x83", "\xe2\x80\x84", "\xe2\x80\x85", "\xe2\x80\x86",
     "\xe2\x80\x87", "\xe2\x80\x88", "\xe2\x80\x89", "\xe2\x80\x8a", "\xe2\x80\xa8",
     "\xe2\x80\xa9", "\xe2\x80\xaf", "\xe2\x81\x9f", "\xe3\x80\x80"};
+// clang-format on
 
 std::string trim_blanks(std::string_view text) {
     for (bool trimmed = true; trimmed;) {

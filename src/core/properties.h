@@ -70,17 +70,21 @@ struct InputPair {
     std::string_view second;
 };
 
+// clang-format off
 inline constexpr std::array<InputPair, 9> INPUT_PAIRS = {{
     {"PT", "P", "T"}, {"PH", "P", "H"}, {"PS", "P", "S"},
     {"PQ", "P", "Q"}, {"TQ", "T", "Q"}, {"TD", "T", "D"},
     {"PD", "P", "D"}, {"HS", "H", "S"}, {"TS", "T", "S"},
 }};
+// clang-format on
 
 // The library's input name of each input key ("U" has one although no pair uses it).
+// clang-format off
 inline constexpr std::array<std::pair<std::string_view, std::string_view>, 7> INPUT_NAMES = {{
     {"T", "T"}, {"P", "P"}, {"H", "Hmass"}, {"S", "Smass"},
     {"D", "Dmass"}, {"Q", "Q"}, {"U", "Umass"},
 }};
+// clang-format on
 
 // The library's input name of an input key; throws std::out_of_range naming any other key.
 std::string_view input_name(std::string_view key);

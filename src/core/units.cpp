@@ -15,6 +15,7 @@ namespace {
 
 // Display value = SI value × factor + offset. The first unit of each quantity is its SI unit.
 std::vector<QuantityUnits> build_units() {
+    // clang-format off
     return {
         {"temperature", {{"K", 1, 0}, {"°C", 1, -273.15}}, "°C"},
         {"pressure", {{"Pa", 1, 0}, {"kPa", 0.001, 0}, {"bar", 0.00001, 0}, {"MPa", 0.000001, 0}},
@@ -39,6 +40,7 @@ std::vector<QuantityUnits> build_units() {
         {"volume_flow", {{"m³/s", 1, 0}, {"m³/h", 3600, 0}}, "m³/h"},
         {"mass_flow", {{"kg/s", 1, 0}, {"kg/h", 3600, 0}}, "kg/h"},
     };
+    // clang-format on
 }
 
 const QuantityUnits* find_quantity(std::string_view quantity) {

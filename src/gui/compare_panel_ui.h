@@ -14,6 +14,7 @@ class QListWidget;
 class QPushButton;
 class QTableView;
 
+// clang-format off
 #define KELVARIS_COMPARE_PANEL_CHILDREN(X)                                                       \
     X(QListWidget, listCmpFluids)                                                                \
     X(QLineEdit, editCmpSearch)                                                                  \
@@ -33,6 +34,7 @@ class QTableView;
     X(QCheckBox, checkCmpLogY)                                                                   \
     X(QTableView, tableCmp)                                                                      \
     X(PlotWidget, plotCmp)
+// clang-format on
 
 namespace kelvaris::gui {
 

@@ -235,6 +235,7 @@ constexpr Entry FAMILY_TABLE[] = {
     {"D", QT_TRANSLATE_NOOP("Labels", "Linije kons. gustine")},
 };
 
+// clang-format off
 constexpr Entry ERROR_TABLE[] = {
     {"invalid_input",
      QT_TRANSLATE_NOOP("Labels", "Unesene vrijednosti nisu ispravne (temperatura, pritisak i gustina moraju biti pozitivni).")},
@@ -275,7 +276,9 @@ constexpr Entry ERROR_TABLE[] = {
     {"rh_target",
      QT_TRANSLATE_NOOP("Labels", "Izlazna relativna vlažnost mora biti veća od ulazne i najviše 100 %.")},
 };
+// clang-format on
 
+// clang-format off
 constexpr Entry WARNING_TABLE[] = {
     {"T_below_min",
      QT_TRANSLATE_NOOP("Labels", "Temperatura je ispod donje granice važenja jednačine stanja — rezultat je ekstrapolacija.")},
@@ -291,6 +294,7 @@ constexpr Entry WARNING_TABLE[] = {
      QT_TRANSLATE_NOOP("Labels", "Voda ključa pri zadatom pritisku i temperaturi — povećaj pritisak u sistemu.")},
     {"below_zero", QT_TRANSLATE_NOOP("Labels", "Ispod 0 °C zasićenje se računa u odnosu na led.")},
 };
+// clang-format on
 
 constexpr Entry HA_SYMBOL_TABLE[] = {
     {"T", "t", false},

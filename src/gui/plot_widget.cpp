@@ -527,12 +527,14 @@ void PlotWidget::place_legend() {
                 if (std::isfinite(p.x()) && std::isfinite(p.y()))
                     vertices.push_back(p);
             }
+    // clang-format off
     static const Qt::Alignment order[] = {
         Qt::AlignTop | Qt::AlignRight,     Qt::AlignTop | Qt::AlignLeft,
         Qt::AlignBottom | Qt::AlignLeft,   Qt::AlignBottom | Qt::AlignRight,
         Qt::AlignVCenter | Qt::AlignRight, Qt::AlignVCenter | Qt::AlignLeft,
         Qt::AlignBottom | Qt::AlignHCenter, Qt::AlignTop | Qt::AlignHCenter,
         Qt::AlignCenter};
+    // clang-format on
     Qt::Alignment best = order[0];
     std::size_t fewest = std::numeric_limits<std::size_t>::max();
     for (Qt::Alignment al : order) {

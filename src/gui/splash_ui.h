@@ -7,10 +7,12 @@
 class QLabel;
 class QProgressBar;
 
+// clang-format off
 #define KELVARIS_SPLASH_CHILDREN(X)                                                              \
     X(QLabel, label_version)                                                                     \
     X(QProgressBar, progressBar)                                                                 \
     X(QLabel, label_status)
+// clang-format on
 
 namespace kelvaris::gui {
 

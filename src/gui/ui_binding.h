@@ -25,6 +25,7 @@ struct LayoutChild {
 
 } // namespace kelvaris::gui
 
+// clang-format off
 #define KELVARIS_UI_MEMBER_(type, name) type* name = nullptr;
 #define KELVARIS_UI_ENTRY_(type, name) ::kelvaris::gui::LayoutChild{#type, #name},
 #define KELVARIS_UI_BIND_ONE_(type, name)                                                        \
@@ -49,3 +50,4 @@ struct LayoutChild {
         const QWidget* const kelvaris_ui_form_ = (form);                                         \
         LIST(KELVARIS_UI_BIND_ONE_)                                                              \
     } while (false)
+// clang-format on

@@ -327,6 +327,7 @@ TEST(NativeRoute, OneOutputFailsAloneAndAOnePhaseQualityIsMinusOne) {
 // A call refused as a whole (a name the library does not know, every point failing) is the
 // library's refusal with its own message, whichever route the call began on.
 TEST(NativeRoute, RefusalsOfTheWholeCallCarryTheLibrarysOwnMessage) {
+    // clang-format off
     const std::vector<Batch> cases = {
         {"HEOS::NoSuchFluid", "P", "T", {1e5}, {300}, {"Dmass"}},
         {"HEOS::Water", "P", "T", {1e5}, {300}, {"Dmass", "NoSuchOutput"}},
@@ -338,6 +339,7 @@ TEST(NativeRoute, RefusalsOfTheWholeCallCarryTheLibrarysOwnMessage) {
         {"HEOS::Water", "P", "T", std::vector<double>(20, 1e5), std::vector<double>(20, -5),
          {"Dmass"}},
     };
+    // clang-format on
     for (const Batch& b : cases) {
         SCOPED_TRACE(b.fluid + " " + b.in1 + "/" + b.in2 + " " + b.outputs.back() + " n=" +
                      std::to_string(b.a1.size()));

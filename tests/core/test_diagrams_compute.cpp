@@ -113,6 +113,7 @@ TEST(DiagramCompute, CustomValuesInTheirOrderAutomaticOtherwise) {
         std::size_t n_P; // isobars wanted; SIZE_MAX: automatic
     };
     const auto automatic = std::numeric_limits<std::size_t>::max();
+    // clang-format off
     const std::vector<Case> cases = {
         {"custom T, automatic P", {"T", "P"}, {{"T", std::vector<double>{350.0, 300.0}}},
          {350.0, 300.0}, false, automatic},
@@ -120,6 +121,7 @@ TEST(DiagramCompute, CustomValuesInTheirOrderAutomaticOtherwise) {
         {"none T", {"T"}, {{"T", std::nullopt}}, {}, true, 0},
         {"P values not drawn", {"T"}, {{"P", std::vector<double>{1e5}}}, {}, true, 0},
     };
+    // clang-format on
     const auto rng = default_range(fluid);
     const auto autoT = auto_values(fluid, "T", rng, DEFAULT_UNITS());
     const auto autoP = auto_values(fluid, "P", rng, DEFAULT_UNITS());

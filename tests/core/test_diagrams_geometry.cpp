@@ -189,6 +189,7 @@ TEST(DiagramTrimNan, CutsOnlyTheEnds) {
         V x, y;
         std::optional<std::pair<V, V>> want;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {{NaN, 1, 2, NaN, 4, 5}, {0, 1, 2, 3, NaN, 5}, std::pair{V{1, 2, NaN, 4, 5}, V{1, 2, 3, NaN, 5}}},
         {{NaN, NaN}, {1, 2}, std::nullopt},
@@ -196,6 +197,7 @@ TEST(DiagramTrimNan, CutsOnlyTheEnds) {
         {{inf, 3, -inf}, {1, 4, 1}, std::pair{V{3}, V{4}}},
         {{1, 2}, {1, 2}, std::pair{V{1, 2}, V{1, 2}}},
     };
+    // clang-format on
     for (std::size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(k);
         const auto got = d::trim_nan(cases[k].x, cases[k].y);

@@ -34,11 +34,13 @@ TEST(DiagramTypes, IncompressibleFluidsGetOnlyThePropertyChart) {
 }
 
 TEST(DiagramTypes, FamiliesLeaveOutTheAxesAndDensityBesideVolume) {
+    // clang-format off
     const std::vector<std::pair<std::string, Strings>> cases = {
         {"ph", {"T", "S", "Q", "D"}}, {"ts", {"P", "H", "Q", "D"}}, {"hs", {"T", "P", "Q", "D"}},
         {"pv", {"T", "H", "S", "Q"}}, {"pt", {"H", "S", "Q", "D"}}, {"prop_t", {}},
         {"xyz", {}},                  {"", {}},
     };
+    // clang-format on
     for (const auto& [type, want] : cases) {
         SCOPED_TRACE(type);
         EXPECT_EQ(families_for(type), want);

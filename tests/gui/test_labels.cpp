@@ -68,6 +68,7 @@ TEST(Labels, SymbolsWithSideMarks) {
         const char* side;
         QString expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"P", "L", QString("p") + QChar(0x2032)}, {"H", "V", QString("h") + QChar(0x2033)},
         {"Q", "", "x"},                           {"R", "L", QString("r") + QChar(0x2032)},
@@ -75,6 +76,7 @@ TEST(Labels, SymbolsWithSideMarks) {
         {"T", "", "T"},                           {"T", "X", "T"},
         {"D", "", QString(QChar(0x03C1))},        {"MU", "", QString(QChar(0x03BC))},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "/" + c.side);
         EXPECT_EQ(labels::symbol(QString(c.key), QString(c.side)), c.expected);

@@ -109,12 +109,14 @@ TEST(Translations, EnglishSourceFileIsCompleteAndKeepsPlaceholders) {
 // lupdate and QUiLoader both take a layout's texts from its <class>: it must be the window's
 // class name, the context its code translates under.
 TEST(Translations, LayoutClassesAreTheWindowsClassNames) {
+    // clang-format off
     const std::vector<std::pair<const char*, const char*>> layouts = {
         {"about", "AboutDialog"}, {"help_dialog", "HelpDialog"},
         {"units_dialog", "UnitsDialog"}, {"splash", "SplashScreen"},
         {"heat_carrier_dialog", "HeatCarrierDialog"},
         {"compare_panel", "ComparePanel"}, {"humid_air_panel", "HumidAirPanel"},
         {"main_window", "MainWindow"}};
+    // clang-format on
     for (const auto& [name, klass] : layouts) {
         SCOPED_TRACE(name);
         QFile file(gui::paths::ui_path(name));

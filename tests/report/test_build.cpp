@@ -202,6 +202,7 @@ TEST_F(ReportBuild, PicturesKeepTheirAspectAndNeverLeaveTheFrame) {
         double width_mm, height_mm;
     };
     const core::ReportTable wide = numbers_table(1, 11);
+    // clang-format off
     const std::vector<Case> cases = {
         {"portrait: never wider than the frame", {core::ReportImage{wide_red, 250, ""}}, 1, red, 180, 45},
         {"landscape: as wide as asked", {wide, core::ReportImage{wide_red, 250, ""}}, 2, red, 250, 62.5},
@@ -209,6 +210,7 @@ TEST_F(ReportBuild, PicturesKeepTheirAspectAndNeverLeaveTheFrame) {
         {"taller than the frame: scaled to its height with the heading",
          {wide, core::ReportImage{tall_blue, 180, "Dijagram p–h"}}, 3, blue, -1, -1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         core::ReportParams p = test::request(path("img.pdf"));

@@ -6,11 +6,13 @@
 
 class QLabel;
 
+// clang-format off
 #define KELVARIS_ABOUT_CHILDREN(X)                                                               \
     X(QLabel, label_version)                                                                     \
     X(QLabel, label_author)                                                                      \
     X(QLabel, label_email)                                                                       \
     X(QLabel, label_engine)
+// clang-format on
 
 namespace kelvaris::gui {
 

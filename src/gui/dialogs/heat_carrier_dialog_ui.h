@@ -12,6 +12,7 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
+// clang-format off
 #define KELVARIS_HEAT_CARRIER_DIALOG_CHILDREN(X)                                                 \
     X(QComboBox, comboCarrier)                                                                   \
     X(QLabel, labelFraction)                                                                     \
@@ -41,6 +42,7 @@ class QTableWidget;
     X(QLabel, labelFreezeResult)                                                                 \
     X(QPushButton, buttonUseFraction)                                                            \
     X(QTableWidget, tableFreeze)
+// clang-format on
 
 namespace kelvaris::gui {
 

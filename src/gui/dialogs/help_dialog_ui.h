@@ -6,8 +6,10 @@
 
 class QTextBrowser;
 
+// clang-format off
 #define KELVARIS_HELP_DIALOG_CHILDREN(X)                                                         \
     X(QTextBrowser, textHelp)
+// clang-format on
 
 namespace kelvaris::gui {
 

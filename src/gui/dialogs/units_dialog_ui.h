@@ -7,6 +7,7 @@
 class QComboBox;
 class QDialogButtonBox;
 
+// clang-format off
 #define KELVARIS_UNITS_DIALOG_CHILDREN(X)                                                        \
     X(QComboBox, comboTemperature)                                                               \
     X(QComboBox, comboPressure)                                                                  \
@@ -21,6 +22,7 @@ class QDialogButtonBox;
     X(QComboBox, comboExpansion)                                                                 \
     X(QComboBox, comboHumidity)                                                                  \
     X(QDialogButtonBox, buttonBox)
+// clang-format on
 
 namespace kelvaris::gui {
 

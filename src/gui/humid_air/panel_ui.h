@@ -15,6 +15,7 @@ class QSplitter;
 class QTabWidget;
 class QTableWidget;
 
+// clang-format off
 #define KELVARIS_HUMID_AIR_PANEL_CHILDREN(X)                                                     \
     /* air pressure */                                                                           \
     X(QRadioButton, radioPressure)                                                               \
@@ -76,6 +77,7 @@ class QTableWidget;
     X(PlotWidget, plotHa)                                                                        \
     X(QSplitter, splitterHa)                                                                     \
     X(QLabel, labelHaMessage)
+// clang-format on
 
 namespace kelvaris::gui {
 

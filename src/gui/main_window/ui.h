@@ -30,6 +30,7 @@ class QTableWidget;
 class QWidget;
 
 // X(class, object name) for every child the window's code reaches.
+// clang-format off
 #define KELVARIS_MAIN_WINDOW_CHILDREN(X)                                                         \
     /* frame */                                                                                  \
     X(QSplitter, splitter)                                                                       \
@@ -166,6 +167,7 @@ class QWidget;
     X(QPushButton, buttonDeletePoint)                                                            \
     X(QPushButton, buttonClearPoints)                                                            \
     X(QListWidget, listPoints)
+// clang-format on
 
 namespace kelvaris::gui {
 

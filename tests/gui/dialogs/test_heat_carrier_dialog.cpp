@@ -109,6 +109,7 @@ TEST_F(HeatCarrierTest, InputsFollowTheDisplayUnits) {
         double Q;
         const char* flow_unit;
     };
+    // clang-format off
     const Case cases[] = {
         {units_of({{"temperature", "K"}, {"pressure", "Pa"}, {"power", "W"},
                      {"volume_flow", "m³/s"}}),
@@ -118,6 +119,7 @@ TEST_F(HeatCarrierTest, InputsFollowTheDisplayUnits) {
         {units_of({{"pressure", "MPa"}, {"temperature", "°F"}, {"nonsense", "x"}}), -60, 200,
          70, -15, 0.01, 10, 0.05, 0.3, 4, 100, "m³/h"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flow_unit + std::string(" ") + c.units.entries().front().second);
         open(c.units);
@@ -260,6 +262,7 @@ TEST_F(HeatCarrierTest, ResultRowsInTheirUnits) {
     const QString dash = QStringLiteral("–");
     const QStringList fixed_flows = {"kg/h", "kg/s", QString::fromUtf8("m³/h"), "l/s",
                                      QString::fromUtf8("m³/h"), QString::fromUtf8("m³/h")};
+    // clang-format off
     const Case cases[] = {
         {UnitChoice{},
          QStringList{QString::fromUtf8("°C"), "K", QString::fromUtf8("kg/m³"),
@@ -277,6 +280,7 @@ TEST_F(HeatCarrierTest, ResultRowsInTheirUnits) {
              fixed_flows,
          "333,150"},
     };
+    // clang-format on
     const gui::TextMap names = gui::labels::carrier_result_names();
     QStringList name_column;
     for (const char* key : {"T_mean", "dT", "rho", "cp", "mu", "nu", "lambda", "Pr", "Q", "m", "m",

@@ -67,11 +67,13 @@ TEST(NiceRound, TwoSignificantDigitsTowardsEitherInfinity) {
         bool up;
         double expected;
     };
+    // clang-format off
     const Case cases[] = {
         {373.946, true, 380}, {373.946, false, 370}, {-103.3, true, -100}, {-103.3, false, -110},
         {101, true, 110},     {101, false, 100},     {99.99, true, 100},   {99.99, false, 99},
         {0.0, true, 0.0},     {0.010000000000047748, true, 0.011},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << (c.up ? " up" : " down"));
         EXPECT_EQ(_nice_round(c.value, c.up), c.expected);
