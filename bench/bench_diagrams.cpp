@@ -27,8 +27,8 @@ namespace {
 
 std::size_t segment_points(const std::vector<d::IsolineSegment>& segs) {
     std::size_t n = 2; // the two saturation values that decide the segments
-    for (const auto& s : segs)
-        n += s.var == "PQ" ? std::size_t{41} * 41 : s.grid.size(); // 40 bisection calls + the evaluation
+    for (const auto& s : segs) // a quality line: 40 bisection calls + the evaluation
+        n += s.var == "PQ" ? std::size_t{41} * 41 : s.grid.size();
     return n;
 }
 

@@ -3,9 +3,9 @@
 // - "window_s": from the top of main to the main window shown; "ratio" is that time over the
 //   bare load (the interpreter start, the CoolProp import and its first call, which reads
 //   every fluid), each the best of five runs;
-// - "longest_ms": the longest (over the five runs) stretch in which the interface thread answered no event between
-//   the splash appearing and the window shown (a 2 ms heartbeat timer keeps events coming
-//   whenever the thread is free).
+// - "longest_ms": the longest (over the five runs) stretch in which the interface thread
+//   answered no event between the splash appearing and the window shown (a 2 ms heartbeat
+//   timer keeps events coming whenever the thread is free).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

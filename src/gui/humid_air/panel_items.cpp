@@ -236,7 +236,8 @@ void HumidAirPanel::setup_process_inputs() {
     }
     ui.labelFlow->setText(mix ? tr("Protok 1:") : tr("Protok:"));
 
-    // The flow spins keep one set of limits and decimals in every unit: a typed flow keeps its digits.
+    // The flow spins keep one set of limits and decimals in every unit: a typed flow keeps its
+    // digits.
     const QString flow_unit = QString::fromStdString(units_["volume_flow"]);
     for (auto [spin, label] : {std::pair{ui.spinFlow, ui.labelFlowUnit},
                                std::pair{ui.spinFlow2, ui.labelFlow2Unit}}) {

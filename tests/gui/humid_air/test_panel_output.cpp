@@ -166,7 +166,8 @@ TEST_F(HumidPanel, AltitudeSectionComputesAtTheAltitudesPressure) {
     EXPECT_EQ(panel->pressure(), p);
     const auto s = ha::state({p, "T_RH", {{HaKey::T, 293.15}, {HaKey::RH, 0.5}}});
     EXPECT_EQ(*panel->points()[0].props.W, *s.props.W);
-    EXPECT_NEAR(panel->to_dict()["P"].get<double>(), 90000.0, 1e-6); // the box, not the pressure in use
+    // The box, not the pressure in use.
+    EXPECT_NEAR(panel->to_dict()["P"].get<double>(), 90000.0, 1e-6);
     // Back to a new project: pressure mode again.
     panel->from_dict(json::object());
     EXPECT_TRUE(child<QRadioButton>(u"radioPressure")->isChecked());
