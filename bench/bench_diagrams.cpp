@@ -26,7 +26,7 @@ using kelvaris::bench::wall_seconds_of;
 namespace {
 
 std::size_t segment_points(const std::vector<d::IsolineSegment>& segs) {
-    std::size_t n = 2; // the two saturation values that decide the segments
+    std::size_t n = 2;         // the two saturation values that decide the segments
     for (const auto& s : segs) // a quality line: 40 bisection calls + the evaluation
         n += s.var == "PQ" ? std::size_t{41} * 41 : s.grid.size();
     return n;
@@ -47,8 +47,8 @@ std::size_t diagram_points(const DiagramRequest& req) {
                 n += 2; // the corners
             for (double v : auto_values(req.fluid, fam, rng, units, req.n_lines)) {
                 if (fam == "T")
-                    n += segment_points(d::segments_isotherm(req.fluid, v, rng,
-                                                             info.heos()->Tcrit));
+                    n +=
+                        segment_points(d::segments_isotherm(req.fluid, v, rng, info.heos()->Tcrit));
                 else if (fam == "P")
                     n += segment_points(d::segments_isobar(req.fluid, v, rng, info.heos()->pcrit));
                 else if (fam == "Q")

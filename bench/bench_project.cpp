@@ -9,9 +9,9 @@
 #include "gui/humid_air_panel.h"
 #include "gui/main_window.h"
 
-#include "humid_air/bench_items.h"
 #include "bench_timing.h"
 #include "bench_window.h"
+#include "humid_air/bench_items.h"
 
 #include <benchmark/benchmark.h>
 

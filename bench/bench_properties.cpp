@@ -43,10 +43,22 @@ void report(benchmark::State& st, const std::string& figure, double seconds, dou
 }
 
 // The library outputs of all 20 keys (without the phase), as the engine asks for them.
-const std::vector<std::string> kAllOutputs = {
-    "Cpmass", "Cvmass", "Dmass", "Hmass", "P", "Prandtl", "Q", "Smass", "T", "Umass", "Z",
-    "conductivity", "isobaric_expansion_coefficient", "speed_of_sound", "surface_tension",
-    "viscosity"};
+const std::vector<std::string> kAllOutputs = {"Cpmass",
+                                              "Cvmass",
+                                              "Dmass",
+                                              "Hmass",
+                                              "P",
+                                              "Prandtl",
+                                              "Q",
+                                              "Smass",
+                                              "T",
+                                              "Umass",
+                                              "Z",
+                                              "conductivity",
+                                              "isobaric_expansion_coefficient",
+                                              "speed_of_sound",
+                                              "surface_tension",
+                                              "viscosity"};
 
 // --- evaluate of all 20 keys for 1000 PT points of water ---------------------------------------
 
@@ -56,8 +68,8 @@ const std::vector<double> kWaterT = linspace(300, 700, kPoints);
 void BM_Raw_Water_PT_AllOutputs(benchmark::State& st) {
     PropertyLibrary& lib = property_library();
     baseline_seconds("evaluate_pt") = seconds_per_iteration(st, [&] {
-        benchmark::DoNotOptimize(lib.props_si(kAllOutputs, "P", kWaterP, "T", kWaterT,
-                                              "HEOS::Water"));
+        benchmark::DoNotOptimize(
+            lib.props_si(kAllOutputs, "P", kWaterP, "T", kWaterT, "HEOS::Water"));
     });
 }
 BENCHMARK(BM_Raw_Water_PT_AllOutputs)->Unit(benchmark::kMillisecond);
@@ -102,7 +114,8 @@ double evaluate_water_pt(benchmark::State& st, std::size_t workers, CountingLibr
 void BM_Evaluate_Water_PT_AllKeys(benchmark::State& st) {
     CountingLibrary lib(property_library());
     const double cpu = evaluate_water_pt(st, library_workers(), lib);
-    report(st, "evaluate_pt", cpu, static_cast<double>(lib.count()) / static_cast<double>(st.iterations()));
+    report(st, "evaluate_pt", cpu,
+           static_cast<double>(lib.count()) / static_cast<double>(st.iterations()));
 }
 BENCHMARK(BM_Evaluate_Water_PT_AllKeys)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -121,8 +134,8 @@ const std::vector<double> kR134aH = linspace(1.8e5, 4.6e5, kPoints);
 void BM_Raw_R134a_PH_AllOutputs(benchmark::State& st) {
     PropertyLibrary& lib = property_library();
     baseline_seconds("evaluate_ph") = seconds_per_iteration(st, [&] {
-        benchmark::DoNotOptimize(lib.props_si(kAllOutputs, "P", kR134aP, "Hmass", kR134aH,
-                                              "HEOS::R134a"));
+        benchmark::DoNotOptimize(
+            lib.props_si(kAllOutputs, "P", kR134aP, "Hmass", kR134aH, "HEOS::R134a"));
     });
 }
 BENCHMARK(BM_Raw_R134a_PH_AllOutputs)->Unit(benchmark::kMillisecond);
@@ -138,7 +151,8 @@ void BM_Evaluate_R134a_PH_Cached(benchmark::State& st) {
     const double s = seconds_per_iteration(st, [&] {
         benchmark::DoNotOptimize(evaluate(heos("R134a"), "P", kR134aP, "H", kR134aH, {}, engine));
     });
-    report(st, "evaluate_ph", s, static_cast<double>(lib.count()) / static_cast<double>(st.iterations()));
+    report(st, "evaluate_ph", s,
+           static_cast<double>(lib.count()) / static_cast<double>(st.iterations()));
 }
 BENCHMARK(BM_Evaluate_R134a_PH_Cached)->Unit(benchmark::kMillisecond);
 

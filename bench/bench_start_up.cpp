@@ -12,10 +12,10 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -43,7 +43,8 @@ std::vector<std::pair<std::string, double>> run_child(const std::string& kind) {
             for (char* field = std::strtok(line.data(), " \n"); field;
                  field = std::strtok(nullptr, " \n"))
                 if (const char* eq = std::strchr(field, '='))
-                    figures.emplace_back(std::string(field, std::size_t(eq - field)), std::atof(eq + 1));
+                    figures.emplace_back(std::string(field, std::size_t(eq - field)),
+                                         std::atof(eq + 1));
         }
         pclose(out);
     }

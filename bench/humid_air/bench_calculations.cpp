@@ -21,8 +21,8 @@ double raw_seconds(std::size_t calls) {
     const double t0 = cpu_seconds();
     double sink = 0;
     for (std::size_t i = 0; i < calls; ++i)
-        sink += lib.ha_props_si_scalar("H", "T", 293.15 + 1e-3 * static_cast<double>(i % 100),
-                                       "P", 101325.0, "W", 0.008);
+        sink += lib.ha_props_si_scalar("H", "T", 293.15 + 1e-3 * static_cast<double>(i % 100), "P",
+                                       101325.0, "W", 0.008);
     benchmark::DoNotOptimize(sink);
     return cpu_seconds() - t0;
 }

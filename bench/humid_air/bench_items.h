@@ -15,8 +15,12 @@ inline nlohmann::ordered_json twenty_humid_items() {
                          {"pair", "T_RH"},
                          {"values", {{"T", 283.15 + 2.0 * i}, {"RH", 0.35 + 0.03 * i}}}});
     auto process = [&](const char* type, int from, nlohmann::ordered_json params, bool linked) {
-        items.push_back({{"kind", "process"}, {"type", type}, {"from", from}, {"flow", 0.5},
-                         {"params", std::move(params)}, {"flow_auto", linked}});
+        items.push_back({{"kind", "process"},
+                         {"type", type},
+                         {"from", from},
+                         {"flow", 0.5},
+                         {"params", std::move(params)},
+                         {"flow_auto", linked}});
     };
     auto mix = [&](int from, int from2) {
         process("mix", from, nlohmann::ordered_json::object(), true);
@@ -24,16 +28,16 @@ inline nlohmann::ordered_json twenty_humid_items() {
         items.back()["flow2"] = 0.3;
         items.back()["flow2_auto"] = false;
     };
-    process("heat", 0, {{"T2", 303.15}}, false);                      // 10
-    process("cool_dehum", 1, {{"T2", 280.0}, {"TS", 275.0}}, false);  // 11
-    process("adiabatic", 10, {{"RH2", 0.6}}, true);                   // 12
-    process("steam", 3, {{"RH2", 0.8}}, false);                       // 13
-    mix(11, 4);                                                       // 14
-    process("heat", 12, {{"T2", 313.15}}, true);                      // 15
-    process("cool_dehum", 13, {{"T2", 284.0}, {"TS", 278.0}}, true);  // 16
-    process("adiabatic", 15, {{"RH2", 0.5}}, true);                   // 17
-    process("steam", 14, {{"RH2", 0.9}}, true);                       // 18
-    mix(16, 17);                                                      // 19
+    process("heat", 0, {{"T2", 303.15}}, false);                     // 10
+    process("cool_dehum", 1, {{"T2", 280.0}, {"TS", 275.0}}, false); // 11
+    process("adiabatic", 10, {{"RH2", 0.6}}, true);                  // 12
+    process("steam", 3, {{"RH2", 0.8}}, false);                      // 13
+    mix(11, 4);                                                      // 14
+    process("heat", 12, {{"T2", 313.15}}, true);                     // 15
+    process("cool_dehum", 13, {{"T2", 284.0}, {"TS", 278.0}}, true); // 16
+    process("adiabatic", 15, {{"RH2", 0.5}}, true);                  // 17
+    process("steam", 14, {{"RH2", 0.9}}, true);                      // 18
+    mix(16, 17);                                                     // 19
     return items;
 }
 

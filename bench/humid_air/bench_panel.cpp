@@ -76,8 +76,8 @@ struct ShownTab {
 void bare_calls(const std::vector<ha::HumidAirItem>& stored, double P, const ha::ChartData& drawn,
                 core::Engine& engine) {
     std::vector<ha::HumidAirItem> items = stored;
-    benchmark::DoNotOptimize(
-        ha::recompute(items, P, [](std::string_view t) { return std::string(t); }, engine));
+    benchmark::DoNotOptimize(ha::recompute(
+        items, P, [](std::string_view t) { return std::string(t); }, engine));
     ha::ChartParams c;
     c.type = drawn.type;
     c.P = P;

@@ -156,7 +156,8 @@ void BM_DiagramTab_PeakMemoryAfterEveryType(benchmark::State& st) {
     for (auto _ : st) {
         auto w = shown_window();
         w->ui.tabWidget->setCurrentWidget(w->ui.tabDiagram);
-        for (const char* id : {"HEOS::Water", "HEOS::R134a", "HEOS::CarbonDioxide", "HEOS::R407C"}) {
+        for (const char* id :
+             {"HEOS::Water", "HEOS::R134a", "HEOS::CarbonDioxide", "HEOS::R407C"}) {
             w->_select_fluid_id(QString::fromLatin1(id));
             for (int t = 0; t < w->ui.comboDiagram->count(); ++t) {
                 w->ui.comboDiagram->setCurrentIndex(t);

@@ -96,7 +96,9 @@ core::ReportParams fluid_report(const QString& dir) {
     p.date = "Datum: 05.03.2026.";
     p.sections = {core::ReportHeading{"Podaci o fluidu"},
                   core::ReportKeyValue{{{"Fluid", core::text_cell("Voda")}}},
-                  core::ReportPageBreak{}, property_table(), core::ReportPageBreak{},
+                  core::ReportPageBreak{},
+                  property_table(),
+                  core::ReportPageBreak{},
                   core::ReportImage{diagram_png(dir), 180, "p–h dijagram"}};
     return p;
 }

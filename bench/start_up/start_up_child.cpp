@@ -63,7 +63,8 @@ public:
         if (window_s_ == 0 && qobject_cast<MainWindow*>(target)) {
             window_s_ = seconds_since(t0_);
             // The stretch that ends with the window shown counts too.
-            longest_ = std::max(longest_, std::chrono::duration<double>(Clock::now() - last_).count());
+            longest_ =
+                std::max(longest_, std::chrono::duration<double>(Clock::now() - last_).count());
         }
         return false;
     }

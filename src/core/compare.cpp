@@ -98,8 +98,8 @@ ComparisonResult compare(const ComparisonRequest& request, Engine& engine) {
     if (request.n < 1)
         throw FluidError("bad_range");
     if (request.n > MAX_COMPARE_POINTS)
-        throw std::invalid_argument("comparison: more than " +
-                                    std::to_string(MAX_COMPARE_POINTS) + " grid points");
+        throw std::invalid_argument("comparison: more than " + std::to_string(MAX_COMPARE_POINTS) +
+                                    " grid points");
 
     ComparisonResult result{
         request.mode, request.prop, linspace(request.Tmin, request.Tmax, request.n), {}};

@@ -184,14 +184,12 @@ public:
 
     double props_si_scalar(const std::string& output, const std::string& in1, double v1,
                            const std::string& in2, double v2, const std::string& fluid) override {
-        return guarded(Refusals::value_error, [&] {
-            return propssi_(output, in1, v1, in2, v2, fluid).cast<double>();
-        });
+        return guarded(Refusals::value_error,
+                       [&] { return propssi_(output, in1, v1, in2, v2, fluid).cast<double>(); });
     }
 
     double props1(const std::string& key, const std::string& fluid) override {
-        return guarded(Refusals::value_error,
-                       [&] { return propssi_(key, fluid).cast<double>(); });
+        return guarded(Refusals::value_error, [&] { return propssi_(key, fluid).cast<double>(); });
     }
 
     std::vector<double> ha_props_si(const std::string& output, const std::string& in1,
@@ -199,8 +197,8 @@ public:
                                     std::span<const double> a2, const std::string& in3,
                                     std::span<const double> a3) override {
         return guarded(Refusals::value_or_runtime_error, [&] {
-            py::object r = hapropssi_(output, in1, array_of(a1), in2, array_of(a2), in3,
-                                      array_of(a3));
+            py::object r =
+                hapropssi_(output, in1, array_of(a1), in2, array_of(a2), in3, array_of(a3));
             return values_of(r, a1.size());
         });
     }
@@ -227,8 +225,8 @@ public:
 
     void enable_fault_handler(int fd) {
         guarded(Refusals::value_error, [&] {
-            py::module_::import("faulthandler").attr("enable")(py::arg("file") = fd,
-                                                             py::arg("all_threads") = true);
+            py::module_::import("faulthandler")
+                .attr("enable")(py::arg("file") = fd, py::arg("all_threads") = true);
             return 0;
         });
     }
@@ -264,15 +262,15 @@ private:
         // methyl oleate and linoleate) the table's (T, s) update ends on a state whose entropy
         // is not the input, without an error, where PropsSI refuses the point.
         std::vector<long> pairs;
-        for (const char* name : {"PT_INPUTS", "HmassP_INPUTS", "PSmass_INPUTS", "PQ_INPUTS",
-                                 "QT_INPUTS", "DmassT_INPUTS", "DmassP_INPUTS",
-                                 "HmassSmass_INPUTS"})
+        for (const char* name :
+             {"PT_INPUTS", "HmassP_INPUTS", "PSmass_INPUTS", "PQ_INPUTS", "QT_INPUTS",
+              "DmassT_INPUTS", "DmassP_INPUTS", "HmassSmass_INPUTS"})
             pairs.push_back(py::int_(cp.attr("input_pairs").attr(name)).cast<long>());
         native::Lookups lookups{[this](const std::string& name) { return key_index(name); },
                                 [this](long k1, long k2) { return update_pair(k1, k2); }};
         return std::make_unique<native::Route>(*table, list("FluidsList"),
-                                               list("incompressible_list_pure"),
-                                               std::move(pairs), std::move(lookups));
+                                               list("incompressible_list_pure"), std::move(pairs),
+                                               std::move(lookups));
     }
 
     std::optional<long> key_index(const std::string& name) {
@@ -346,9 +344,9 @@ private:
         try {
             return body();
         } catch (py::error_already_set& e) {
-            bool refusal = e.matches(PyExc_ValueError) ||
-                           (refusals == Refusals::value_or_runtime_error &&
-                            e.matches(PyExc_RuntimeError));
+            bool refusal =
+                e.matches(PyExc_ValueError) ||
+                (refusals == Refusals::value_or_runtime_error && e.matches(PyExc_RuntimeError));
             if (refusal)
                 throw LibraryError(text_of(e));
             throw LibraryFault(text_of(e));
@@ -371,8 +369,7 @@ private:
     // Reads a result of any shape (an n×m array squeezed to 2-D, 1-D or 0-d, a list or a
     // float) as `expected` doubles in point order.
     std::vector<double> values_of(const py::object& r, std::size_t expected) const {
-        py::object flat =
-            ascontiguous_(ravel_(asarray_(r, py::arg("dtype") = "float64")));
+        py::object flat = ascontiguous_(ravel_(asarray_(r, py::arg("dtype") = "float64")));
         py::buffer_info info = py::buffer(flat).request();
         if (info.format != py::format_descriptor<double>::format() || info.ndim != 1)
             throw LibraryFault("the property library returned an unexpected result type");
@@ -402,10 +399,9 @@ PythonLibrary& python() {
 
 PropertyLibrary& property_library() { return python(); }
 
-std::vector<double> script_props_si(const std::vector<std::string>& outputs,
-                                    const std::string& in1, std::span<const double> a1,
-                                    const std::string& in2, std::span<const double> a2,
-                                    const std::string& fluid) {
+std::vector<double> script_props_si(const std::vector<std::string>& outputs, const std::string& in1,
+                                    std::span<const double> a1, const std::string& in2,
+                                    std::span<const double> a2, const std::string& fluid) {
     return python().script_props_si(outputs, in1, a1, in2, a2, fluid);
 }
 
@@ -447,12 +443,9 @@ double CountingLibrary::props1(const std::string& key, const std::string& fluid)
     return inner_.props1(key, fluid);
 }
 
-std::vector<double> CountingLibrary::ha_props_si(const std::string& output,
-                                                 const std::string& in1,
-                                                 std::span<const double> a1,
-                                                 const std::string& in2,
-                                                 std::span<const double> a2,
-                                                 const std::string& in3,
+std::vector<double> CountingLibrary::ha_props_si(const std::string& output, const std::string& in1,
+                                                 std::span<const double> a1, const std::string& in2,
+                                                 std::span<const double> a2, const std::string& in3,
                                                  std::span<const double> a3) {
     calls_.push_back({"ha_props_si", a1.size(), {output}, in1, in3, {}});
     return inner_.ha_props_si(output, in1, a1, in2, a2, in3, a3);
@@ -465,8 +458,7 @@ double CountingLibrary::ha_props_si_scalar(const std::string& output, const std:
     return inner_.ha_props_si_scalar(output, in1, v1, in2, v2, in3, v3);
 }
 
-std::string CountingLibrary::fluid_param_string(const std::string& fluid,
-                                                const std::string& key) {
+std::string CountingLibrary::fluid_param_string(const std::string& fluid, const std::string& key) {
     calls_.push_back({"fluid_param_string", 1, {key}, {}, {}, fluid});
     return inner_.fluid_param_string(fluid, key);
 }

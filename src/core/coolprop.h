@@ -30,8 +30,7 @@ public:
     // PropsSI for one point and one output; a refusal throws LibraryError with the library's
     // message (which ends with " : PropsSI(...)").
     virtual double props_si_scalar(const std::string& output, const std::string& in1, double v1,
-                                   const std::string& in2, double v2,
-                                   const std::string& fluid) = 0;
+                                   const std::string& in2, double v2, const std::string& fluid) = 0;
 
     // PropsSI in its one-input form: a fluid constant such as "Tcrit".
     virtual double props1(const std::string& key, const std::string& fluid) = 0;
@@ -43,9 +42,9 @@ public:
                                             std::span<const double> a2, const std::string& in3,
                                             std::span<const double> a3) = 0;
 
-    virtual double ha_props_si_scalar(const std::string& output, const std::string& in1,
-                                      double v1, const std::string& in2, double v2,
-                                      const std::string& in3, double v3) = 0;
+    virtual double ha_props_si_scalar(const std::string& output, const std::string& in1, double v1,
+                                      const std::string& in2, double v2, const std::string& in3,
+                                      double v3) = 0;
 
     virtual std::string fluid_param_string(const std::string& fluid, const std::string& key) = 0;
     virtual std::string global_param_string(const std::string& key) = 0;
@@ -69,10 +68,9 @@ void start_property_library();
 // what the library's C table does not serve (aqueous solutions, other backends, names that are
 // no plain keys, refusals); it stays callable for the tests that compare the two routes and for
 // the bench.
-std::vector<double> script_props_si(const std::vector<std::string>& outputs,
-                                    const std::string& in1, std::span<const double> a1,
-                                    const std::string& in2, std::span<const double> a2,
-                                    const std::string& fluid);
+std::vector<double> script_props_si(const std::vector<std::string>& outputs, const std::string& in1,
+                                    std::span<const double> a1, const std::string& in2,
+                                    std::span<const double> a2, const std::string& fluid);
 
 // Whether props_si takes the library's C table for a call with these names (for tests: the
 // two routes can only be compared when the call does take it).
@@ -100,7 +98,7 @@ void run_library_probe(const std::string& statement);
 
 // One recorded call into the library.
 struct LibraryCall {
-    std::string operation; // "props_si", "props_si_scalar", "props1", "ha_props_si", ...
+    std::string operation;  // "props_si", "props_si_scalar", "props1", "ha_props_si", ...
     std::size_t points = 0; // [–] points of a vectorised call, 1 for scalar calls
     std::vector<std::string> outputs;
     std::string in1;

@@ -128,8 +128,8 @@ std::optional<Call> Route::plan(const std::vector<std::string>& outputs, const s
     if (all_inputs)
         return std::nullopt;
     const std::optional<UpdatePair> pair = update_pair(*k1, *k2);
-    if (!pair || std::find(served_pairs_.begin(), served_pairs_.end(), pair->pair) ==
-                      served_pairs_.end())
+    if (!pair ||
+        std::find(served_pairs_.begin(), served_pairs_.end(), pair->pair) == served_pairs_.end())
         return std::nullopt;
     call.pair = *pair;
     return call;

@@ -35,8 +35,8 @@ struct Lookups {
 
 // One vectorised call resolved for the table.
 struct Call {
-    std::string backend;       // "HEOS" or "INCOMP"
-    std::string fluid;         // the fluid's name in that backend
+    std::string backend; // "HEOS" or "INCOMP"
+    std::string fluid;   // the fluid's name in that backend
     UpdatePair pair;
     std::vector<long> outputs; // key indices, in the caller's order
 };

@@ -99,8 +99,8 @@ DiagramRange default_range(const FluidDescriptor& fluid, const FluidInfo& info, 
     const auto tc = heos.Tcrit;
     const auto pc = heos.pcrit;
 
-    const double t_tr = std::max(given_nonzero(heos.Ttriple).value_or(0.0),
-                                 given_nonzero(info.Tmin).value_or(0.0));
+    const double t_tr =
+        std::max(given_nonzero(heos.Ttriple).value_or(0.0), given_nonzero(info.Tmin).value_or(0.0));
     // A hair above the lower limit, where the library still computes the boiling state.
     rng.Tmin = t_tr * 1.000001;
 
@@ -128,8 +128,7 @@ DiagramRange default_range(const FluidDescriptor& fluid, const FluidInfo& info, 
 std::optional<std::pair<double, double>> bubble_and_dew(const FluidDescriptor& fluid,
                                                         std::string_view var, double value,
                                                         std::optional<double> crit,
-                                                        std::string_view out_key,
-                                                        Engine& engine) {
+                                                        std::string_view out_key, Engine& engine) {
     if (!crit || !(value < *crit))
         return std::nullopt;
     const auto bubble = sat_scalar(fluid, var, value, 0.0, out_key, engine);
@@ -482,9 +481,9 @@ std::vector<double> auto_values(const FluidDescriptor& fluid, std::string_view f
 
 DiagramData compute_diagram(const DiagramRequest& request, Engine& engine) {
     if (request.n_lines > MAX_LINES_PER_FAMILY)
-        throw std::invalid_argument("compute_diagram: n_lines = " +
-                                    std::to_string(request.n_lines) + ", at most " +
-                                    std::to_string(MAX_LINES_PER_FAMILY) + " lines per family");
+        throw std::invalid_argument(
+            "compute_diagram: n_lines = " + std::to_string(request.n_lines) + ", at most " +
+            std::to_string(MAX_LINES_PER_FAMILY) + " lines per family");
     const FluidDescriptor& fluid = request.fluid;
     const std::string& dtype = request.type;
     if (!contains(types_for(fluid), dtype))
@@ -517,8 +516,9 @@ DiagramData compute_diagram(const DiagramRequest& request, Engine& engine) {
         throw FluidError("bad_range");
 
     const DiagramAxes& axes = *find_axes(dtype);
-    DiagramData out{dtype,     std::string(axes.x), std::string(axes.y), axes.xlog,
-                    axes.ylog, rng,                 std::nullopt,        {}};
+    DiagramData out{
+        dtype, std::string(axes.x), std::string(axes.y), axes.xlog, axes.ylog, rng, std::nullopt,
+        {}};
     out.dome = saturation_dome(fluid, axes.x, axes.y, rng, info, engine);
 
     const auto families = request.families ? *request.families : default_families_of(dtype);
@@ -545,7 +545,8 @@ DiagramData compute_diagram(const DiagramRequest& request, Engine& engine) {
                 blank_nonpositive(line->first);
             if (axes.ylog)
                 blank_nonpositive(line->second);
-            out.isolines.push_back({family, value, std::move(line->first), std::move(line->second)});
+            out.isolines.push_back(
+                {family, value, std::move(line->first), std::move(line->second)});
         }
     }
     return out;

@@ -60,9 +60,9 @@ struct DiagramRequest {
     int n_lines = 10; // about how many automatic lines per family, 1..MAX_LINES_PER_FAMILY
     // Custom values per family in SI; an entry of none means automatic values.
     std::vector<std::pair<std::string, std::optional<std::vector<double>>>> values;
-    std::optional<RangeOverrides> range; // none: the automatic window
-    std::optional<UnitChoice> units;     // display units, for choosing round values
-    std::string prop = "CP";             // prop_t only
+    std::optional<RangeOverrides> range;        // none: the automatic window
+    std::optional<UnitChoice> units;            // display units, for choosing round values
+    std::string prop = "CP";                    // prop_t only
     std::vector<double> pressures = {100000.0}; // [Pa] prop_t only
 };
 

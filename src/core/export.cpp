@@ -79,7 +79,6 @@ std::string cell_text(const Cell& cell, int sig, std::string_view decimal) {
         cell);
 }
 
-
 // --- CSV ---------------------------------------------------------------------------------------
 
 std::string csv_field(const std::string& text, const std::string& delimiter) {
@@ -294,14 +293,12 @@ private:
         for (std::size_t c = 0; c < pairs.size(); ++c) {
             const auto& [header, unit] = pairs[c];
             write_text(ws, header_row, column(c), header, header_);
-            write_text(ws, header_row + 1, column(c), unit.empty() ? "" : "[" + unit + "]",
-                       unit_);
+            write_text(ws, header_row + 1, column(c), unit.empty() ? "" : "[" + unit + "]", unit_);
         }
         const lxw_row_t first_data = header_row + 2;
         for (std::size_t r = 0; r < table.rows.size(); ++r)
             for (std::size_t c = 0; c < table.rows[r].size(); ++c)
-                write_cell(ws, first_data + static_cast<lxw_row_t>(r), column(c),
-                           table.rows[r][c]);
+                write_cell(ws, first_data + static_cast<lxw_row_t>(r), column(c), table.rows[r][c]);
         for (std::size_t c = 0; c < table.headers.size(); ++c) {
             const double length = static_cast<double>(code_points(table.headers[c]));
             check(worksheet_set_column(ws, column(c), column(c),

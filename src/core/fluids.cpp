@@ -251,13 +251,16 @@ const std::array<CategoryRule, 10> CATEGORY_RULES = {{
      "gas"},
     {[](const FluidFacts& f) { return f.symbols.empty(); }, "other"},
     {[](const FluidFacts& f) { return !f.symbols.contains("C"); }, "gas"},
-    {[](const FluidFacts& f) { return only_symbols(f, {"C", "O"}); }, "gas"},
+    {[](const FluidFacts& f) {
+         return only_symbols(f, {"C", "O"});
+     },
+     "gas"},
     {[](const FluidFacts&) { return true; }, "other"},
 }};
 
 std::size_t category_index(const std::string& category) {
-    return static_cast<std::size_t>(
-        std::find(CATEGORIES.begin(), CATEGORIES.end(), category) - CATEGORIES.begin());
+    return static_cast<std::size_t>(std::find(CATEGORIES.begin(), CATEGORIES.end(), category) -
+                                    CATEGORIES.begin());
 }
 
 // Python's str.strip(): ASCII white space and the Unicode blanks (next line, no-break space,
@@ -296,7 +299,7 @@ CatalogEntry heos_entry(PropertyLibrary& library, const std::string& name) {
     if (!number.empty() && !detail::norm(name).starts_with(detail::norm(number)))
         display += " (" + number + ")";
     std::string category = detail::classify(name, detail::param(library, name, "formula"), number);
-    return {"HEOS::" + name, name, "HEOS", std::move(display), std::move(category),
+    return {"HEOS::" + name,    name, "HEOS", std::move(display), std::move(category),
             std::move(aliases), false};
 }
 
@@ -346,8 +349,8 @@ std::map<std::string, std::string> elements(const std::string& formula) {
     // Counts stay text: an absurdly long count must not abort the catalogue, and only the
     // symbols decide the category.
     std::map<std::string, std::string> found;
-    for (std::sregex_iterator it(formula.begin(), formula.end(), element_pattern()), end;
-         it != end; ++it)
+    for (std::sregex_iterator it(formula.begin(), formula.end(), element_pattern()), end; it != end;
+         ++it)
         found[(*it)[1].str()] = (*it)[2].str();
     return found;
 }
@@ -423,8 +426,8 @@ std::string pretty_formula(const std::string& formula) {
         "\u2080", "\u2081", "\u2082", "\u2083", "\u2084",
         "\u2085", "\u2086", "\u2087", "\u2088", "\u2089"};
     std::string out;
-    for (std::sregex_iterator it(formula.begin(), formula.end(), element_pattern()), end;
-         it != end; ++it) {
+    for (std::sregex_iterator it(formula.begin(), formula.end(), element_pattern()), end; it != end;
+         ++it) {
         out += (*it)[1].str();
         const std::string count = (*it)[2].str();
         if (count == "1")

@@ -18,9 +18,9 @@ class PropertyLibrary;
 // Names a fluid everywhere. A typed record always has a name, so "a descriptor without a name"
 // cannot occur; an empty name simply gives a fluid string the library refuses.
 struct FluidDescriptor {
-    std::string name;                // the library's fluid name, used unchanged
-    std::string backend = "HEOS";    // "HEOS" or "INCOMP"; compared exactly
-    std::optional<double> fraction;  // [–] aqueous solutions only, 0..1 in the library's terms
+    std::string name;               // the library's fluid name, used unchanged
+    std::string backend = "HEOS";   // "HEOS" or "INCOMP"; compared exactly
+    std::optional<double> fraction; // [–] aqueous solutions only, 0..1 in the library's terms
     bool operator==(const FluidDescriptor&) const = default;
 };
 
@@ -54,25 +54,25 @@ std::string param(PropertyLibrary& library, const std::string& name, const std::
 
 // Data of a Helmholtz-energy fluid.
 struct HeosData {
-    std::string formula;              // display form (subscript digits), "" when none
+    std::string formula; // display form (subscript digits), "" when none
     std::string cas;
     std::vector<std::string> aliases;
-    std::string ashrae34;             // "" when none or "UNKNOWN"
+    std::string ashrae34; // "" when none or "UNKNOWN"
     bool pure = false;
-    std::optional<double> M;          // [kg/mol]
-    std::optional<double> Tcrit;      // [K]
-    std::optional<double> pcrit;      // [Pa]
-    std::optional<double> rhocrit;    // [kg/m³]
-    std::optional<double> Ttriple;    // [K]
-    std::optional<double> ptriple;    // [Pa]
-    std::optional<double> pmax;       // [Pa]
-    std::optional<double> gwp100;     // [–] none also when the library gives a negative value
-    std::optional<double> odp;        // [–]
+    std::optional<double> M;       // [kg/mol]
+    std::optional<double> Tcrit;   // [K]
+    std::optional<double> pcrit;   // [Pa]
+    std::optional<double> rhocrit; // [kg/m³]
+    std::optional<double> Ttriple; // [K]
+    std::optional<double> ptriple; // [Pa]
+    std::optional<double> pmax;    // [Pa]
+    std::optional<double> gwp100;  // [–] none also when the library gives a negative value
+    std::optional<double> odp;     // [–]
 };
 
 // Data of an incompressible liquid or solution.
 struct IncompData {
-    std::optional<double> T_freeze;   // [K]
+    std::optional<double> T_freeze; // [K]
     // Solutions only: (fraction_min, fraction_max) [–].
     std::optional<std::pair<double, double>> fraction_limits;
 };
@@ -109,11 +109,11 @@ std::vector<std::pair<std::string, FluidInfoValue>> fluid_info_fields(const Flui
 // --- catalogue ---------------------------------------------------------------------------------
 
 // Fluid categories in display order.
-inline const std::vector<std::string> CATEGORIES = {
-    "water", "refrigerant", "hydrocarbon", "gas", "other", "incomp_pure", "incomp_solution"};
+inline const std::vector<std::string> CATEGORIES = {"water", "refrigerant", "hydrocarbon",    "gas",
+                                                    "other", "incomp_pure", "incomp_solution"};
 
 struct CatalogEntry {
-    std::string id;       // backend "::" name, solutions end in "[]"
+    std::string id; // backend "::" name, solutions end in "[]"
     std::string name;
     std::string backend;
     std::string display;

@@ -80,8 +80,8 @@ CarrierResult heat_carrier(const CarrierRequest& r, Engine& engine) {
         throw FluidError("carrier_frozen", format_number(*T_freeze, MAX_SIG, ".", 2));
 
     // Supply, return and mean in one batch.
-    const PropertyArrays a = evaluate(fluid, "P", {P}, "T", {Ts, Tr, T_mean},
-                                      {"H", "D", "MU", "NU", "L", "PR"}, engine);
+    const PropertyArrays a =
+        evaluate(fluid, "P", {P}, "T", {Ts, Tr, T_mean}, {"H", "D", "MU", "NU", "L", "PR"}, engine);
     const std::vector<double>& h = a["H"];
     const std::vector<double>& rho = a["D"];
     if (!std::all_of(h.begin(), h.end(), [](double v) { return std::isfinite(v); }) ||
@@ -170,12 +170,12 @@ FreezeProtectionResult freeze_protection(const FreezeProtectionRequest& r, Engin
         const double xi = std::nearbyint((0.1 + i * 0.05) * 100.0) / 100.0;
         const PropertyArrays a = evaluate(carrier_fluid(r.kind, xi), "P", {r.P}, "T", {r.T_mean},
                                           {"D", "CP", "MU"}, engine);
-        out.table.push_back({xi, freezing_point(r.kind, xi, engine), a["D"][0], a["CP"][0],
-                             a["MU"][0]});
+        out.table.push_back(
+            {xi, freezing_point(r.kind, xi, engine), a["D"][0], a["CP"][0], a["MU"][0]});
     }
     out.fraction = x;
-    out.T_freeze = x > 0 ? freezing_point(r.kind, x, engine)
-                         : std::optional<double>(WATER_FREEZING_POINT);
+    out.T_freeze =
+        x > 0 ? freezing_point(r.kind, x, engine) : std::optional<double>(WATER_FREEZING_POINT);
     return out;
 }
 

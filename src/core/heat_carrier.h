@@ -47,29 +47,29 @@ struct CarrierRequest {
     double T_supply = 0.0; // [K]
     double T_return = 0.0; // [K]
     CarrierMode mode = CarrierMode::Duty;
-    double Q = 0.0;        // [W] read in duty mode; its sign is ignored
-    double flow = 0.0;     // [m³/s] at the mean temperature, read in flow mode; sign ignored
-    double D = 0.0;        // [m] inner pipe diameter; 0 means no pipe
+    double Q = 0.0;    // [W] read in duty mode; its sign is ignored
+    double flow = 0.0; // [m³/s] at the mean temperature, read in flow mode; sign ignored
+    double D = 0.0;    // [m] inner pipe diameter; 0 means no pipe
 };
 
 // Every value is none where it is not finite.
 struct CarrierResult {
-    std::optional<double> T_mean;   // [K] 0.5·(T_supply + T_return)
-    std::optional<double> dT;       // [K] |T_supply − T_return|
-    std::optional<double> dh;       // [J/kg] |h(T_supply) − h(T_return)| at P
-    std::optional<double> cp;       // [J/(kg·K)] mean heat capacity dh/dT
-    std::optional<double> rho;      // [kg/m³] at T_mean
-    std::optional<double> mu;       // [Pa·s] at T_mean
-    std::optional<double> nu;       // [m²/s] at T_mean
-    std::optional<double> lambda;   // [W/(m·K)] at T_mean
-    std::optional<double> Pr;       // [–] at T_mean
-    std::optional<double> Q;        // [W] never negative
-    std::optional<double> m;        // [kg/s] never negative
-    std::optional<double> V;        // [m³/s] ṁ/ρ(T_mean)
-    std::optional<double> V_supply; // [m³/s] ṁ/ρ(T_supply)
-    std::optional<double> V_return; // [m³/s] ṁ/ρ(T_return)
-    std::optional<double> w;        // [m/s] mean velocity in the pipe; none without a pipe
-    std::optional<double> Re;       // [–] w·d/ν; none without a pipe or without a usable ν
+    std::optional<double> T_mean;      // [K] 0.5·(T_supply + T_return)
+    std::optional<double> dT;          // [K] |T_supply − T_return|
+    std::optional<double> dh;          // [J/kg] |h(T_supply) − h(T_return)| at P
+    std::optional<double> cp;          // [J/(kg·K)] mean heat capacity dh/dT
+    std::optional<double> rho;         // [kg/m³] at T_mean
+    std::optional<double> mu;          // [Pa·s] at T_mean
+    std::optional<double> nu;          // [m²/s] at T_mean
+    std::optional<double> lambda;      // [W/(m·K)] at T_mean
+    std::optional<double> Pr;          // [–] at T_mean
+    std::optional<double> Q;           // [W] never negative
+    std::optional<double> m;           // [kg/s] never negative
+    std::optional<double> V;           // [m³/s] ṁ/ρ(T_mean)
+    std::optional<double> V_supply;    // [m³/s] ṁ/ρ(T_supply)
+    std::optional<double> V_return;    // [m³/s] ṁ/ρ(T_return)
+    std::optional<double> w;           // [m/s] mean velocity in the pipe; none without a pipe
+    std::optional<double> Re;          // [–] w·d/ν; none without a pipe or without a usable ν
     std::vector<std::string> warnings; // "boiling" (water at or above its boiling temperature)
 };
 

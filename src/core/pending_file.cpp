@@ -40,22 +40,14 @@ QByteArray native_name(const std::string& utf8) {
 std::ptrdiff_t system_write(int fd, const void* data, std::size_t size) {
     return ::write(fd, data, size);
 }
-int system_fsync(int fd) {
-    return ::fsync(fd);
-}
-int system_close(int fd) {
-    return ::close(fd);
-}
+int system_fsync(int fd) { return ::fsync(fd); }
+int system_close(int fd) { return ::close(fd); }
 #else
 std::ptrdiff_t system_write(int fd, const void* data, std::size_t size) {
     return ::_write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
 }
-int system_fsync(int fd) {
-    return ::_commit(fd);
-}
-int system_close(int fd) {
-    return ::_close(fd);
-}
+int system_fsync(int fd) { return ::_commit(fd); }
+int system_close(int fd) { return ::_close(fd); }
 #endif
 
 // A system call that an interrupting signal may cut short is tried again.
@@ -171,7 +163,7 @@ FileCalls& file_calls() {
 // a failed write and never look back. (Qt's own file device reports a short write that ends in
 // an error as a success of fewer bytes, which the SVG generator's text stream ignores.)
 class CheckedFileDevice final : public QIODevice {
-  public:
+public:
     explicit CheckedFileDevice(int fd) : fd_(fd) {
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
@@ -179,7 +171,7 @@ class CheckedFileDevice final : public QIODevice {
     int error_number() const { return error_; } // 0: the system gave no reason
     bool isSequential() const override { return true; }
 
-  protected:
+protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override {
         if (failed_)
@@ -203,7 +195,7 @@ class CheckedFileDevice final : public QIODevice {
         return size;
     }
 
-  private:
+private:
     int fd_;
     bool failed_ = false;
     int error_ = 0;
@@ -229,9 +221,7 @@ PendingFile::~PendingFile() {
     }
 }
 
-QIODevice& PendingFile::device() {
-    return *device_;
-}
+QIODevice& PendingFile::device() { return *device_; }
 
 void PendingFile::write(std::string_view bytes) {
     const auto size = static_cast<qint64>(bytes.size());

@@ -34,7 +34,7 @@ class CheckedFileDevice;
 // ("No space left on device", "Read-only file system", ...), never a writer's generic text
 // where the system's can be found.
 class PendingFile {
-  public:
+public:
     explicit PendingFile(const std::string& target);
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
@@ -59,7 +59,7 @@ class PendingFile {
     // says of itself now (full, read-only); the writer's text only when none of them tells.
     [[noreturn]] void fail(const std::string& writer_text, int os_error = 0) const;
 
-  private:
+private:
     std::string resolved_link(const std::string& path) const;
     void sync_folder() const;
 

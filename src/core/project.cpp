@@ -255,20 +255,15 @@ std::size_t saved_bytes(const json& value, std::size_t level) {
         for (const json& child : value)
             inside += size::element(level + 1, saved_bytes(child, level + 1));
         return size::container(level, inside);
-    case json::value_t::string:
-        return text_bytes(value.get_ref<const std::string&>());
-    case json::value_t::boolean:
-        return size::TRUTH;
-    case json::value_t::null:
-        return size::NONE;
+    case json::value_t::string: return text_bytes(value.get_ref<const std::string&>());
+    case json::value_t::boolean: return size::TRUTH;
+    case json::value_t::null: return size::NONE;
     default: // a number (a parsed document holds no binary values)
         return size::NUMBER;
     }
 }
 
-std::string megabytes(std::size_t bytes) {
-    return std::to_string(bytes / MIB) + " MiB";
-}
+std::string megabytes(std::size_t bytes) { return std::to_string(bytes / MIB) + " MiB"; }
 
 json pair_values_json(const PairValues& stored) {
     json values = json::object();

@@ -23,9 +23,7 @@ inline constexpr std::size_t NONE = 4;    // "null"
 inline constexpr std::size_t MAX_FLUID_ID_BYTES = 64;
 
 // A text of `bytes` bytes that need no escape, with its quotes.
-constexpr std::size_t text(std::size_t bytes) {
-    return bytes + 2;
-}
+constexpr std::size_t text(std::size_t bytes) { return bytes + 2; }
 
 // One member on a line indented `level` blanks: the key's text of `key_text` bytes, ": ", the
 // value's `value` bytes, a comma and the line end.
@@ -37,9 +35,7 @@ constexpr std::size_t member(std::size_t level, std::string_view key, std::size_
 }
 
 // One array element on a line indented `level` blanks.
-constexpr std::size_t element(std::size_t level, std::size_t value) {
-    return level + value + 2;
-}
+constexpr std::size_t element(std::size_t level, std::size_t value) { return level + value + 2; }
 
 // An object or array whose closing bracket is indented `level` blanks, around member or
 // element lines of `inside` bytes; an empty one is "{}" or "[]".

@@ -27,8 +27,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 1> EXTRA_QUA
 
 // The library's phase numbers 0..8 in order.
 constexpr std::array<std::string_view, 9> PHASES = {
-    "liquid", "supercritical", "supercritical_gas", "supercritical_liquid", "critical_point",
-    "gas", "twophase", "unknown", "unknown"};
+    "liquid",         "supercritical", "supercritical_gas", "supercritical_liquid",
+    "critical_point", "gas",           "twophase",          "unknown",
+    "unknown"};
 
 std::optional<std::size_t> find_property(std::string_view key) {
     for (std::size_t i = 0; i < PROPERTIES.size(); ++i)
@@ -208,7 +209,6 @@ std::string refusal_reason(const LibraryError& refusal) {
 
 } // namespace detail
 
-
 // --- the engine's caches -----------------------------------------------------------------------
 
 namespace {
@@ -272,16 +272,17 @@ struct Engine::Caches {
     // First in, first out: a hit does not reorder.
     std::map<SatKey, std::vector<double>> results;
     std::deque<SatKey> insertion_order;
-    LruMemo<SatLimits> limits;      // by bare fluid name
-    LruMemo<FluidInfo> basic_data; // by fluid string
+    LruMemo<SatLimits> limits;                               // by bare fluid name
+    LruMemo<FluidInfo> basic_data;                           // by fluid string
     LruMemo<std::shared_ptr<const HsEnvelope>> hs_envelopes; // by fluid string
     std::optional<FluidCatalog> catalog;
 };
 
 Engine::Engine(PropertyLibrary& library, std::size_t result_cache_size,
                std::size_t limits_memo_size, std::size_t basic_data_memo_size)
-    : library_(library), caches_(std::make_unique<Caches>(result_cache_size, limits_memo_size,
-                                                          basic_data_memo_size)) {}
+    : library_(library),
+      caches_(std::make_unique<Caches>(result_cache_size, limits_memo_size, basic_data_memo_size)) {
+}
 
 Engine::~Engine() = default;
 
@@ -382,8 +383,8 @@ public:
 
         std::vector<bool> valid(n);
         for (std::size_t i = 0; i < n; ++i)
-            valid[i] = std::isfinite(f_a_[i]) && std::isfinite(f_b_[i]) && f_a_[i] >= 0 &&
-                       f_b_[i] <= 0;
+            valid[i] =
+                std::isfinite(f_a_[i]) && std::isfinite(f_b_[i]) && f_a_[i] >= 0 && f_b_[i] <= 0;
         // A pressure exactly on an end's saturation pressure; the cold end wins a tie.
         for (std::size_t i = 0; i < n; ++i)
             if (valid[i] && f_a_[i] == 0)
@@ -487,8 +488,8 @@ private:
 
 std::vector<double> saturation_temperature(const FluidDescriptor& fluid,
                                            const std::vector<double>& p,
-                                           const std::vector<double>& q, int iterations,
-                                           double tol, Engine& engine) {
+                                           const std::vector<double>& q, int iterations, double tol,
+                                           Engine& engine) {
     // Not a structured binding: clang before 16 cannot capture one in the lambda (the fuzzing
     // build uses clang 14).
     const auto broadcasted = broadcast(p, q);
@@ -499,7 +500,6 @@ std::vector<double> saturation_temperature(const FluidDescriptor& fluid,
         return SaturationSolve(engine.library(), fluid, pp, qq).run(limits, iterations, tol);
     });
 }
-
 
 // --- flash detours -----------------------------------------------------------------------------
 
@@ -539,8 +539,7 @@ private:
         return saturation_temperature(fluid_, p, q, SAT_ITERATIONS, SAT_TOLERANCE, engine_);
     }
 
-    RawResult quality_route(bool pure, const std::vector<double>& p,
-                            const std::vector<double>& q) {
+    RawResult quality_route(bool pure, const std::vector<double>& p, const std::vector<double>& q) {
         // A mixture's bubble and dew points stay on the detour; inside its dome the library's
         // own (p, Q) flash is the only way. A NaN quality is neither 0 nor 1.
         const bool ends_only =
@@ -617,7 +616,7 @@ private:
 namespace {
 
 // Keys that mean nothing inside the two-phase region (masked only when Q is requested).
-constexpr std::array<std::string_view, 10> TWO_PHASE_MASKED = {"CP",   "CV", "K",  "W",  "A",
+constexpr std::array<std::string_view, 10> TWO_PHASE_MASKED = {"CP", "CV",   "K",  "W",  "A",
                                                                "PR", "BETA", "MU", "NU", "L"};
 
 // The library outputs that a key needs.
@@ -664,9 +663,9 @@ std::vector<double> values_of(std::string_view key, const RawResult& r) {
 // Outside [0, 1] a quality is meaningless: NaN. Inside the dome the transport and caloric
 // keys that depend on a single phase are NaN too.
 void apply_quality_rules(PropertyArrays& result) {
-    auto& q = std::find_if(result.entries.begin(), result.entries.end(),
-                           [](const auto& e) { return e.first == "Q"; })
-                  ->second;
+    auto& q = std::find_if(result.entries.begin(), result.entries.end(), [](const auto& e) {
+                  return e.first == "Q";
+              })->second;
     std::vector<bool> two_phase(q.size());
     for (std::size_t i = 0; i < q.size(); ++i) {
         if (q[i] < 0.0 || q[i] > 1.0)
@@ -686,12 +685,10 @@ void apply_quality_rules(PropertyArrays& result) {
 // The points of an H–S batch that lie inside the fluid's envelope or near it, in order; none
 // when every point may go to the library (another pair, a fluid without an envelope, or no
 // point outside it). The library's flash searches for seconds on a pair outside.
-std::optional<std::vector<std::size_t>> hs_points_to_ask(Engine& engine,
-                                                         const FluidDescriptor& fluid,
-                                                         std::string_view in1,
-                                                         const std::vector<double>& a1,
-                                                         std::string_view in2,
-                                                         const std::vector<double>& a2) {
+std::optional<std::vector<std::size_t>>
+hs_points_to_ask(Engine& engine, const FluidDescriptor& fluid, std::string_view in1,
+                 const std::vector<double>& a1, std::string_view in2,
+                 const std::vector<double>& a2) {
     const bool hs = in1 == "H" && in2 == "S";
     if (!hs && !(in1 == "S" && in2 == "H"))
         return std::nullopt;
@@ -877,8 +874,7 @@ StateResult state(const StateRequest& request, Engine& engine) {
 
     const double p = *props["P"];
     const HeosData* heos = info.heos();
-    if (!is_incompressible(fluid) && heos && heos->pcrit && *heos->pcrit != 0 &&
-        p < *heos->pcrit)
+    if (!is_incompressible(fluid) && heos && heos->pcrit && *heos->pcrit != 0 && p < *heos->pcrit)
         result.saturation = saturation_at(engine, fluid, p);
     result.warnings = range_warnings(info, *props["T"], p);
     return result;

@@ -97,7 +97,7 @@ const InputPair* find_input_pair(std::string_view code);
 // Phase keys, in the order the display vocabulary lists them.
 inline constexpr std::array<std::string_view, 10> PHASE_KEYS = {
     "liquid", "supercritical", "supercritical_gas", "supercritical_liquid", "critical_point",
-    "gas", "twophase", "saturated_liquid", "saturated_vapor", "unknown"};
+    "gas",    "twophase",      "saturated_liquid",  "saturated_vapor",      "unknown"};
 
 // ["PT"] for incompressible fluids, else the nine pair codes in order.
 std::vector<std::string> pairs_for(const FluidDescriptor& fluid);
@@ -127,22 +127,19 @@ public:
 // call.
 PropertyArrays evaluate(const FluidDescriptor& fluid, std::string_view in1,
                         const std::vector<double>& val1, std::string_view in2,
-                        const std::vector<double>& val2,
-                        const std::vector<std::string>& keys = {},
+                        const std::vector<double>& val2, const std::vector<std::string>& keys = {},
                         Engine& engine = default_engine());
 
 // Saturation temperature [K] of a Helmholtz-energy fluid at pressures `p` [Pa] and vapour
 // qualities `q` [–] (a single value is repeated); NaN where it cannot be solved. Results are
 // cached per fluid string and exact input values. Two longer sequences of unequal lengths
 // throw std::invalid_argument; a fluid name the library does not know throws LibraryError.
-inline constexpr int SAT_ITERATIONS = 50;     // refinement steps at the most
+inline constexpr int SAT_ITERATIONS = 50;      // refinement steps at the most
 inline constexpr double SAT_TOLERANCE = 1e-10; // relative tolerance of the stopping test
-std::vector<double> saturation_temperature(const FluidDescriptor& fluid,
-                                           const std::vector<double>& p,
-                                           const std::vector<double>& q,
-                                           int iterations = SAT_ITERATIONS,
-                                           double tol = SAT_TOLERANCE,
-                                           Engine& engine = default_engine());
+std::vector<double>
+saturation_temperature(const FluidDescriptor& fluid, const std::vector<double>& p,
+                       const std::vector<double>& q, int iterations = SAT_ITERATIONS,
+                       double tol = SAT_TOLERANCE, Engine& engine = default_engine());
 
 namespace detail {
 
@@ -196,9 +193,9 @@ struct StateRequest {
 
 struct StateResult {
     PropertySet props;
-    std::string phase;                    // a phase key
+    std::string phase; // a phase key
     std::optional<Saturation> saturation;
-    std::vector<std::string> warnings;    // "T_below_min", "T_above_max", "P_above_max", ...
+    std::vector<std::string> warnings; // "T_below_min", "T_above_max", "P_above_max", ...
 };
 
 // Bounds of the inputs that no state of a Helmholtz-energy fluid reaches, in the fluid's own

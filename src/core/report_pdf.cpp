@@ -1,8 +1,8 @@
 #include "core/report_pdf.h"
 
 #include "core/errors.h"
-#include "core/report/pdf_info.h"
 #include "core/pending_file.h"
+#include "core/report/pdf_info.h"
 #include "core/units.h"
 
 #include <QBuffer>
@@ -32,7 +32,8 @@ namespace {
 
 report::FontFace load_face(const QString& file, const char* name, bool bold) {
     const int id = QFontDatabase::addApplicationFont(file);
-    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    const QStringList families =
+        id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty())
         throw ReportError("The report font could not be loaded: " + file.toStdString());
     // Both files register one family; the face is picked by weight. No fallback to other fonts,
@@ -209,7 +210,11 @@ ReportResult build_report(const ReportParams& params) {
     const ReportStyles st = styles();
     const std::string path = params.path.toStdString();
 
-    HeaderFooter hf{nullptr, 1.0, params.project, params.title, params.footer_left,
+    HeaderFooter hf{nullptr,
+                    1.0,
+                    params.project,
+                    params.title,
+                    params.footer_left,
                     params.page_label.value_or(QStringLiteral("{0} / {1}"))};
     if (is_file(params.logo)) {
         hf.logo = read_image(*params.logo);

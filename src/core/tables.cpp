@@ -103,10 +103,10 @@ PropertyTable saturation_table(const PropertyTableRequest& request,
         evaluated.push_back("H");
     evaluated = unique_sorted(std::move(evaluated));
 
-    const PropertyArrays liquid = evaluate(request.fluid, variable, points, "Q",
-                                           std::vector<double>{0.0}, evaluated, engine);
-    const PropertyArrays vapor = evaluate(request.fluid, variable, points, "Q",
-                                          std::vector<double>{1.0}, evaluated, engine);
+    const PropertyArrays liquid =
+        evaluate(request.fluid, variable, points, "Q", std::vector<double>{0.0}, evaluated, engine);
+    const PropertyArrays vapor =
+        evaluate(request.fluid, variable, points, "Q", std::vector<double>{1.0}, evaluated, engine);
     const bool pure = is_pure(request.fluid, engine);
 
     std::vector<double> heat;

@@ -47,7 +47,7 @@ struct TableColumn {
 
 struct PropertyTable {
     std::vector<TableColumn> columns;
-    std::vector<std::vector<double>> values;        // rows × columns in SI, NaN where failed
+    std::vector<std::vector<double>> values;       // rows × columns in SI, NaN where failed
     std::optional<std::vector<std::string>> phase; // a phase key per row; none for saturation
     std::size_t rows = 0;
 };

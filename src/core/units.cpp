@@ -311,10 +311,9 @@ std::optional<double> parse_number(std::string_view text) {
         // Still a number: too large is an infinity ("–"), too small a zero ("0").
         const auto e = text.find_first_of("eE");
         const std::string_view integer_part = text.substr(0, std::min(e, text.find('.')));
-        const bool underflow =
-            e != std::string_view::npos
-                ? text.substr(e + 1).starts_with('-')
-                : integer_part.find_first_not_of("-0") == std::string_view::npos;
+        const bool underflow = e != std::string_view::npos
+                                   ? text.substr(e + 1).starts_with('-')
+                                   : integer_part.find_first_not_of("-0") == std::string_view::npos;
         value = underflow ? 0.0 : HUGE_VAL;
         return text[0] == '-' ? -value : value;
     }

@@ -107,9 +107,7 @@ gui::SpinSpec pressure_spec(const std::string& unit) {
     throw std::out_of_range("no pressure input range for the unit " + unit);
 }
 
-QString text_of(const std::string& text) {
-    return QString::fromStdString(text);
-}
+QString text_of(const std::string& text) { return QString::fromStdString(text); }
 
 // The lines that get a curve, a colour and a table column: those with values.
 std::vector<const core::ComparisonLine*> drawn_lines(const core::ComparisonResult& result) {
@@ -302,10 +300,9 @@ void ComparePanel::run() {
         return;
     }
     if (fluids.size() > MAX_FLUIDS) {
-        gui::prompt().information(
-            this, box_title,
-            gui::fill_placeholders(tr("Najviše {0} fluida odjednom."),
-                                   {gui::integer_text(MAX_FLUIDS)}));
+        gui::prompt().information(this, box_title,
+                                  gui::fill_placeholders(tr("Najviše {0} fluida odjednom."),
+                                                         {gui::integer_text(MAX_FLUIDS)}));
         return;
     }
 
@@ -389,7 +386,8 @@ void ComparePanel::plot() {
         opts.legend_labels.push_back(text_of(line->label));
     }
     for (std::string_view color : COLORS)
-        opts.colors.emplace_back(QString::fromLatin1(color.data(), static_cast<qsizetype>(color.size())));
+        opts.colors.emplace_back(
+            QString::fromLatin1(color.data(), static_cast<qsizetype>(color.size())));
     ui.plotCmp->plot_diagram(chart, units_, opts);
 }
 

@@ -59,7 +59,7 @@ std::vector<std::size_t> table_rows(std::size_t n);
 class ComparePanel : public QWidget {
     Q_OBJECT
 
-  public:
+public:
     // Builds the tab from the layout "compare_panel" with the stored selection and mode. The
     // range inputs get their values from the first set_units. Errors of the layout or the fluid
     // catalogue pass on to the caller. Every comparison goes through `engine`, or the
@@ -85,7 +85,7 @@ class ComparePanel : public QWidget {
     // rows in display units; no path), or none after telling the user to run a comparison.
     std::optional<kelvaris::core::ExportTable> export_params();
 
-  private:
+private:
     // The range inputs in SI.
     struct Range {
         double Tmin; // [K]

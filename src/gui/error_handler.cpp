@@ -102,8 +102,8 @@ void append_error(QString& text, std::exception_ptr error, int depth) {
     } catch (...) {
 #ifndef _WIN32
         const std::type_info* type = abi::__cxa_current_exception_type();
-        text += indent + (type ? demangled(type->name()) : QStringLiteral("unknown exception")) +
-                u'\n';
+        text +=
+            indent + (type ? demangled(type->name()) : QStringLiteral("unknown exception")) + u'\n';
 #else
         text += indent + QStringLiteral("unknown exception\n");
 #endif
@@ -277,7 +277,8 @@ namespace {
 QString pending_start;
 
 QString crash_log_path() {
-    return QDir(QDir::fromNativeSeparators(log_dir())).filePath(QStringLiteral("kelvaris_crash.log"));
+    return QDir(QDir::fromNativeSeparators(log_dir()))
+        .filePath(QStringLiteral("kelvaris_crash.log"));
 }
 
 } // namespace
@@ -305,11 +306,11 @@ void install(const QString& app_name, const QString& version, bool with_library)
 }
 
 void library_ready() {
-    const QString start = QStringLiteral("Start ") + pending_start +
-                          QStringLiteral(" | Qt ") + QString::fromLatin1(qVersion()) +
-                          QStringLiteral(" | CoolProp ") + library_version() +
-                          QStringLiteral(" | ") + QSysInfo::prettyProductName() + u' ' +
-                          QSysInfo::kernelType() + u' ' + QSysInfo::kernelVersion();
+    const QString start = QStringLiteral("Start ") + pending_start + QStringLiteral(" | Qt ") +
+                          QString::fromLatin1(qVersion()) + QStringLiteral(" | CoolProp ") +
+                          library_version() + QStringLiteral(" | ") +
+                          QSysInfo::prettyProductName() + u' ' + QSysInfo::kernelType() + u' ' +
+                          QSysInfo::kernelVersion();
     log_entry(QStringLiteral("INFO"), start);
 #ifndef _WIN32
     if (crash_fd >= 0) {
@@ -377,7 +378,7 @@ bool install_crash_log(const QString& path, bool with_library) {
     void* warm_up[1];
     backtrace(warm_up, 1); // loads libgcc now, not inside the signal handler
 
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = on_fatal_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_ONSTACK | SA_NODEFER;

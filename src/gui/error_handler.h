@@ -80,8 +80,7 @@ bool box_showing();
 
 // Runs `body`; an exception goes to `report` instead of leaving. `context` (a literal) names
 // the place in the trace.
-template <class F>
-void guarded(const char* context, F&& body) noexcept {
+template <class F> void guarded(const char* context, F&& body) noexcept {
     try {
         std::forward<F>(body)();
     } catch (...) {
@@ -90,12 +89,10 @@ void guarded(const char* context, F&& body) noexcept {
 }
 
 // A callable for connect() / QTimer that runs `f` inside `guarded`.
-template <class F>
-auto guard(const char* context, F f) {
+template <class F> auto guard(const char* context, F f) {
     // Constrained, so that connect() can count the arguments the slot takes.
-    return [context, f = std::move(f)](auto&&... args) mutable
-        requires std::invocable<F&, decltype(args)...>
-    {
+    return [ context, f = std::move(f) ](
+        auto&&... args) mutable requires std::invocable<F&, decltype(args)...> {
         guarded(context, [&] { f(std::forward<decltype(args)>(args)...); });
     };
 }

@@ -120,11 +120,12 @@ void HumidAirPanel::connect_signals() {
             slot("HumidAirPanel: copy", &HumidAirPanel::copy_tables));
     // Queued: adding the point redraws the chart, which must not happen inside the widget's
     // own double-click handler.
-    connect(ui.plotHa, &PlotWidget::pointDoubleClicked, this,
-            guard("HumidAirPanel: chart point", [this](double x, double y) { on_chart_point(x, y); }),
-            Qt::QueuedConnection);
-    for (QCheckBox* box : {ui.checkHaRH, ui.checkHaH, ui.checkHaT, ui.checkHaV, ui.checkHaTwb,
-                           ui.checkHaLabels})
+    connect(
+        ui.plotHa, &PlotWidget::pointDoubleClicked, this,
+        guard("HumidAirPanel: chart point", [this](double x, double y) { on_chart_point(x, y); }),
+        Qt::QueuedConnection);
+    for (QCheckBox* box :
+         {ui.checkHaRH, ui.checkHaH, ui.checkHaT, ui.checkHaV, ui.checkHaTwb, ui.checkHaLabels})
         connect(box, &QCheckBox::toggled, this,
                 slot("HumidAirPanel: chart lines", &HumidAirPanel::redraw_if_shown));
 }
@@ -158,7 +159,9 @@ QString HumidAirPanel::status_text() const {
 
 // --- units and message line ------------------------------------------------------------------
 
-const std::string& HumidAirPanel::unit(HaKey key) const { return gui::humid_air::unit(units_, key); }
+const std::string& HumidAirPanel::unit(HaKey key) const {
+    return gui::humid_air::unit(units_, key);
+}
 
 std::optional<double> HumidAirPanel::disp(HaKey key, std::optional<double> si) const {
     return gui::humid_air::disp(units_, key, si);
@@ -186,9 +189,7 @@ void HumidAirPanel::show_placeholder() {
     ui.plotHa->show_message(tr("Dodaj tačku ili klikni „Nacrtaj“."));
 }
 
-void HumidAirPanel::error(const core::FluidError& e) {
-    message(gui::error_message(e.code));
-}
+void HumidAirPanel::error(const core::FluidError& e) { message(gui::error_message(e.code)); }
 
 // --- air pressure and restored settings ------------------------------------------------------
 
@@ -207,10 +208,10 @@ QString HumidAirPanel::pressure_text() const {
 void HumidAirPanel::update_pressure_info() {
     if (ui.radioAltitude->isChecked()) {
         const std::string& up = units_["pressure"];
-        ui.labelHaPInfo->setText(gui::fill_placeholders(
-            tr("p = {0} {1} (standardna atmosfera ICAO / ISO 2533)"),
-            {core::compact(core::from_si(pressure(), "pressure", up), 6),
-             QString::fromStdString(up)}));
+        ui.labelHaPInfo->setText(
+            gui::fill_placeholders(tr("p = {0} {1} (standardna atmosfera ICAO / ISO 2533)"),
+                                   {core::compact(core::from_si(pressure(), "pressure", up), 6),
+                                    QString::fromStdString(up)}));
     } else {
         ui.labelHaPInfo->setText(tr("Standardni pritisak na nivou mora: 1,01325 bar"));
     }
@@ -252,10 +253,10 @@ void HumidAirPanel::restore() {
             core::from_si(gui::setting_number(keys::HUMID_P), "pressure", units_["pressure"]));
     }
     // Not blocked: a change of mode runs the mode handler, which writes the settings back.
-    const bool by_altitude = settings_->value(keys::HUMID_BY_ALTITUDE.name,
-                                              keys::HUMID_BY_ALTITUDE.fallback)
-                                 .toString()
-                                 .toLower() == u"true";
+    const bool by_altitude =
+        settings_->value(keys::HUMID_BY_ALTITUDE.name, keys::HUMID_BY_ALTITUDE.fallback)
+            .toString()
+            .toLower() == u"true";
     ui.radioAltitude->setChecked(by_altitude);
     ui.spinHaP->setEnabled(!by_altitude);
     ui.spinHaAlt->setEnabled(by_altitude);

@@ -124,11 +124,11 @@ TextMap build(std::span<const Entry> table) {
 }
 
 constexpr Entry SYMBOL_TABLE[] = {
-    {"T", "T", false},  {"P", "p", false},     {"D", "ρ", false},  {"v", "v", false},
-    {"H", "h", false},  {"S", "s", false},     {"U", "u", false},  {"CP", "cp", false},
-    {"CV", "cv", false}, {"K", "κ", false},    {"W", "c", false},  {"MU", "μ", false},
-    {"NU", "ν", false}, {"L", "λ", false},     {"A", "a", false},  {"PR", "Pr", false},
-    {"BETA", "β", false}, {"Z", "Z", false},   {"Q", "x", false},  {"SIGMA", "σ", false},
+    {"T", "T", false},    {"P", "p", false}, {"D", "ρ", false}, {"v", "v", false},
+    {"H", "h", false},    {"S", "s", false}, {"U", "u", false}, {"CP", "cp", false},
+    {"CV", "cv", false},  {"K", "κ", false}, {"W", "c", false}, {"MU", "μ", false},
+    {"NU", "ν", false},   {"L", "λ", false}, {"A", "a", false}, {"PR", "Pr", false},
+    {"BETA", "β", false}, {"Z", "Z", false}, {"Q", "x", false}, {"SIGMA", "σ", false},
     {"R", "r", false},
 };
 

@@ -71,15 +71,15 @@ TextMap SYMBOLS();
 // and "″" for side "V".
 QString symbol(QStringView key, QStringView side = {});
 
-TextMap property_names();  // 20 property keys, then "R"
-TextMap side_names();      // "L", "V"
-TextMap phase_names();     // the ten phase keys
+TextMap property_names(); // 20 property keys, then "R"
+TextMap side_names();     // "L", "V"
+TextMap phase_names();    // the ten phase keys
 TextMap phase_short_names();
-TextMap category_names();  // "" (all fluids), then the categories
-TextMap pair_names();      // input pairs
+TextMap category_names(); // "" (all fluids), then the categories
+TextMap pair_names();     // input pairs
 TextMap table_kind_names();
 TextMap diagram_names();
-TextMap family_names();    // isoline families
+TextMap family_names(); // isoline families
 
 // Messages of FluidError codes and warning codes; callers fall back to the code itself.
 TextMap error_messages();

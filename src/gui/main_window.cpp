@@ -52,9 +52,7 @@ void MainWindowUi::bind(const QWidget* window) {
 
 } // namespace kelvaris::gui
 
-MainWindow::MainWindow(core::Engine& engine) : MainWindow(WidgetsFirst{}) {
-    attach_engine(engine);
-}
+MainWindow::MainWindow(core::Engine& engine) : MainWindow(WidgetsFirst{}) { attach_engine(engine); }
 
 MainWindow::MainWindow(WidgetsFirst, const std::function<void()>& between_steps)
     : QMainWindow(nullptr) {

@@ -85,8 +85,8 @@ std::optional<QString> NumberSpinBox::refusal(const QString& shown) const {
             {quoted(typed), kept});
     if (*number < minimum() || *number > maximum())
         return fill_placeholders(
-            QCoreApplication::translate("NumberSpinBox",
-                                        "Vrijednost {0} je izvan opsega od {1} do {2}; ostaje {3}."),
+            QCoreApplication::translate(
+                "NumberSpinBox", "Vrijednost {0} je izvan opsega od {1} do {2}; ostaje {3}."),
             {quoted(typed), shown_value(minimum()), shown_value(maximum()), kept});
     return std::nullopt;
 }

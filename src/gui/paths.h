@@ -12,9 +12,9 @@ void init();
 // Fixes every folder from a given executable path (made absolute and normalised).
 void init_from(const QString& executable_path);
 
-QString base_dir();  // folder of the executable
-QString ui_dir();    // layouts
-QString res_dir();   // style sheet, icons, translations, fonts, manual
+QString base_dir(); // folder of the executable
+QString ui_dir();   // layouts
+QString res_dir();  // style sheet, icons, translations, fonts, manual
 QString icons_dir();
 QString i18n_dir();
 QString fonts_dir();

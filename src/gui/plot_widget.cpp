@@ -377,8 +377,8 @@ void PlotWidget::lay_out_now() {
     plot_->setViewport(plot_->rect());
     // What the library's replot does before it draws: the layout's three passes, then the
     // legend seeks its place as after every layout.
-    for (const auto phase : {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins,
-                             QCPLayoutElement::upLayout})
+    for (const auto phase :
+         {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins, QCPLayoutElement::upLayout})
         plot_->plotLayout()->update(phase);
     place_legend();
 }
@@ -388,8 +388,8 @@ QCPLayer* PlotWidget::layer_for(double z) {
                                [](const auto& entry, double value) { return entry.first < value; });
     if (it != zLayers_.end() && it->first == z)
         return it->second;
-    QCPLayer* below = it == zLayers_.begin() ? plot_->layer(QStringLiteral("axes"))
-                                             : std::prev(it)->second;
+    QCPLayer* below =
+        it == zLayers_.begin() ? plot_->layer(QStringLiteral("axes")) : std::prev(it)->second;
     char digits[32];
     const auto end = std::to_chars(digits, digits + sizeof digits, z).ptr;
     const QString name = QStringLiteral("z") + QString::fromLatin1(digits, end - digits);
@@ -417,9 +417,8 @@ QCPCurve* PlotWidget::add_markers(const std::vector<double>& x, const std::vecto
                                   double edge_pt, double z) {
     QCPCurve* curve = add_line(x, y, face, 0, z);
     curve->setLineStyle(QCPCurve::lsNone);
-    curve->setScatterStyle(
-        QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(edge, px(edge_pt)), QBrush(face),
-                        px(size_pt)));
+    curve->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(edge, px(edge_pt)),
+                                           QBrush(face), px(size_pt)));
     return curve;
 }
 
@@ -451,7 +450,8 @@ void PlotWidget::set_log_axes(bool xlog, bool ylog) {
 
 void PlotWidget::set_title_and_labels(const QString& title, const QString& x_label,
                                       const QString& y_label) {
-    for (auto [axis, label] : {std::pair{plot_->xAxis, &x_label}, std::pair{plot_->yAxis, &y_label}}) {
+    for (auto [axis, label] :
+         {std::pair{plot_->xAxis, &x_label}, std::pair{plot_->yAxis, &y_label}}) {
         axis->setLabel(*label);
         axis->setLabelFont(kelvaris::gui::plot_font(9.5));
         axis->setLabelColor(TEXT_COLOR);
@@ -551,8 +551,9 @@ void PlotWidget::place_legend() {
             r.moveBottom(area.bottom());
         else
             r.moveTop(area.top() + (area.height() - size.height()) / 2);
-        const auto covered = static_cast<std::size_t>(std::count_if(
-            vertices.begin(), vertices.end(), [&](const QPointF& p) { return r.contains(p.toPoint()); }));
+        const auto covered = static_cast<std::size_t>(
+            std::count_if(vertices.begin(), vertices.end(),
+                          [&](const QPointF& p) { return r.contains(p.toPoint()); }));
         if (covered < fewest) {
             fewest = covered;
             best = al;
@@ -696,18 +697,18 @@ void PlotWidget::plot_prop_t(const core::DiagramData& diagram, const core::UnitC
     margin_ = 0.05;
     for (std::size_t i = 0; i < n; ++i) {
         const core::Isoline& line = diagram.isolines[i];
-        const QColor color =
-            opts.colors.empty()
-                ? colour(kelvaris::gui::blend("#9cc8ff", "#1a2a6c",
-                                              static_cast<double>(i) /
-                                                  static_cast<double>(std::max<std::size_t>(n - 1, 1))))
-                : opts.colors[i % opts.colors.size()];
+        const QColor color = opts.colors.empty()
+                                 ? colour(kelvaris::gui::blend(
+                                       "#9cc8ff", "#1a2a6c",
+                                       static_cast<double>(i) /
+                                           static_cast<double>(std::max<std::size_t>(n - 1, 1))))
+                                 : opts.colors[i % opts.colors.size()];
         const QString legend =
             opts.legend_labels.empty()
-                ? fill_placeholders(opts.legend_pressure,
-                                    {core::compact(
-                                         core::from_si(line.value, "pressure", pressure_unit)),
-                                     QString::fromStdString(pressure_unit)})
+                ? fill_placeholders(
+                      opts.legend_pressure,
+                      {core::compact(core::from_si(line.value, "pressure", pressure_unit)),
+                       QString::fromStdString(pressure_unit)})
                 : opts.legend_labels.at(i);
         require_same_length(line.x, line.y);
         std::vector<double> x = to_x(line.x), y = to_y(line.y);
@@ -729,8 +730,8 @@ void PlotWidget::plot_isolines(const core::DiagramData& diagram, const PlotOptio
     for (const core::Isoline& line : diagram.isolines) {
         const QColor color = kelvaris::gui::with_alpha(family_colour(line.family, "#888888"), 0.9);
         require_same_length(line.x, line.y);
-        QCPCurve* curve = add_line(to_x(line.x), to_y(line.y), color,
-                                   line.family == "Q" ? 0.6 : 0.85, 0);
+        QCPCurve* curve =
+            add_line(to_x(line.x), to_y(line.y), color, line.family == "Q" ? 0.6 : 0.85, 0);
         if (std::find(drawn.begin(), drawn.end(), line.family) == drawn.end()) {
             drawn.push_back(line.family);
             auto name = opts.family_names.find(line.family);
@@ -748,8 +749,8 @@ void PlotWidget::plot_isolines(const core::DiagramData& diagram, const PlotOptio
             curve->addToLegend();
         }
         if (diagram.dome->crit)
-            add_markers(to_x({diagram.dome->crit->first}), to_y({diagram.dome->crit->second}), dome, 5,
-                        dome, 1.0, 6);
+            add_markers(to_x({diagram.dome->crit->first}), to_y({diagram.dome->crit->second}), dome,
+                        5, dome, 1.0, 6);
     }
     if (!drawn.empty() || diagram.dome)
         show_legend(8, true, std::nullopt);
@@ -774,10 +775,9 @@ void PlotWidget::label_isolines(const std::vector<core::Isoline>& lines,
         anchors.reserve(order.size());
         for (std::size_t i : order)
             anchors.push_back(visible[i]);
-        RoundedTextItem* label = add_text(anchors[0].x(), anchors[0].y(),
-                                          value_text(line.family, line.value, units),
-                                          kelvaris::gui::plot_font(7),
-                                          family_colour(line.family, "#555555"), 7);
+        RoundedTextItem* label =
+            add_text(anchors[0].x(), anchors[0].y(), value_text(line.family, line.value, units),
+                     kelvaris::gui::plot_font(7), family_colour(line.family, "#555555"), 7);
         style_line_text(label);
         place_clear(plot_, label, anchors, taken);
     }
@@ -804,9 +804,8 @@ void PlotWidget::draw_points(const PlotOptions& opts) {
         ys.push_back(core::from_si(p.y, units_->y_quantity, units_->y_unit));
     }
     if (opts.connect && xs.size() >= 2) {
-        QCPCurve* line =
-            add_line(xs, ys, kelvaris::gui::with_alpha(colour(kelvaris::gui::STATE_COLOR), 0.85),
-                     1.3, 8);
+        QCPCurve* line = add_line(
+            xs, ys, kelvaris::gui::with_alpha(colour(kelvaris::gui::STATE_COLOR), 0.85), 1.3, 8);
         QPen pen = line->pen();
         pen.setStyle(Qt::DashLine);
         line->setPen(pen);
@@ -847,15 +846,14 @@ void PlotWidget::set_state_point(std::optional<double> x_si, std::optional<doubl
         return done();
     stateMarker_ = add_markers({x}, {y}, colour(kelvaris::gui::STATE_COLOR), 9, Qt::white, 1.5, 10);
     if (!text.isEmpty()) {
-        RoundedTextItem* box =
-            add_text(x, y, text, kelvaris::gui::plot_font(8), TEXT_COLOR, 11);
+        RoundedTextItem* box = add_text(x, y, text, kelvaris::gui::plot_font(8), TEXT_COLOR, 11);
         box->setOffsetPt(12, -12);
         box->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
         box->setTextAlignment(Qt::AlignLeft); // its lines start at the anchored left edge
-        box->setBox(kelvaris::gui::with_alpha(Qt::white, 0.95),
-                    QPen(kelvaris::gui::with_alpha(colour(kelvaris::gui::STATE_COLOR), 0.95),
-                         px(0.8)),
-                    0.4, 8);
+        box->setBox(
+            kelvaris::gui::with_alpha(Qt::white, 0.95),
+            QPen(kelvaris::gui::with_alpha(colour(kelvaris::gui::STATE_COLOR), 0.95), px(0.8)), 0.4,
+            8);
         box->setClipToAxisRect(false);
         box->setKeptInside(true);
         stateItems_.push_back(box);
@@ -875,8 +873,8 @@ void PlotWidget::plot_generic(const ChartSpec& chart) {
     std::vector<QCPCurve*> drawn;
     for (const ChartSpec::Curve& c : chart.curves) {
         const QColor color = c.color.value_or(QColor(QStringLiteral("#888888")));
-        drawn.push_back(add_line(c.x, c.y, kelvaris::gui::with_alpha(color, c.alpha), c.lw,
-                                 c.zorder));
+        drawn.push_back(
+            add_line(c.x, c.y, kelvaris::gui::with_alpha(color, c.alpha), c.lw, c.zorder));
     }
     if (chart.xlim)
         apply_limits(plot_->xAxis, *chart.xlim);
@@ -1094,7 +1092,8 @@ void PlotWidget::on_wheel(QWheelEvent* event) {
     if (delta == 0)
         return; // a sideways turn is no step
     const double f = delta > 0 ? ZOOM_STEP : 1.0 / ZOOM_STEP;
-    for (auto [axis, pixel] : {std::pair{plot_->xAxis, pos.x()}, std::pair{plot_->yAxis, pos.y()}}) {
+    for (auto [axis, pixel] :
+         {std::pair{plot_->xAxis, pos.x()}, std::pair{plot_->yAxis, pos.y()}}) {
         double c = axis->pixelToCoord(pixel);
         double lo = axis->range().lower, hi = axis->range().upper;
         const bool log = is_log(axis);

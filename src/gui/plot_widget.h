@@ -68,12 +68,12 @@ struct PlotOptions {
     bool labels = true; // isoline value labels
     // Property-against-temperature charts only:
     bool ylog = false;
-    std::vector<QString> legend_labels;          // one per curve when given
+    std::vector<QString> legend_labels;                      // one per curve when given
     QString legend_pressure = QStringLiteral("p = {0} {1}"); // {0} pressure, {1} its unit
-    std::vector<QColor> colors;                  // used in turn; empty: a blue scale
+    std::vector<QColor> colors;                              // used in turn; empty: a blue scale
     // Both kinds:
     std::vector<PlotPoint> points;
-    bool connect = false; // join the points by a dashed line
+    bool connect = false;                           // join the points by a dashed line
     std::optional<std::pair<double, double>> state; // SI axis values of the state marker
     QString state_text;
 };
@@ -82,7 +82,7 @@ struct PlotOptions {
 struct ChartSpec {
     struct Curve {
         std::vector<double> x;
-        std::vector<double> y; // same length as x
+        std::vector<double> y;       // same length as x
         std::optional<QColor> color; // none: line "#888888", text "#555555"
         double lw = 0.8;             // [pt]
         double alpha = 0.9;
@@ -190,13 +190,12 @@ private:
     QCPCurve* add_line(const std::vector<double>& x, const std::vector<double>& y,
                        const QColor& color, double width_pt, double z);
     QCPCurve* add_markers(const std::vector<double>& x, const std::vector<double>& y,
-                          const QColor& face, double size_pt, const QColor& edge,
-                          double edge_pt, double z);
+                          const QColor& face, double size_pt, const QColor& edge, double edge_pt,
+                          double z);
     kelvaris::gui::RoundedTextItem* add_text(double x, double y, const QString& text,
                                              const QFont& font, const QColor& color, double z);
     void set_log_axes(bool xlog, bool ylog);
-    void set_title_and_labels(const QString& title, const QString& x_label,
-                              const QString& y_label);
+    void set_title_and_labels(const QString& title, const QString& x_label, const QString& y_label);
     void fit_axes(bool fit_x, bool fit_y);
     void show_legend(double font_pt, bool framed, std::optional<Qt::Alignment> fixed);
     void place_legend();
@@ -245,6 +244,6 @@ private:
     bool generic_ = false;
     bool snap_ = false;
     bool backgroundValid_ = false;
-    bool legendBest_ = false;  // the legend seeks the corner covering the fewest vertices
-    double margin_ = 0.05;     // automatic margin per side, as a fraction of the data span
+    bool legendBest_ = false; // the legend seeks the corner covering the fewest vertices
+    double margin_ = 0.05;    // automatic margin per side, as a fraction of the data span
 };

@@ -9,9 +9,8 @@
 namespace kelvaris::gui {
 namespace {
 
-QMessageBox::StandardButton plain_box(QWidget* parent, QMessageBox::Icon icon,
-                                      const QString& title, const QString& text,
-                                      QMessageBox::StandardButtons buttons,
+QMessageBox::StandardButton plain_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                      const QString& text, QMessageBox::StandardButtons buttons,
                                       QMessageBox::StandardButton default_button) {
     QMessageBox box(icon, title, QString(), buttons, parent);
     box.setTextFormat(Qt::PlainText);
@@ -39,16 +38,15 @@ public:
     void open_url(const QUrl& url) override { QDesktopServices::openUrl(url); }
 
     void information(QWidget* parent, const QString& title, const QString& text) override {
-        plain_box(parent, QMessageBox::Information, title, text, QMessageBox::Ok,
-                  QMessageBox::Ok);
+        plain_box(parent, QMessageBox::Information, title, text, QMessageBox::Ok, QMessageBox::Ok);
     }
 
     void warning(QWidget* parent, const QString& title, const QString& text) override {
         plain_box(parent, QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::Ok);
     }
 
-    QMessageBox::StandardButton question(QWidget* parent, const QString& title,
-                                         const QString& text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
+                                         QMessageBox::StandardButtons buttons,
                                          QMessageBox::StandardButton default_button) override {
         return plain_box(parent, QMessageBox::Question, title, text, buttons, default_button);
     }
@@ -83,9 +81,7 @@ Prompt*& current() {
 
 Prompt& prompt() { return *current(); }
 
-ScopedPrompt::ScopedPrompt(Prompt& replacement) : previous_(current()) {
-    current() = &replacement;
-}
+ScopedPrompt::ScopedPrompt(Prompt& replacement) : previous_(current()) { current() = &replacement; }
 
 ScopedPrompt::~ScopedPrompt() { current() = previous_; }
 

@@ -16,17 +16,13 @@ namespace kelvaris::gui {
 namespace settings_keys {
 
 // A key and the value its reader uses when the key is absent or unreadable.
-template <typename Value = void>
-struct Key {
+template <typename Value = void> struct Key {
     QString name;
     Value fallback;
 };
 
 // A key whose reader falls back on something no single value gives; its line says what.
-template <>
-struct Key<void> {
-    QString name;
-};
+template <> struct Key<void> { QString name; };
 
 // --- the program and the main window -----------------------------------------------------------
 

@@ -134,11 +134,10 @@ int run_program(QApplication& app, const std::function<void()>& load) {
         library.get(); // a failed load leaves here
         if (window_failure)
             std::rethrow_exception(window_failure);
-        splash->step(
-            QCoreApplication::translate("SplashScreen", "Priprema glavnog prozora..."), 70);
+        splash->step(QCoreApplication::translate("SplashScreen", "Priprema glavnog prozora..."),
+                     70);
         window->attach_engine(core::default_engine());
-        splash->step(
-            QCoreApplication::translate("SplashScreen", "Spremno."), 100);
+        splash->step(QCoreApplication::translate("SplashScreen", "Spremno."), 100);
         window->showMaximized();
         splash->finish();
         splash.reset();

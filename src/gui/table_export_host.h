@@ -6,7 +6,7 @@
 namespace kelvaris::gui {
 
 class TableExportHost {
-  public:
+public:
     virtual ~TableExportHost() = default;
     // Asks for the current tab's table record, then for the file, and writes the workbook.
     // Runs as a guarded command: it reports its own failures and throws nothing.

@@ -9,8 +9,8 @@
 
 NumericTableModel::NumericTableModel(QStringList headers, QStringList units,
                                      std::vector<std::vector<double>> values,
-                                     std::map<int, QStringList> text_columns,
-                                     QStringList tooltips, QObject* parent)
+                                     std::map<int, QStringList> text_columns, QStringList tooltips,
+                                     QObject* parent)
     : QAbstractTableModel(parent), headers_(std::move(headers)), units_(std::move(units)),
       values_(std::move(values)), text_(std::move(text_columns)), tooltips_(std::move(tooltips)) {
     if (tooltips_.isEmpty())
@@ -23,8 +23,7 @@ NumericTableModel::NumericTableModel(QStringList headers, QStringList units,
 
 NumericTableModel::NumericTableModel(QStringList headers, QStringList units,
                                      std::vector<std::vector<double>> values, QObject* parent)
-    : NumericTableModel(std::move(headers), std::move(units), std::move(values), {}, {},
-                        parent) {}
+    : NumericTableModel(std::move(headers), std::move(units), std::move(values), {}, {}, parent) {}
 
 int NumericTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(values_.size());
@@ -73,13 +72,11 @@ QVariant NumericTableModel::data(const QModelIndex& index, int role) const {
             return cell ? QVariant(*cell) : QVariant();
         }
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 
-QVariant NumericTableModel::headerData(int section, Qt::Orientation orientation,
-                                       int role) const {
+QVariant NumericTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= int(headers_.size()))
         return {};
     if (role == Qt::DisplayRole) {

@@ -74,9 +74,7 @@ public:
             std::rethrow_exception(std::exchange(pending_, nullptr));
     }
 
-    QObject* named(QStringView name) const {
-        return named_.value(name.toString()).data();
-    }
+    QObject* named(QStringView name) const { return named_.value(name.toString()).data(); }
     const QString& file() const { return file_; }
 
 private:
@@ -138,9 +136,9 @@ QWidget* load_ui_file(const QString& path, QWidget* instance, const CustomWidget
     } // the file is closed here, before any error leaves
     loader->rethrow_pending();
     if (!root)
-        throw std::runtime_error(("Greška pri učitavanju UI fajla " + path + ": " +
-                                  loader->errorString())
-                                     .toStdString());
+        throw std::runtime_error(
+            ("Greška pri učitavanju UI fajla " + path + ": " + loader->errorString())
+                .toStdString());
     QMetaObject::connectSlotsByName(instance);
     return root;
 }

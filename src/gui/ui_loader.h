@@ -34,8 +34,7 @@ using WidgetFactory = std::function<QWidget*(QWidget* parent)>;
 //   load_ui("compare_panel", this, {custom_widget<PlotWidget>("PlotWidget")});
 using CustomWidgets = std::vector<std::pair<QString, WidgetFactory>>;
 
-template <class T>
-std::pair<QString, WidgetFactory> custom_widget(const QString& class_name) {
+template <class T> std::pair<QString, WidgetFactory> custom_widget(const QString& class_name) {
     return {class_name, [](QWidget* parent) -> QWidget* { return new T(parent); }};
 }
 
@@ -56,8 +55,7 @@ QObject* ui_object(const QWidget* instance, QStringView name);
 [[noreturn]] void throw_missing_child(const QWidget* instance, const char* class_name,
                                       QStringView name);
 
-template <class T>
-T* ui_child(const QWidget* instance, QStringView name) {
+template <class T> T* ui_child(const QWidget* instance, QStringView name) {
     if (T* object = qobject_cast<T*>(ui_object(instance, name)))
         return object;
     throw_missing_child(instance, T::staticMetaObject.className(), name);

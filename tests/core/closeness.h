@@ -13,8 +13,7 @@ inline ::testing::AssertionResult close(double actual, double expected, double r
     if (std::fabs(actual - expected) <= rel * std::fabs(expected) + abs)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-           << actual << " is not within " << rel << " (rel) + " << abs << " (abs) of "
-           << expected;
+           << actual << " is not within " << rel << " (rel) + " << abs << " (abs) of " << expected;
 }
 
 } // namespace kelvaris::testing

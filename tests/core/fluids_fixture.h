@@ -37,8 +37,7 @@ public:
     double props1(const std::string& key, const std::string& fluid) override {
         if (faulty_key == key)
             throw LibraryFault("broken constant");
-        return answer(constants, {key, fluid},
-                      [&] { return CountingLibrary::props1(key, fluid); });
+        return answer(constants, {key, fluid}, [&] { return CountingLibrary::props1(key, fluid); });
     }
 
     std::string fluid_param_string(const std::string& fluid, const std::string& key) override {

@@ -45,8 +45,8 @@ TEST(CoolPropAdapter, ReadsEveryResultShapePointByPoint) {
                     EXPECT_FALSE(std::isfinite(got)) << "point " << i;
                     continue;
                 }
-                double want = lib.props_si_scalar(c.outputs[j], "P", c.p[i], "T", c.T[i],
-                                                  "HEOS::Water");
+                double want =
+                    lib.props_si_scalar(c.outputs[j], "P", c.p[i], "T", c.T[i], "HEOS::Water");
                 EXPECT_DOUBLE_EQ(got, want) << "point " << i << " output " << c.outputs[j];
             }
         }
@@ -136,7 +136,8 @@ TEST(CoolPropAdapter, DISABLED_LoadedOnOneThreadServesEveryOther) {
     std::thread loader([] { start_property_library(); });
     loader.join();
     EXPECT_NEAR(property_library().props1("Tcrit", "HEOS::Water"), 647.096, 1e-9);
-    const double rho = property_library().props_si_scalar("Dmass", "P", 1e5, "T", 300, "HEOS::Water");
+    const double rho =
+        property_library().props_si_scalar("Dmass", "P", 1e5, "T", 300, "HEOS::Water");
     std::atomic<int> same = 0;
     std::vector<std::thread> callers;
     for (int t = 0; t < 4; ++t)
@@ -152,9 +153,10 @@ TEST(CoolPropAdapter, DISABLED_LoadedOnOneThreadServesEveryOther) {
 
 TEST(CoolPropAdapter, LibraryLoadedOnAWorkerThreadServesTheOtherThreads) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX '" + self +
-                                "' --gtest_also_run_disabled_tests "
-                                "--gtest_filter=CoolPropAdapter.DISABLED_LoadedOnOneThreadServesEveryOther"
-                                " > /dev/null 2>&1";
+    const std::string command =
+        "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX '" + self +
+        "' --gtest_also_run_disabled_tests "
+        "--gtest_filter=CoolPropAdapter.DISABLED_LoadedOnOneThreadServesEveryOther"
+        " > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
 }

@@ -82,8 +82,8 @@ bool equal_bits(double a, double b) {
                << "refusal \"" << got.refusal.value_or("none") << "\" where the script's is \""
                << want.refusal.value_or("none") << "\"";
     if (got.values.size() != want.values.size())
-        return ::testing::AssertionFailure() << got.values.size() << " values, not "
-                                             << want.values.size();
+        return ::testing::AssertionFailure()
+               << got.values.size() << " values, not " << want.values.size();
     for (std::size_t k = 0; k < got.values.size(); ++k)
         if (!equal_bits(got.values[k], want.values[k]))
             return ::testing::AssertionFailure() << "value " << k << " is " << got.values[k]
@@ -111,8 +111,8 @@ StateTable heos_states(const std::string& fluid) {
     const double t_lo = constant("Tmin"), t_hi = constant("Tmax"), tc = constant("Tcrit"),
                  pc = constant("pcrit"), p_max = constant("pmax");
     std::vector<double> pt_p, pt_t, tq_t, tq_q;
-    for (double t : {t_lo + 0.1 * (tc - t_lo), t_lo + 0.6 * (tc - t_lo), std::min(1.2 * tc, t_hi),
-                     t_hi})
+    for (double t :
+         {t_lo + 0.1 * (tc - t_lo), t_lo + 0.6 * (tc - t_lo), std::min(1.2 * tc, t_hi), t_hi})
         for (double p : {0.01 * pc, 0.5 * pc, 0.9 * pc, std::min(2 * pc, p_max)}) {
             pt_t.push_back(t);
             pt_p.push_back(p);
@@ -138,8 +138,11 @@ StateTable heos_states(const std::string& fluid) {
 // The batch of one fluid and input pair: every state of the table, then points the library
 // refuses (a negative or absurd first input, a NaN, a quality outside [0, 1]).
 Batch pair_batch(const std::string& fluid, const InputPair& pair, const StateTable& states) {
-    Batch b{fluid, std::string(input_name(pair.first)), std::string(input_name(pair.second)),
-            states.by_input[state_column(pair.first)], states.by_input[state_column(pair.second)],
+    Batch b{fluid,
+            std::string(input_name(pair.first)),
+            std::string(input_name(pair.second)),
+            states.by_input[state_column(pair.first)],
+            states.by_input[state_column(pair.second)],
             all_outputs()};
     const double v1 = b.a1.front(), v2 = b.a2.front();
     for (auto [x, y] : std::vector<std::pair<double, double>>{
@@ -301,8 +304,8 @@ TEST(NativeRoute, ARefusedPointIsInfiniteInEveryOutputNotTheStateBeforeIt) {
 // on the saturation line); the quality of a one-phase state is the library's -1.
 TEST(NativeRoute, OneOutputFailsAloneAndAOnePhaseQualityIsMinusOne) {
     const std::vector<std::string> outputs = {"surface_tension", "Dmass", "Q"};
-    const Batch gas = alternating(outputs, 400, 500);      // vapour at 1 bar
-    const Batch liquid = alternating(outputs, 300, 320);   // liquid at 1 bar
+    const Batch gas = alternating(outputs, 400, 500);    // vapour at 1 bar
+    const Batch liquid = alternating(outputs, 300, 320); // liquid at 1 bar
     const Batch boiling{"HEOS::Water", "T", "Q", {373.0, 373.0}, {0.0, 0.4}, outputs};
     for (const Batch* b : {&gas, &liquid, &boiling}) {
         ASSERT_TRUE(serves_natively(b->outputs, b->in1, b->in2, b->fluid));
@@ -341,8 +344,8 @@ TEST(NativeRoute, RefusalsOfTheWholeCallCarryTheLibrarysOwnMessage) {
     };
     // clang-format on
     for (const Batch& b : cases) {
-        SCOPED_TRACE(b.fluid + " " + b.in1 + "/" + b.in2 + " " + b.outputs.back() + " n=" +
-                     std::to_string(b.a1.size()));
+        SCOPED_TRACE(b.fluid + " " + b.in1 + "/" + b.in2 + " " + b.outputs.back() +
+                     " n=" + std::to_string(b.a1.size()));
         const Answer want = b.script();
         ASSERT_TRUE(want.refusal);
         const Answer got = b.native();
@@ -400,15 +403,16 @@ TEST(NativeRoute, TsStaysWithTheInterpreter) {
 // first time by every thread at once, with the pool shared between them and calls through the
 // interpreter in between: no crash, and every answer the same as one thread's.
 TEST(NativeRoute, ManyThreadsAtOnceAnswerAsOneThread) {
-    const std::vector<std::string> fluids = {"HEOS::Water",   "HEOS::R134a",  "HEOS::Krypton",
-                                             "HEOS::Neon",    "HEOS::R1233zd(E)",
-                                             "HEOS::Propylene", "INCOMP::DowJ"};
+    const std::vector<std::string> fluids = {"HEOS::Water", "HEOS::R134a",      "HEOS::Krypton",
+                                             "HEOS::Neon",  "HEOS::R1233zd(E)", "HEOS::Propylene",
+                                             "INCOMP::DowJ"};
     std::vector<Batch> batches;
     for (const std::string& fluid : fluids) {
         const bool liquid = fluid.starts_with("INCOMP");
         const double tc = liquid ? 400.0 : property_library().props1("Tcrit", fluid);
         for (std::size_t n : {1, 5, 40, 300}) {
-            Batch b{fluid, "P", "T", std::vector<double>(n, 2e5), {}, {"Dmass", "Hmass", "viscosity"}};
+            Batch b{
+                fluid, "P", "T", std::vector<double>(n, 2e5), {}, {"Dmass", "Hmass", "viscosity"}};
             for (std::size_t i = 0; i < n; ++i)
                 b.a2.push_back(tc * (0.7 + 0.6 * static_cast<double>(i) / 300.0));
             batches.push_back(std::move(b));

@@ -158,7 +158,9 @@ TEST(DiagramCompute, ErrorCodes) {
         std::string code, detail;
     };
     auto R = [](std::optional<double> tmin, std::optional<double> tmax, std::optional<double> pmin,
-                std::optional<double> pmax) { return RangeOverrides{tmin, tmax, pmin, pmax}; };
+                std::optional<double> pmax) {
+        return RangeOverrides{tmin, tmax, pmin, pmax};
+    };
     const auto none = std::nullopt;
     const std::vector<Case> cases = {
         {"incompressible p-h", incomp("MEG", 0.3), "ph", {}, "diagram_not_supported", "ph"},

@@ -272,8 +272,8 @@ TEST(DiagramIsoline, SinglePhaseEndsTheLibraryRefusesTakeTheSaturatedStateBeside
         SCOPED_TRACE(c.fluid + " " + c.family + " = " + std::to_string(c.value));
         const auto fluid = heos(c.fluid);
         const auto info = fluid_info(fluid);
-        const auto line = d::isoline(fluid, c.family, c.value, c.xk, c.yk, default_range(fluid),
-                                     info);
+        const auto line =
+            d::isoline(fluid, c.family, c.value, c.xk, c.yk, default_range(fluid), info);
         ASSERT_TRUE(line);
         const auto& [x, y] = *line;
         ASSERT_EQ(x.size(), 281u);
@@ -306,10 +306,10 @@ TEST(DiagramIsoline, DirectionsOfEveryFamily) {
         bool rising;
     };
     const std::vector<Case> cases = {
-        {"T", 300.0, "H", "P", true, false},   {"T", 400.0, "H", "P", true, false},
-        {"P", 1e6, "T", "P", false, true},     {"P", 6e6, "T", "P", false, true},
-        {"H", 4e5, "H", "P", true, false},     {"S", 1.8e3, "H", "P", true, false},
-        {"Q", 0.5, "H", "P", true, true},      {"D", 50.0, "T", "P", false, true},
+        {"T", 300.0, "H", "P", true, false}, {"T", 400.0, "H", "P", true, false},
+        {"P", 1e6, "T", "P", false, true},   {"P", 6e6, "T", "P", false, true},
+        {"H", 4e5, "H", "P", true, false},   {"S", 1.8e3, "H", "P", true, false},
+        {"Q", 0.5, "H", "P", true, true},    {"D", 50.0, "T", "P", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.family + " = " + std::to_string(c.value));
@@ -392,8 +392,8 @@ TEST(DiagramIsoline, WindowCutsByTemperatureAndPressureOnTheMollierChart) {
     const DiagramRange prng{273.17, 970.0, 1e4, 1e6};
     const auto is = d::isoline(fluid, "S", 7000.0, "S", "H", prng, info);
     ASSERT_TRUE(is);
-    const auto P = evaluate(fluid, "H", {is->second.front(), is->second.back()}, "S",
-                            {7000.0}, {"P"})["P"];
+    const auto P =
+        evaluate(fluid, "H", {is->second.front(), is->second.back()}, "S", {7000.0}, {"P"})["P"];
     EXPECT_TRUE(near(P[0], 1e6, 1e-4));
     EXPECT_TRUE(near(P[1], 1e4, 1e-4));
 }

@@ -60,7 +60,7 @@ TEST(DiagramGrids, EndsAreExactInBothDirections) {
         int n;
     };
     const std::vector<Case> cases = {
-        {false, 0.0, 1.0, 41}, {false, 1.0, 0.0, 41},     {false, 273.16, 970.644, 240},
+        {false, 0.0, 1.0, 41},     {false, 1.0, 0.0, 41},     {false, 273.16, 970.644, 240},
         {true, 5.5e7, 611.7, 240}, {true, 611.7, 5.5e7, 120}, {true, 0.1, 0.3, 7},
     };
     for (const auto& c : cases) {
@@ -142,8 +142,8 @@ TEST(DiagramDefaultRange, UpperTemperatureFromTheCriticalPointAndTheFluidLimit) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tc);
-        const auto rng = d::default_range(
-            heos("Water"), heos_info(c.tc, 22.064e6, 273.16, 273.16, c.tmax, 1e9));
+        const auto rng =
+            d::default_range(heos("Water"), heos_info(c.tc, 22.064e6, 273.16, 273.16, c.tmax, 1e9));
         EXPECT_TRUE(near(rng.Tmax, c.want, 1e-12));
     }
 }
@@ -151,8 +151,8 @@ TEST(DiagramDefaultRange, UpperTemperatureFromTheCriticalPointAndTheFluidLimit) 
 TEST(DiagramDefaultRange, LowerBoundsFromTriplePointAndCriticalPressure) {
     // The triple point 200 K and the lower limit 210 K: the larger, a hair above. Water cannot
     // boil at 210 K, so the lower pressure falls back on 2e-05 of the critical pressure.
-    auto rng = d::default_range(heos("Water"),
-                                heos_info(647.096, 22.064e6, 200.0, 210.0, 2000.0, 1e9));
+    auto rng =
+        d::default_range(heos("Water"), heos_info(647.096, 22.064e6, 200.0, 210.0, 2000.0, 1e9));
     EXPECT_TRUE(near(rng.Tmin, 210.00021, 1e-12));
     EXPECT_TRUE(near(rng.Pmin, 2e-05 * 22.064e6, 1e-12));
     EXPECT_TRUE(near(rng.Pmax, 2.5 * 22.064e6, 1e-12));
@@ -229,8 +229,8 @@ TEST(DiagramSatScalar, GivesNoneWhereTheLibraryCannot) {
     const auto t = d::sat_scalar(heos("Water"), "P", 101325.0, 1.0, "T");
     ASSERT_TRUE(t);
     EXPECT_TRUE(near(*t, 373.124, 1e-5));
-    EXPECT_FALSE(d::sat_scalar(heos("Water"), "T", 700.0, 0.0, "P"));  // above critical
-    EXPECT_FALSE(d::sat_scalar(heos("Water"), "P", 100.0, 0.0, "T"));  // below triple
+    EXPECT_FALSE(d::sat_scalar(heos("Water"), "T", 700.0, 0.0, "P")); // above critical
+    EXPECT_FALSE(d::sat_scalar(heos("Water"), "P", 100.0, 0.0, "T")); // below triple
 }
 
 // --- automatic values ----------------------------------------------------------------------------
@@ -306,15 +306,15 @@ TEST(DiagramAutoValues, EnthalpyEntropyAndDensityLieBetweenTheCornersRoundInTheU
     struct Case {
         std::string family, unit;
     };
-    const std::vector<Case> cases = {{"H", "kJ/kg"},       {"H", "J/kg"},     {"S", "kJ/(kg·K)"},
-                                     {"S", "J/(kg·K)"},    {"D", "kg/m³"}};
+    const std::vector<Case> cases = {
+        {"H", "kJ/kg"}, {"H", "J/kg"}, {"S", "kJ/(kg·K)"}, {"S", "J/(kg·K)"}, {"D", "kg/m³"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.family + " in " + c.unit);
         const auto q = quantity_of(c.family);
         const auto vals = auto_values(fluid, c.family, rng, units_with({{q, c.unit}}));
         ASSERT_GE(vals.size(), 3u);
-        const auto corners = evaluate(fluid, "T", {rng.Tmin, rng.Tmax}, "P",
-                                      {rng.Pmax, rng.Pmin}, {c.family})[c.family];
+        const auto corners = evaluate(fluid, "T", {rng.Tmin, rng.Tmax}, "P", {rng.Pmax, rng.Pmin},
+                                      {c.family})[c.family];
         const double lo = std::min(corners[0], corners[1]);
         const double hi = std::max(corners[0], corners[1]);
         EXPECT_TRUE(monotonic(vals, true));
@@ -368,8 +368,8 @@ TEST(DiagramAutoValues, OnlyThePropertyFamiliesAskTheLibraryOnceForTwoCorners) {
         Engine engine(counting);
         const auto vals = auto_values(fluid, f, rng, DEFAULT_UNITS(), 10, engine);
         EXPECT_FALSE(vals.empty());
-        const bool needs_states = std::string(f) == "H" || std::string(f) == "S" ||
-                                  std::string(f) == "D";
+        const bool needs_states =
+            std::string(f) == "H" || std::string(f) == "S" || std::string(f) == "D";
         EXPECT_EQ(counting.count(), needs_states ? 1u : 0u);
     }
 }

@@ -42,9 +42,10 @@ std::string failure_of(Writer write, const std::string& path) {
     return "written";
 }
 
-const std::vector<std::pair<const char*, Writer>> TARGETS = {
-    {"old.csv", export_csv}, {"new.csv", export_csv}, {"old.xlsx", export_xlsx},
-    {"new.xlsx", export_xlsx}};
+const std::vector<std::pair<const char*, Writer>> TARGETS = {{"old.csv", export_csv},
+                                                             {"new.csv", export_csv},
+                                                             {"old.xlsx", export_xlsx},
+                                                             {"new.xlsx", export_xlsx}};
 
 // Every target fails with the system's reason `os_error`, and the old files stay.
 void expect_refusals(const kelvaris::testing::ScratchMount& disk, int os_error) {

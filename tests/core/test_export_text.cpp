@@ -165,8 +165,8 @@ TEST_F(CsvExport, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
 TEST_F(CsvExport, SignificantDigitsBeyondADoubleAreRefusedAndNothingIsWritten) {
     const std::string target = path("out.csv");
     write_file(target, "old");
-    for (int sig : {0, std::numeric_limits<int>::min(), MAX_SIG + 1,
-                    std::numeric_limits<int>::max()}) {
+    for (int sig :
+         {0, std::numeric_limits<int>::min(), MAX_SIG + 1, std::numeric_limits<int>::max()}) {
         SCOPED_TRACE(sig);
         ExportTable t = sample_table(target);
         t.sig = sig;
@@ -203,8 +203,7 @@ TEST_F(CsvExport, UnwritableTargetsRaiseFileErrorWithOsText) {
             ADD_FAILURE() << "reported success";
         } catch (const FileError& e) {
             EXPECT_EQ(e.path, c.target);
-            EXPECT_NE(e.reason.find(std::generic_category().message(c.os_error)),
-                      std::string::npos)
+            EXPECT_NE(e.reason.find(std::generic_category().message(c.os_error)), std::string::npos)
                 << e.reason;
         }
     }
@@ -258,8 +257,8 @@ TEST_F(CsvExport, NewFileFollowsTheFileCreationMask) {
         mode_t mask;
         QFileDevice::Permissions others; // what group and others may do
     };
-    const QFileDevice::Permissions group_other = QFile::ReadGroup | QFile::WriteGroup |
-                                                 QFile::ReadOther | QFile::WriteOther;
+    const QFileDevice::Permissions group_other =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
     for (const Case c : {Case{077, {}}, Case{022, QFile::ReadGroup | QFile::ReadOther},
                          Case{002, group_other & ~QFileDevice::Permissions(QFile::WriteOther)}}) {
         SCOPED_TRACE(c.mask);

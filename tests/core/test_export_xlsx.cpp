@@ -2,9 +2,9 @@
 // whole-or-nothing writing.
 #include "core/export.h"
 
+#include "../support/venv_python.h"
 #include "core/errors.h"
 #include "test_export_sample.h"
-#include "../support/venv_python.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,8 +56,7 @@ print(json.dumps(out))
 )PY";
 
 QJsonArray read_workbook(const QString& path, const QTemporaryDir& dir) {
-    return QJsonDocument::fromJson(kelvaris::testing::run_venv_python(READER, {path}, dir))
-        .array();
+    return QJsonDocument::fromJson(kelvaris::testing::run_venv_python(READER, {path}, dir)).array();
 }
 
 // Excel's stored width of a column of `chars` character widths (Calibri 11, 7-pixel digits).
@@ -209,8 +208,8 @@ TEST_F(XlsxExport, UnitsAbsentOrShortAndColumnWidths) {
     ExportSheet s;
     s.headers = {std::string(30, 'x'), "abc", "0123456789", "Čćšđž°"};
     s.units = std::vector<std::string>{"", "K"};
-    s.rows = {{number_cell(1.0), number_cell(2.0), number_cell(3.0), number_cell(4.0),
-               number_cell(5.0)}};
+    s.rows = {
+        {number_cell(1.0), number_cell(2.0), number_cell(3.0), number_cell(4.0), number_cell(5.0)}};
     auto sheet = write_and_read(table_of(s), 1)[0].toObject();
     auto cells = sheet["cells"].toObject();
     EXPECT_EQ(cells["B4"].toObject()["value"].toString(), "[K]");
@@ -234,8 +233,12 @@ TEST_F(XlsxExport, UnitsAbsentOrShortAndColumnWidths) {
 TEST_F(XlsxExport, SeveralSheetsAndSheetNames) {
     ExportTable t;
     t.title = "top level is not read";
-    const std::vector<std::string> wanted = {std::string(40, 'a'), "Tačke: [1/2]?", "Tačke: [1/2]?",
-                                   "''", "ČČČČČČČČČČČČČČČČČČČČČČČČČČČČČČČČČ", "TAČKE_ _1_2__"};
+    const std::vector<std::string> wanted = {std::string(40, 'a'),
+                                             "Tačke: [1/2]?",
+                                             "Tačke: [1/2]?",
+                                             "''",
+                                             "ČČČČČČČČČČČČČČČČČČČČČČČČČČČČČČČČČ",
+                                             "TAČKE_ _1_2__"};
     for (const auto& name : wanted) {
         ExportSheet s = sample_sheet();
         s.sheet = name;
@@ -244,9 +247,9 @@ TEST_F(XlsxExport, SeveralSheetsAndSheetNames) {
     t.sheets[1].rows.push_back(t.sheets[1].rows.front());
     const auto book = write_and_read(t, 7);
     ASSERT_EQ(book.size(), 6);
-    const std::vector<QString> names = {
-        QString(31, 'a'), "Tačke_ _1_2__", "Tačke_ _1_2__ (2)", "Kelvaris",
-        QString(31, QChar(0x010C)), "TAČKE_ _1_2__ (3)"};
+    const std::vector<QString> names = {QString(31, 'a'),           "Tačke_ _1_2__",
+                                        "Tačke_ _1_2__ (2)",        "Kelvaris",
+                                        QString(31, QChar(0x010C)), "TAČKE_ _1_2__ (3)"};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(book[i].toObject()["name"].toString(), names[static_cast<std::size_t>(i)]);
     for (const auto& sheet : book) {
@@ -264,7 +267,9 @@ TEST_F(XlsxExport, LongAndUnusualTexts) {
     std::string long_text;
     for (int i = 0; i < 40000; ++i)
         long_text += "Č";
-    s.rows = {{text_cell(long_text)}, {text_cell("a\tb\nc\x01" "d & <e>")}};
+    s.rows = {{text_cell(long_text)},
+              {text_cell("a\tb\nc\x01"
+                         "d & <e>")}};
     const auto cells = write_and_read(table_of(s), 2)[0].toObject()["cells"].toObject();
     EXPECT_EQ(cells["A5"].toObject()["value"].toString(), QString(32767, QChar(0x010C)));
     // The writer escapes the control character in the workbook's own way (_x0001_), which
@@ -279,8 +284,7 @@ TEST_F(XlsxExport, EmptySheetsListUsesTopLevelAndEmptyRows) {
     t.rows.clear();
     const auto book = write_and_read(t, 0);
     ASSERT_EQ(book.size(), 1);
-    EXPECT_EQ(book[0].toObject()["cells"].toObject()["B5"].toObject()["value"].toString(),
-              "[bar]");
+    EXPECT_EQ(book[0].toObject()["cells"].toObject()["B5"].toObject()["value"].toString(), "[bar]");
 }
 
 TEST_F(XlsxExport, FailuresRaiseFileErrorAndKeepTheOldFile) {

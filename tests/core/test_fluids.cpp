@@ -60,10 +60,10 @@ TEST(FluidDescriptor, FluidStringAndKind) {
 // The fraction must read exactly as the C library's "%.6g" writes it, across the switch
 // between fixed and exponent form and across rounding to the next power of ten.
 TEST(FluidDescriptor, FractionIsWrittenAsSixSignificantDigits) {
-    const std::vector<double> values = {0.5,     0.25,      1.0 / 3,  0.0001,   0.00009999995,
-                                        0.0001234567, 1e-5, 2.5e-7,    0.999999, 0.9999995,
-                                        1.0,     12.5,      123456.4, 999999.5, 1234567.0,
-                                        -0.2,    1e300,     5e-324,   0.1 + 0.2};
+    const std::vector<double> values = {0.5,          0.25,  1.0 / 3,  0.0001,   0.00009999995,
+                                        0.0001234567, 1e-5,  2.5e-7,   0.999999, 0.9999995,
+                                        1.0,          12.5,  123456.4, 999999.5, 1234567.0,
+                                        -0.2,         1e300, 5e-324,   0.1 + 0.2};
     for (double x : values) {
         char want[64];
         std::snprintf(want, sizeof want, "%.6g", x);

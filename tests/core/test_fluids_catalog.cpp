@@ -54,9 +54,9 @@ TEST(CatalogText, RefrigerantNumber) {
         std::string number;
     };
     const std::vector<Case> cases = {
-        {"R134a", {"R134A"}, "R134a"},                     // the name itself
+        {"R134a", {"R134A"}, "R134a"},                      // the name itself
         {"CarbonDioxide", {"co2", "R744", "r744"}, "R744"}, // the first matching alias
-        {"Foo", {"r1234yf"}, "r1234yf"},                   // case kept as written
+        {"Foo", {"r1234yf"}, "r1234yf"},                    // case kept as written
         {"RC318", {}, "RC318"},
         {"R1234ze(E)", {}, "R1234ze(E)"},
         {"R12345", {}, "R12345"}, // trailing digits belong to the suffix
@@ -95,7 +95,9 @@ TEST(CatalogText, PrettyFormulaWritesSubscriptDigits) {
     };
     // Subscript digits spelled as UTF-8 bytes, so the test checks the bytes themselves.
     const std::vector<Case> cases = {
-        {"C_{2}F_{4}H_{2}", "C\xe2\x82\x82" "F\xe2\x82\x84" "H\xe2\x82\x82"},
+        {"C_{2}F_{4}H_{2}", "C\xe2\x82\x82"
+                            "F\xe2\x82\x84"
+                            "H\xe2\x82\x82"},
         {"H_{2}O_{1}", "H\xe2\x82\x82O"},
         {"C_{10}H_{22}", "C\xe2\x82\x81\xe2\x82\x80H\xe2\x82\x82\xe2\x82\x82"},
         {"C_{3}H_{8}x_{7}", "C\xe2\x82\x83H\xe2\x82\x88"}, // text outside the groups dropped
@@ -246,9 +248,9 @@ TEST_F(RealCatalog, LibraryNamesAndAliasesAreAscii) {
         std::string all = e.name;
         for (const auto& a : e.aliases)
             all += a;
-        EXPECT_TRUE(std::all_of(all.begin(), all.end(),
-                                [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-            << e.id;
+        EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80;
+        })) << e.id;
     }
 }
 
@@ -304,9 +306,8 @@ TEST(Catalog, ListsAreSplitFilteredAndSortedStably) {
               (V{"HEOS::Water", "HEOS::r134a", "HEOS::R134a", "HEOS::alpha", "HEOS::Zeta",
                  "INCOMP::DowQ", "INCOMP::exampleY", "INCOMP::MEG[]"}));
     // Display names equal but for case keep the library's order.
-    EXPECT_EQ(order("R134a,r134a"),
-              (V{"HEOS::R134a", "HEOS::r134a", "INCOMP::DowQ", "INCOMP::exampleY",
-                 "INCOMP::MEG[]"}));
+    EXPECT_EQ(order("R134a,r134a"), (V{"HEOS::R134a", "HEOS::r134a", "INCOMP::DowQ",
+                                       "INCOMP::exampleY", "INCOMP::MEG[]"}));
 }
 
 TEST(Catalog, DisplayNameCarriesAForeignRefrigerantNumber) {

@@ -93,7 +93,9 @@ TEST(FluidInfoRecord, RefrigerantData) {
     const FluidInfo info = fluid_info(R134A);
     const HeosData* d = info.heos();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->formula, "C\xe2\x82\x82" "F\xe2\x82\x84" "H\xe2\x82\x82");
+    EXPECT_EQ(d->formula, "C\xe2\x82\x82"
+                          "F\xe2\x82\x84"
+                          "H\xe2\x82\x82");
     EXPECT_EQ(d->cas, "811-97-2");
     ASSERT_TRUE(d->Tcrit && d->pcrit && d->M && d->gwp100);
     EXPECT_NEAR(*d->Tcrit, 374.21, 0.01);
@@ -142,9 +144,9 @@ TEST(FluidInfoRecord, UnknownFluidGivesNeutralValues) {
     // Real fluids without a formula (a pseudo-pure mixture) or safety class.
     const FluidInfo air_info = fluid_info({"Air", "HEOS", std::nullopt});
     const HeosData* air = air_info.heos();
-    EXPECT_EQ(air->formula, "");       // the library says "N/A"
-    EXPECT_EQ(air->ashrae34, "");      // the library says "UNKNOWN"
-    EXPECT_FALSE(air->pure);           // the library says "false"
+    EXPECT_EQ(air->formula, "");  // the library says "N/A"
+    EXPECT_EQ(air->ashrae34, ""); // the library says "UNKNOWN"
+    EXPECT_FALSE(air->pure);      // the library says "false"
 }
 
 TEST(FluidInfoRecord, TextAndNumberRules) {
@@ -187,22 +189,14 @@ TEST(FluidInfoRecord, LibraryCallsOfEachKind) {
     };
     using V = std::vector<std::string>;
     fluid_info(WATER, engine);
-    EXPECT_EQ(names(), (V{"fluid_param_string formula Water",
-                          "fluid_param_string CAS Water",
-                          "fluid_param_string aliases Water",
-                          "fluid_param_string ASHRAE34 Water",
-                          "fluid_param_string pure Water",
-                          "props1 Tmin HEOS::Water",
-                          "props1 Tmax HEOS::Water",
-                          "props1 M HEOS::Water",
-                          "props1 Tcrit HEOS::Water",
-                          "props1 pcrit HEOS::Water",
-                          "props1 rhocrit HEOS::Water",
-                          "props1 Ttriple HEOS::Water",
-                          "props1 ptriple HEOS::Water",
-                          "props1 pmax HEOS::Water",
-                          "props1 GWP100 HEOS::Water",
-                          "props1 ODP HEOS::Water"}));
+    EXPECT_EQ(
+        names(),
+        (V{"fluid_param_string formula Water", "fluid_param_string CAS Water",
+           "fluid_param_string aliases Water", "fluid_param_string ASHRAE34 Water",
+           "fluid_param_string pure Water", "props1 Tmin HEOS::Water", "props1 Tmax HEOS::Water",
+           "props1 M HEOS::Water", "props1 Tcrit HEOS::Water", "props1 pcrit HEOS::Water",
+           "props1 rhocrit HEOS::Water", "props1 Ttriple HEOS::Water", "props1 ptriple HEOS::Water",
+           "props1 pmax HEOS::Water", "props1 GWP100 HEOS::Water", "props1 ODP HEOS::Water"}));
     fluid_info({"MEG", "INCOMP", 0.3}, engine);
     EXPECT_EQ(names(), (V{"props1 fraction_min INCOMP::MEG[0.0]",
                           "props1 fraction_max INCOMP::MEG[0.0]", "props1 Tmin INCOMP::MEG[0.3]",

@@ -237,10 +237,8 @@ TEST_F(HeatCarrier, ErrorsInCheckOrderWithTheirDetails) {
          },
          "invalid_input", ""},
         {"water above its equation's pressure",
-         [](CarrierRequest& r) { r.P = std::nextafter(CARRIER_P_MAX, kInf); }, "invalid_input",
-         ""},
-        {"infinite temperature", [](CarrierRequest& r) { r.T_supply = kInf; }, "invalid_input",
-         ""},
+         [](CarrierRequest& r) { r.P = std::nextafter(CARRIER_P_MAX, kInf); }, "invalid_input", ""},
+        {"infinite temperature", [](CarrierRequest& r) { r.T_supply = kInf; }, "invalid_input", ""},
         {"infinite duty", [](CarrierRequest& r) { r.Q = kInf; }, "invalid_input", ""},
         {"NaN duty", [](CarrierRequest& r) { r.Q = kNaN; }, "invalid_input", ""},
         {"infinite flow",
@@ -280,8 +278,8 @@ TEST_F(HeatCarrier, ErrorsInCheckOrderWithTheirDetails) {
              r.T_supply = 500;
          },
          "carrier_frozen", "260.36"},
-        {"MEG above the model's fractions: no freezing point, no state",
-         glycol("MEG", 0.7), "out_of_range", ""},
+        {"MEG above the model's fractions: no freezing point, no state", glycol("MEG", 0.7),
+         "out_of_range", ""},
         {"MEG above the model's temperatures",
          [&](CarrierRequest& r) {
              glycol("MEG", 0.3)(r);
@@ -363,8 +361,8 @@ TEST_F(HeatCarrier, BoilingWater) {
         request.T_supply = c.T_supply;
         request.T_return = c.T_return;
         const CarrierResult r = heat_carrier(request, engine);
-        EXPECT_EQ(r.warnings, c.boiling ? std::vector<std::string>{"boiling"}
-                                        : std::vector<std::string>{});
+        EXPECT_EQ(r.warnings,
+                  c.boiling ? std::vector<std::string>{"boiling"} : std::vector<std::string>{});
         EXPECT_TRUE(r.m.has_value());
     }
     // Above the boiling point the supply is steam: its flow is far larger than the return's.
@@ -587,16 +585,19 @@ TEST_F(FreezeProtection, InputsThatAreNoNumbersAreInvalid) {
         EXPECT_EQ(lib.count(), 0u);
     }
     // The kind is still checked first.
-    expect_fluid_error([&] { freeze_protection({"water", kNaN}, engine); }, "unknown_carrier",
-                       "water");
+    expect_fluid_error(
+        [&] {
+            freeze_protection({"water", kNaN}, engine);
+        },
+        "unknown_carrier", "water");
 }
 
 // Fractions 10 % to 60 % exactly; the properties at the table's state, by default 10 °C and
 // 3 bar; a row below its freezing point has no properties but keeps its freezing point.
 TEST_F(FreezeProtection, Table) {
     const FreezeProtectionResult r = freeze_protection({"MEG", 250.0}, engine);
-    const std::vector<double> fractions = {0.1,  0.15, 0.2, 0.25, 0.3, 0.35,
-                                           0.4,  0.45, 0.5, 0.55, 0.6};
+    const std::vector<double> fractions = {0.1, 0.15, 0.2, 0.25, 0.3, 0.35,
+                                           0.4, 0.45, 0.5, 0.55, 0.6};
     ASSERT_EQ(r.table.size(), fractions.size());
     for (std::size_t i = 0; i < fractions.size(); ++i) {
         const FreezeTableRow& row = r.table[i];

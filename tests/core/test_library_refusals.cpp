@@ -66,10 +66,11 @@ TEST(LibraryRefusals, EndAsTheCalculationsOwnErrorsOrMissingValues) {
         for (double value : {HUGE_VALUE, -HUGE_VALUE, 1e-300}) {
             std::map<HaKey, double> values = {{pair.k1, pair.k1 == HaKey::T ? 293.15 : 40000.0},
                                               {pair.k2, value}};
-            cases.push_back({std::string(pair.name) + " second input " + std::to_string(value),
-                             [=] { ha::state({101325.0, std::string(pair.name), values}); }});
-            cases.push_back({std::string(pair.name) + " at pressure " + std::to_string(value),
-                             [=] {
+            cases.push_back(
+                {std::string(pair.name) + " second input " + std::to_string(value), [=] {
+                     ha::state({101325.0, std::string(pair.name), values});
+                 }});
+            cases.push_back({std::string(pair.name) + " at pressure " + std::to_string(value), [=] {
                                  std::map<HaKey, double> v = {{pair.k1, 293.15}, {pair.k2, 0.5}};
                                  ha::state({value, std::string(pair.name), v});
                              }});
@@ -117,16 +118,19 @@ TEST(LibraryRefusals, EndAsTheCalculationsOwnErrorsOrMissingValues) {
                          [=] { heat_carrier(heating("MEG", fraction, 343.15)); }});
     cases.push_back({"water far above any supply temperature",
                      [] { heat_carrier(heating("water", 0.0, HUGE_VALUE)); }});
-    cases.push_back({"freeze table at a huge temperature",
-                     [] { freeze_protection({"MEG", 260.0, 3.0, HUGE_VALUE, 3e5}); }});
+    cases.push_back({"freeze table at a huge temperature", [] {
+                         freeze_protection({"MEG", 260.0, 3.0, HUGE_VALUE, 3e5});
+                     }});
     // Comparison, tables and diagrams: pressures, ranges and isoline values.
-    cases.push_back({"isobar at a huge pressure", [] {
-                         compare({{heos("Water"), heos("R134a")}, {}, "isobar", "D", HUGE_VALUE,
-                                  250.0, 400.0, 50});
-                     }});
-    cases.push_back({"saturation up to a huge temperature", [] {
-                         compare({{heos("Water")}, {}, "sat_liquid", "P", 0, 250.0, HUGE_VALUE, 50});
-                     }});
+    cases.push_back(
+        {"isobar at a huge pressure", [] {
+             compare(
+                 {{heos("Water"), heos("R134a")}, {}, "isobar", "D", HUGE_VALUE, 250.0, 400.0, 50});
+         }});
+    cases.push_back(
+        {"saturation up to a huge temperature", [] {
+             compare({{heos("Water")}, {}, "sat_liquid", "P", 0, 250.0, HUGE_VALUE, 50});
+         }});
     cases.push_back({"isobar table at a huge pressure", [] {
                          PropertyTableRequest r;
                          r.fluid = heos("Water");

@@ -31,9 +31,7 @@ namespace fs = std::filesystem;
 #ifndef _WIN32
 namespace {
 
-std::string os_text(int error) {
-    return std::generic_category().message(error);
-}
+std::string os_text(int error) { return std::generic_category().message(error); }
 
 // The temporary files left in `folder`.
 QStringList leftovers(const QString& folder) {
@@ -110,7 +108,7 @@ int injected_close(int fd) {
 
 // Puts the injected calls in place for one scope.
 class InjectedCalls {
-  public:
+public:
     explicit InjectedCalls(Injection& in) : saved_(detail::file_calls()) {
         injection = &in;
         detail::file_calls() = {injected_write, injected_fsync, injected_close};
@@ -122,7 +120,7 @@ class InjectedCalls {
     InjectedCalls(const InjectedCalls&) = delete;
     InjectedCalls& operator=(const InjectedCalls&) = delete;
 
-  private:
+private:
     detail::FileCalls saved_;
 };
 

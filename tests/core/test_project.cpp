@@ -34,9 +34,7 @@ namespace {
 
 const QDateTime SAVED(QDate(2026, 3, 1), QTime(9, 5, 7, 123));
 
-std::string envelope(const std::string& members) {
-    return "{" + members + "}";
-}
+std::string envelope(const std::string& members) { return "{" + members + "}"; }
 
 // The envelope of this program around `data`, with `schema` and `version` as JSON texts
 // (empty: the member is left out).
@@ -61,7 +59,7 @@ FluidError parse_error(const std::string& bytes) {
 }
 
 class ProjectFile : public ::testing::Test {
-  protected:
+protected:
     QTemporaryDir dir_;
     QString path(const QString& name) const { return dir_.path() + "/" + name; }
     QStringList files() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden); }
@@ -355,8 +353,7 @@ TEST(ProjectRead, EnvelopeCases) {
         {"NUL at the end", document("{}") + std::string(1, '\0'), "project_invalid", "~NUL byte"},
         {"NUL inside", document("{\"x\": 1" + std::string(1, '\0') + "}"), "project_invalid",
          "~NUL byte"},
-        {"a second document", document("{}") + document("{}"), "project_invalid",
-         "~syntax error"},
+        {"a second document", document("{}") + document("{}"), "project_invalid", "~syntax error"},
         {"a line end after the document", document("{}") + "\n", "", ""},
     };
     for (const auto& c : cases) {
@@ -492,8 +489,8 @@ TEST_F(ProjectFile, SavingOverWhatIsNoRegularFileIsRefused) {
     }
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_EQ(QFileInfo(path("device.kvrs")).symLinkTarget(), QStringLiteral("/dev/null"));
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                          QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(dir_.path())
+                  .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{"device.kvrs", "pipe.kvrs"}));
 }
 #endif

@@ -66,9 +66,7 @@ std::string nested_document(std::size_t blocks) {
     return R"({"app":"Kelvaris","schema":1,"data":{"humid_air":{"kept":[)" + list + "]}}}";
 }
 
-ProjectData open(const QString& path) {
-    return read_project_data(load_project({path}).data);
-}
+ProjectData open(const QString& path) { return read_project_data(load_project({path}).data); }
 
 } // namespace
 
@@ -130,8 +128,7 @@ TEST(ProjectSize, WhatOpensCanBeSavedAndOpenedAgain) {
     } catch (const FluidError& e) {
         EXPECT_EQ(e.code, "project_invalid");
         EXPECT_EQ(e.detail, "the project would be larger than " +
-                                std::to_string(MAX_PROJECT_BYTES / MIB) +
-                                " MiB when saved");
+                                std::to_string(MAX_PROJECT_BYTES / MIB) + " MiB when saved");
     }
 }
 

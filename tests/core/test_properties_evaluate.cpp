@@ -48,7 +48,7 @@ TEST_F(RawEngine, OneCallPerBatchAndNaNForAFailedPoint) {
                     continue;
                 }
                 double want = property_library().props_si_scalar(c.outputs[j], "P", c.p[i], "T",
-                                                                  c.T[i], "HEOS::Water");
+                                                                 c.T[i], "HEOS::Water");
                 EXPECT_DOUBLE_EQ(r.columns[j][i], want) << c.outputs[j] << " point " << i;
             }
         }
@@ -119,10 +119,23 @@ TEST_F(Evaluate, AllKeysInOrderFromSeventeenSortedOutputs) {
     with_phase.push_back("PHASE");
     auto r = evaluate(heos("Water"), "P", {1e5}, "T", {300}, with_phase, engine);
     ASSERT_EQ(lib.count(), 1u);
-    const std::vector<std::string> expected_outputs = {
-        "Cpmass", "Cvmass", "Dmass", "Hmass", "P", "Phase", "Prandtl", "Q", "Smass",
-        "T", "Umass", "Z", "conductivity", "isobaric_expansion_coefficient",
-        "speed_of_sound", "surface_tension", "viscosity"};
+    const std::vector<std::string> expected_outputs = {"Cpmass",
+                                                       "Cvmass",
+                                                       "Dmass",
+                                                       "Hmass",
+                                                       "P",
+                                                       "Phase",
+                                                       "Prandtl",
+                                                       "Q",
+                                                       "Smass",
+                                                       "T",
+                                                       "Umass",
+                                                       "Z",
+                                                       "conductivity",
+                                                       "isobaric_expansion_coefficient",
+                                                       "speed_of_sound",
+                                                       "surface_tension",
+                                                       "viscosity"};
     EXPECT_EQ(lib.calls()[0].outputs, expected_outputs);
     ASSERT_EQ(r.entries.size(), 21u);
     EXPECT_EQ(r.entries.back().first, "PHASE");
@@ -146,8 +159,9 @@ TEST_F(Evaluate, KeySelectionAndOutputs) {
         {{"v"}, {"v"}, {"Dmass"}},
         {{"PHASE"}, {"PHASE"}, {"Phase"}},
         {{"T", "T"}, {"T"}, {"T"}},
-        {{"NU", "D", "A", "v"}, {"NU", "D", "A", "v"}, {"Cpmass", "Dmass", "conductivity",
-                                                         "viscosity"}},
+        {{"NU", "D", "A", "v"},
+         {"NU", "D", "A", "v"},
+         {"Cpmass", "Dmass", "conductivity", "viscosity"}},
         {{"K", "Q", "K"}, {"K", "Q"}, {"Cpmass", "Cvmass", "Q"}},
     };
     for (const auto& c : cases) {
@@ -217,11 +231,11 @@ TEST_F(Evaluate, QualityRulesOnlyWithQ) {
 }
 
 TEST_F(Evaluate, IncompressibleSolutionOnThePlainRoute) {
-    auto r = evaluate(incomp("MEG", 0.3), "T", {293.15, 313.15}, "P", {1e5}, {"D", "CP", "Q"},
-                      engine);
+    auto r =
+        evaluate(incomp("MEG", 0.3), "T", {293.15, 313.15}, "P", {1e5}, {"D", "CP", "Q"}, engine);
     EXPECT_EQ(lib.count(), 1u);
     EXPECT_EQ(lib.calls()[0].fluid, "INCOMP::MEG[0.3]");
-    EXPECT_EQ(lib.calls()[0].in1, "T"); // (T, P) keeps its order
+    EXPECT_EQ(lib.calls()[0].in1, "T");        // (T, P) keeps its order
     EXPECT_TRUE(close(r["D"][0], 1040, 0.01)); // 30 % ethylene glycol at 20 °C
     EXPECT_GT(r["D"][0], r["D"][1]);
     EXPECT_TRUE(std::isfinite(r["CP"][0]));

@@ -50,10 +50,10 @@ TEST_F(Flash, QualityInputsGoThroughTheSolver) {
 // The library's own (p, Q) flash once put ammonia at 0.67 bar near +2 °C; the solver's
 // temperature must be the saturation temperature of independent data.
 TEST_F(Flash, AmmoniaAtLowPressure) {
-    auto r = evaluate(heos("Ammonia"), "P", {71660, 101325}, "Q", {0.0, 1.0}, {"T", "P", "D"},
-                      engine);
-    EXPECT_NEAR(r["T"][0], 233.15, 0.05); // ASHRAE: -40 °C at 71.66 kPa
-    EXPECT_NEAR(r["T"][1], 239.82, 0.03); // NIST normal boiling point
+    auto r =
+        evaluate(heos("Ammonia"), "P", {71660, 101325}, "Q", {0.0, 1.0}, {"T", "P", "D"}, engine);
+    EXPECT_NEAR(r["T"][0], 233.15, 0.05);       // ASHRAE: -40 °C at 71.66 kPa
+    EXPECT_NEAR(r["T"][1], 239.82, 0.03);       // NIST normal boiling point
     EXPECT_TRUE(close(r["D"][0], 690.2, 2e-3)); // saturated liquid at -40 °C
     // And through enthalpy: a two-phase point at 0.67 bar comes back at its quality.
     const double p = 67000;
@@ -134,8 +134,8 @@ TEST_F(Flash, EnthalpyRouteCallsAndEdges) {
 
     std::vector<double> plain_T(6);
     for (std::size_t i = 0; i < 6; ++i)
-        plain_T[i] = property_library().props_si_scalar("T", "P", P[i], "Hmass", h[i],
-                                                        "HEOS::Water");
+        plain_T[i] =
+            property_library().props_si_scalar("T", "P", P[i], "Hmass", h[i], "HEOS::Water");
     EXPECT_EQ(r["T"][0], plain_T[0]); // outside the dome: the library's own answer
     EXPECT_EQ(r["T"][4], plain_T[4]);
     EXPECT_EQ(r["T"][5], plain_T[5]);

@@ -43,10 +43,8 @@ TEST_F(SaturationSolver, RefrigerantReferencePoints) {
         double p, T, tol;
     };
     const std::vector<Case> cases = {
-        {"R134a", 101325, 247.08, 0.02},
-        {"R134a", 292800, 273.15, 0.02},
-        {"Ammonia", 101325, 239.82, 0.03},
-        {"Ammonia", 71660, 233.15, 0.05},
+        {"R134a", 101325, 247.08, 0.02},   {"R134a", 292800, 273.15, 0.02},
+        {"Ammonia", 101325, 239.82, 0.03}, {"Ammonia", 71660, 233.15, 0.05},
         {"Propane", 101325, 231.04, 0.05},
     };
     for (const auto& c : cases) {
@@ -55,8 +53,8 @@ TEST_F(SaturationSolver, RefrigerantReferencePoints) {
         ASSERT_EQ(T.size(), 1u);
         EXPECT_NEAR(T[0], c.T, c.tol);
         // Round trip: the library's saturation pressure at the solved temperature.
-        double back = property_library().props_si_scalar("P", "T", T[0], "Q", 0, "HEOS::" +
-                                                                                 std::string(c.fluid));
+        double back = property_library().props_si_scalar("P", "T", T[0], "Q", 0,
+                                                         "HEOS::" + std::string(c.fluid));
         EXPECT_TRUE(close(back, c.p, 1e-9));
     }
 }
@@ -68,8 +66,7 @@ TEST_F(SaturationSolver, BubbleAndDewLines) {
     auto blend = solve(heos("R407C"), {5e5, 5e5}, {0.0, 1.0});
     EXPECT_LT(blend[0] + 3.0, blend[1]);
     for (int k = 0; k < 2; ++k) {
-        double back =
-            property_library().props_si_scalar("P", "T", blend[k], "Q", k, "HEOS::R407C");
+        double back = property_library().props_si_scalar("P", "T", blend[k], "Q", k, "HEOS::R407C");
         EXPECT_TRUE(close(back, 5e5, 1e-9)) << k;
     }
 }
@@ -96,7 +93,7 @@ TEST_F(SaturationSolver, ShapesAndEmptyRequests) {
     auto none =
         saturation_temperature(heos("R134a"), {}, {0.0}, SAT_ITERATIONS, SAT_TOLERANCE, fresh);
     EXPECT_TRUE(none.empty());
-    EXPECT_EQ(props_calls(), 0u);     // no saturation evaluation
+    EXPECT_EQ(props_calls(), 0u);       // no saturation evaluation
     EXPECT_GT(lib.count("props1"), 0u); // but the limits are read
 }
 
@@ -130,8 +127,8 @@ TEST_F(SaturationSolver, UnconvergedResultIsTheMidpointOfTheUpdatedBracket) {
     const SatLimits lim = engine.sat_limits("Water");
     const double p = 1e5;
     auto f = [&](double x) {
-        return std::log(property_library().props_si_scalar("P", "T", 1.0 / x, "Q", 0,
-                                                           "HEOS::Water")) -
+        return std::log(
+                   property_library().props_si_scalar("P", "T", 1.0 / x, "Q", 0, "HEOS::Water")) -
                std::log(p);
     };
     const double x_a = 1.0 / (0.999999999 * lim.t_c), x_b = 1.0 / (1.000000001 * lim.t_lo);
@@ -169,9 +166,7 @@ TEST_F(SaturationSolver, CacheKeyIsTheFluidString) {
 }
 
 TEST_F(SaturationSolver, FirstInFirstOutAtSixtyFourEntries) {
-    auto request = [&](int k) {
-        return solve(heos("Water"), {1e5 + k}, {0.0});
-    };
+    auto request = [&](int k) { return solve(heos("Water"), {1e5 + k}, {0.0}); };
     for (int k = 0; k < 64; ++k)
         request(k);
     lib.clear();
@@ -222,8 +217,8 @@ TEST_F(SaturationSolver, ConvergesInAFewStepsOverTheWholeCurve) {
     for (const char* f : {"Water", "R134a", "Ammonia", "CO2", "Helium", "D4", "1-Butene"}) {
         const std::string fs = std::string("HEOS::") + f;
         const SatLimits lim = engine.sat_limits(f);
-        const double p_lo = property_library().props_si_scalar("P", "T", lim.t_lo * 1.00001, "Q",
-                                                               0, fs);
+        const double p_lo =
+            property_library().props_si_scalar("P", "T", lim.t_lo * 1.00001, "Q", 0, fs);
         const double p_c = property_library().props1("pcrit", fs);
         for (double frac : {1e-6, 1e-3, 0.1, 0.5, 0.99, 0.999999}) {
             SCOPED_TRACE(std::string(f) + " at " + std::to_string(frac));
@@ -232,8 +227,8 @@ TEST_F(SaturationSolver, ConvergesInAFewStepsOverTheWholeCurve) {
             auto T = solve(heos(f), {p}, {0.0});
             EXPECT_LE(props_calls(), 10u);
             ASSERT_TRUE(std::isfinite(T[0]));
-            EXPECT_TRUE(close(property_library().props_si_scalar("P", "T", T[0], "Q", 0, fs), p,
-                              1e-9));
+            EXPECT_TRUE(
+                close(property_library().props_si_scalar("P", "T", T[0], "Q", 0, fs), p, 1e-9));
         }
     }
 }

@@ -62,8 +62,7 @@ TEST_F(State, RequestChecksInTheirOrder) {
         {incomp("MEG", 0.3), "PT", 1e5, 293.15, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.pair) + " " + std::to_string(c.v1) + " " +
-                     std::to_string(c.v2));
+        SCOPED_TRACE(std::string(c.pair) + " " + std::to_string(c.v1) + " " + std::to_string(c.v2));
         lib.clear();
         EXPECT_EQ(code_of(c.fluid, c.pair, c.v1, c.v2), c.code);
         if (*c.code) {

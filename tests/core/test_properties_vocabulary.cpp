@@ -17,9 +17,9 @@ const FluidDescriptor kMeg{"MEG", "INCOMP", 0.3};
 } // namespace
 
 TEST(PropertyVocabulary, PropertyKeysInTheirOrder) {
-    const std::vector<std::string> expected = {"T",  "P",  "D",  "v",  "H",  "S",   "U",
-                                               "CP", "CV", "K",  "W",  "MU", "NU",  "L",
-                                               "A",  "PR", "BETA", "Z", "Q", "SIGMA"};
+    const std::vector<std::string> expected = {"T",  "P",  "D",    "v", "H",  "S",    "U",
+                                               "CP", "CV", "K",    "W", "MU", "NU",   "L",
+                                               "A",  "PR", "BETA", "Z", "Q",  "SIGMA"};
     EXPECT_EQ(property_keys(), expected);
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(property_index(expected[i]), i);
@@ -29,10 +29,10 @@ TEST(PropertyVocabulary, PropertyKeysInTheirOrder) {
 
 TEST(PropertyVocabulary, QuantityOfKeys) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"T", "temperature"},         {"CP", "specific_entropy"}, {"CV", "specific_entropy"},
-        {"H", "specific_energy"},     {"U", "specific_energy"},   {"R", "specific_energy"},
-        {"v", "specific_volume"},     {"NU", "kin_viscosity"},    {"A", "diffusivity"},
-        {"BETA", "expansion"},        {"Q", "dimensionless"},     {"SIGMA", "surface_tension"},
+        {"T", "temperature"},     {"CP", "specific_entropy"}, {"CV", "specific_entropy"},
+        {"H", "specific_energy"}, {"U", "specific_energy"},   {"R", "specific_energy"},
+        {"v", "specific_volume"}, {"NU", "kin_viscosity"},    {"A", "diffusivity"},
+        {"BETA", "expansion"},    {"Q", "dimensionless"},     {"SIGMA", "surface_tension"},
     };
     for (const auto& [key, quantity] : cases) {
         SCOPED_TRACE(key);
@@ -63,7 +63,8 @@ TEST(PropertyVocabulary, PairsForEachKindOfFluid) {
     const std::vector<std::string> all = {"PT", "PH", "PS", "PQ", "TQ", "TD", "PD", "HS", "TS"};
     EXPECT_EQ(pairs_for(kWater), all);
     EXPECT_EQ(pairs_for(kMeg), std::vector<std::string>{"PT"});
-    EXPECT_EQ(pairs_for(FluidDescriptor{"DowQ", "INCOMP", std::nullopt}), std::vector<std::string>{"PT"});
+    EXPECT_EQ(pairs_for(FluidDescriptor{"DowQ", "INCOMP", std::nullopt}),
+              std::vector<std::string>{"PT"});
     // Only the exact backend "INCOMP" is incompressible.
     EXPECT_EQ(pairs_for(FluidDescriptor{"Water", "incomp", std::nullopt}), all);
     // The caller owns the list it gets.

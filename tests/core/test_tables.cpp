@@ -74,12 +74,12 @@ std::vector<std::string> keys_of(const std::vector<TableColumn>& columns) {
 } // namespace
 
 TEST(TablesConstants, KeyListsFollowTheVocabulary) {
-    EXPECT_EQ(SAT_PROPS(), (std::vector<std::string>{"D", "v", "H", "S", "U", "CP", "CV", "K", "W",
-                                                     "MU", "NU", "L", "A", "PR", "BETA", "Z",
-                                                     "SIGMA", "R"}));
-    EXPECT_EQ(SINGLE_PROPS(), (std::vector<std::string>{"D", "v", "H", "S", "U", "CP", "CV", "K",
-                                                        "W", "MU", "NU", "L", "A", "PR", "BETA",
-                                                        "Z", "Q", "SIGMA"}));
+    EXPECT_EQ(SAT_PROPS(),
+              (std::vector<std::string>{"D", "v", "H", "S", "U", "CP", "CV", "K", "W", "MU", "NU",
+                                        "L", "A", "PR", "BETA", "Z", "SIGMA", "R"}));
+    EXPECT_EQ(SINGLE_PROPS(),
+              (std::vector<std::string>{"D", "v", "H", "S", "U", "CP", "CV", "K", "W", "MU", "NU",
+                                        "L", "A", "PR", "BETA", "Z", "Q", "SIGMA"}));
     EXPECT_EQ(kinds_for(WATER), TABLE_KINDS());
     EXPECT_EQ(kinds_for(MEG), std::vector<std::string>{"isobar"});
     EXPECT_EQ(MAX_ROWS, 5000u);
@@ -100,8 +100,7 @@ TEST(TablesGrid, PointsAndCounts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto t =
-            property_table(request(MEG, "isobar", c.start, c.stop, c.step, {{}}));
+        const auto t = property_table(request(MEG, "isobar", c.start, c.stop, c.step, {{}}));
         EXPECT_EQ(column(t, 0), c.expected);
         EXPECT_EQ(t.rows, c.expected.size());
     }
@@ -143,8 +142,8 @@ TEST(TablesGrid, BadAndEnormousRanges) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        expect_error(request(WATER, "isotherm", c.start, c.stop, c.step),
-                     c.code, std::string(c.code) == "too_many_rows" ? "5000" : "");
+        expect_error(request(WATER, "isotherm", c.start, c.stop, c.step), c.code,
+                     std::string(c.code) == "too_many_rows" ? "5000" : "");
     }
 }
 
@@ -176,24 +175,28 @@ TEST(TablesSaturation, WaterByTemperatureDefaultColumns) {
     for (const auto& row : t.values) {
         EXPECT_NEAR(row[4] * row[2], 1.0, 1e-12); // v = 1 / D on each side
         EXPECT_NEAR(row[5] * row[3], 1.0, 1e-12);
-        EXPECT_EQ(row[8], row[7] - row[6]);       // latent heat = H″ − H′
+        EXPECT_EQ(row[8], row[7] - row[6]); // latent heat = H″ − H′
         EXPECT_NEAR(row[10] - row[9], row[8] / row[0], 1e-6 * row[8] / row[0]); // s″ − s′ = r / T
     }
 }
 
 TEST(TablesSaturation, ByPressureHasPressureFirst) {
     const auto t = property_table(request(WATER, "sat_P", 101325, 201325, 50000, {{"H"}}));
-    EXPECT_EQ(t.columns, (std::vector<TableColumn>{
-                             {"P", Side::None}, {"T", Side::None}, {"H", Side::L}, {"H", Side::V}}));
+    EXPECT_EQ(t.columns,
+              (std::vector<TableColumn>{
+                  {"P", Side::None}, {"T", Side::None}, {"H", Side::L}, {"H", Side::V}}));
     ASSERT_EQ(t.rows, 3u);
     EXPECT_NEAR(t.values[0][1], 373.124, 0.01);
 }
 
 TEST(TablesSaturation, ColumnFilteringRepeatsAndEmpty) {
     auto t = property_table(request(WATER, "sat_T", 300, 300, 1, {{"T", "P", "Q", "X", "D", "D"}}));
-    EXPECT_EQ(t.columns,
-              (std::vector<TableColumn>{{"T", Side::None}, {"P", Side::None}, {"D", Side::L},
-                                        {"D", Side::V}, {"D", Side::L}, {"D", Side::V}}));
+    EXPECT_EQ(t.columns, (std::vector<TableColumn>{{"T", Side::None},
+                                                   {"P", Side::None},
+                                                   {"D", Side::L},
+                                                   {"D", Side::V},
+                                                   {"D", Side::L},
+                                                   {"D", Side::V}}));
     EXPECT_EQ(t.values[0][2], t.values[0][4]);
     t = property_table(request(WATER, "sat_T", 300, 300, 1, {{}}));
     EXPECT_EQ(keys_of(t.columns), (std::vector<std::string>{"T", "P"}));
@@ -258,8 +261,8 @@ TEST(TablesSingle, LibraryCallsDoNotGrowWithRows) {
         const char* kind;
         double start, step;
     };
-    for (const Case& c : {Case{"isobar", 300, 0.5}, Case{"sat_T", 300, 0.5},
-                          Case{"sat_P", 1e5, 1000}}) {
+    for (const Case& c :
+         {Case{"isobar", 300, 0.5}, Case{"sat_T", 300, 0.5}, Case{"sat_P", 1e5, 1000}}) {
         SCOPED_TRACE(c.kind);
         CountingLibrary counting(property_library());
         Engine engine(counting);

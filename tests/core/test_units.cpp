@@ -194,7 +194,7 @@ TEST(UnitsConversion, EveryDisplayUnitByItsDefinition) {
         double si_of_one;
     };
     const std::vector<Case> cases = {
-        {"temperature", "°C", 1.0},  // a step: the offset plays no part
+        {"temperature", "°C", 1.0}, // a step: the offset plays no part
         {"pressure", "kPa", 1e3},
         {"pressure", "bar", 1e5},
         {"pressure", "MPa", 1e6},
@@ -223,8 +223,7 @@ TEST(UnitsConversion, EveryDisplayUnitByItsDefinition) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.quantity) + " " + c.unit);
         EXPECT_NEAR(delta_to_si(1.0, c.quantity, c.unit), c.si_of_one, 1e-15 * c.si_of_one);
-        EXPECT_NEAR(from_si(c.si_of_one, c.quantity, c.unit) -
-                        from_si(0.0, c.quantity, c.unit),
+        EXPECT_NEAR(from_si(c.si_of_one, c.quantity, c.unit) - from_si(0.0, c.quantity, c.unit),
                     1.0, 1e-15);
     }
     EXPECT_EQ(from_si(0.0, "temperature", "°C"), -273.15);
@@ -279,7 +278,7 @@ TEST(UnitsConversion, OffsetNoiseShowsAsZero) {
         double shown;
     };
     const Case cases[] = {
-        {"temperature", "°C", 273.14999999837, 0.0},  // CO2's saturation at 0 °C, read back
+        {"temperature", "°C", 273.14999999837, 0.0}, // CO2's saturation at 0 °C, read back
         {"temperature", "°C", 273.15 + 5e-8, 0.0},
         {"temperature", "°C", 273.16, 273.16 - 273.15}, // about 0.01 °C, not noise
         {"temperature", "°C", 273.15 + 1e-6, (273.15 + 1e-6) - 273.15},

@@ -144,7 +144,7 @@ TEST(FormatNumber, DigitsBeyondADoubleAreRefused) {
     constexpr int lowest = std::numeric_limits<int>::min();
     constexpr int highest = std::numeric_limits<int>::max();
     const std::vector<std::pair<int, int>> refused = {
-        {0, 8}, {-1, 8}, {lowest, 8}, {MAX_SIG + 1, 8}, {highest, 8},
+        {0, 8},  {-1, 8},     {lowest, 8},           {MAX_SIG + 1, 8}, {highest, 8},
         {6, -1}, {6, lowest}, {6, MAX_DECIMALS + 1}, {6, highest}};
     for (const auto& [sig, decimals] : refused) {
         SCOPED_TRACE(std::to_string(sig) + " significant digits, " + std::to_string(decimals) +
@@ -170,11 +170,11 @@ TEST(FormatFixed, FieldTexts) {
         int decimals;
         const char* expected;
     };
-    for (const Case& c : {Case{1.5, 5, "1,50000"}, Case{-0.25, 2, "-0,25"},
-                          Case{-0.001, 2, "0,00"}, Case{-0.0, 1, "0,0"}, Case{0.0015, 5, "0,00150"},
-                          Case{1e10, 1, "10000000000,0"}, Case{1e-7, 6, "0,000000"},
-                          Case{-1e12, 6, "-1000000000000,000000"}, Case{101325.0, 0, "101325"},
-                          Case{2.5, 0, "2"}, Case{NaN, 2, "–"}, Case{-Inf, 2, "–"}}) {
+    for (const Case& c :
+         {Case{1.5, 5, "1,50000"}, Case{-0.25, 2, "-0,25"}, Case{-0.001, 2, "0,00"},
+          Case{-0.0, 1, "0,0"}, Case{0.0015, 5, "0,00150"}, Case{1e10, 1, "10000000000,0"},
+          Case{1e-7, 6, "0,000000"}, Case{-1e12, 6, "-1000000000000,000000"},
+          Case{101325.0, 0, "101325"}, Case{2.5, 0, "2"}, Case{NaN, 2, "–"}, Case{-Inf, 2, "–"}}) {
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(format_fixed(c.value, c.decimals), c.expected);
     }
@@ -188,13 +188,12 @@ TEST(FormatNumber, Texts) {
         const char* text;
         const char* expected;
     };
-    for (const Case& c : {Case{"abc", "abc"}, Case{"", ""}, Case{"1.5", "1,50000"},
-                          Case{"12", "12,0000"}, Case{"  -2.5e-5 ", "-2,50000·10⁻⁵"},
-                          Case{"+3", "3,00000"}, Case{"nan", "–"}, Case{"inf", "–"},
-                          Case{"-infinity", "–"}, Case{"1e400", "–"}, Case{"1e-400", "0"},
-                          Case{"-1e-400", "0"}, Case{"-1e400", "–"},
-                          Case{"1,5", "1,5"}, Case{"1.5x", "1.5x"}, Case{"+-1", "+-1"},
-                          Case{"+", "+"}, Case{" ", " "}, Case{"0x10", "0x10"}}) {
+    for (const Case& c :
+         {Case{"abc", "abc"}, Case{"", ""}, Case{"1.5", "1,50000"}, Case{"12", "12,0000"},
+          Case{"  -2.5e-5 ", "-2,50000·10⁻⁵"}, Case{"+3", "3,00000"}, Case{"nan", "–"},
+          Case{"inf", "–"}, Case{"-infinity", "–"}, Case{"1e400", "–"}, Case{"1e-400", "0"},
+          Case{"-1e-400", "0"}, Case{"-1e400", "–"}, Case{"1,5", "1,5"}, Case{"1.5x", "1.5x"},
+          Case{"+-1", "+-1"}, Case{"+", "+"}, Case{" ", " "}, Case{"0x10", "0x10"}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(format_number(std::string_view(c.text)), c.expected);
     }

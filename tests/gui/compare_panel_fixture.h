@@ -43,9 +43,7 @@ namespace gui = kelvaris::gui;
 inline void store(const QString& key, const QVariant& value) {
     gui::settings()->setValue(key, value);
 }
-inline QVariant stored(const QString& key) {
-    return gui::settings()->value(key);
-}
+inline QVariant stored(const QString& key) { return gui::settings()->value(key); }
 
 // A unit choice of the given entries (the main window's may be partial).
 inline core::UnitChoice unit_choice(std::vector<std::pair<std::string, std::string>> entries) {
@@ -86,7 +84,7 @@ inline QString chart_title(PlotWidget& plot) {
 }
 
 class ComparePanelTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { gui::settings()->remove("compare"); }
     void TearDown() override { gui::settings()->remove("compare"); }
 
@@ -165,7 +163,7 @@ class ComparePanelTest : public ::testing::Test {
 // Stands in for the main window: it implements the tab's export host and, like the window,
 // asks the current tab for its table record.
 class TestHost : public QWidget, public gui::TableExportHost {
-  public:
+public:
     ComparePanel* panel = nullptr;
     int exports = 0;
     std::optional<core::ExportTable> record;

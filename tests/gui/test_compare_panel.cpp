@@ -47,7 +47,7 @@ core::UnitChoice units_of(const std::string& temperature, const std::string& pre
 
 // Refuses every vectorised call the way a broken installation would.
 class BrokenLibrary : public core::CountingLibrary {
-  public:
+public:
     using core::CountingLibrary::CountingLibrary;
     std::vector<double> props_si(const std::vector<std::string>&, const std::string&,
                                  std::span<const double>, const std::string&,

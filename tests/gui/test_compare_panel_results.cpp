@@ -30,9 +30,7 @@ namespace {
 const std::vector<std::string> kDefaultSelection = {"HEOS::R134a", "HEOS::R1234yf",
                                                     "HEOS::R1234ze(E)"};
 
-QString color_of(std::size_t i) {
-    return QString::fromLatin1(comparison::COLORS[i].data());
-}
+QString color_of(std::size_t i) { return QString::fromLatin1(comparison::COLORS[i].data()); }
 
 std::vector<QString> curve_colors(QCustomPlot* plot) {
     std::vector<QString> out;

@@ -57,8 +57,8 @@ struct RecordingPrompt : kelvaris::test::ScriptedPrompt {
     void open_url(const QUrl& url) override { opened.append(url); }
 };
 
-const QRegularExpression ENTRY_START(
-    R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2},\d{3} (INFO|ERROR) kelvaris: )");
+const QRegularExpression
+    ENTRY_START(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2},\d{3} (INFO|ERROR) kelvaris: )");
 
 // A log ten bytes short of a 1000-byte limit, so that the next entry rotates, and one older file.
 class NearlyFullLog : public ::testing::Test {
@@ -105,8 +105,8 @@ TEST(LogFile, RotatesAtTheByteLimitAcrossFourFiles) {
         qint64 existing;
         bool rotates;
     };
-    for (const Case c : {Case{1'000'000 - entry - 1, false}, Case{1'000'000 - entry, true},
-                         Case{999'990, true}}) {
+    for (const Case c :
+         {Case{1'000'000 - entry - 1, false}, Case{1'000'000 - entry, true}, Case{999'990, true}}) {
         SCOPED_TRACE(c.existing);
         QTemporaryDir dir;
         const QString path = dir.filePath("kelvaris.log");
@@ -242,7 +242,8 @@ TEST(ErrorHandler, ReportLogsAndShowsOneBoxAtATime) {
     EXPECT_TRUE(prompt.text.contains("\n" + gui::log_path() + "\n")) << prompt.text.toStdString();
     EXPECT_TRUE(prompt.text.startsWith(QString::fromUtf8("Došlo je do neočekivane greške.")));
     EXPECT_FALSE(prompt.text.contains("{0}"));
-    EXPECT_EQ(prompt.details, gui::trace_text(std::make_exception_ptr(std::logic_error("first error")), "slot"));
+    EXPECT_EQ(prompt.details,
+              gui::trace_text(std::make_exception_ptr(std::logic_error("first error")), "slot"));
     EXPECT_EQ(prompt.action, "Otvori folder sa logom");
     ASSERT_EQ(prompt.opened.size(), 1);
     EXPECT_EQ(QDir::toNativeSeparators(prompt.opened[0].toLocalFile()), gui::log_dir());
@@ -306,9 +307,8 @@ TEST(ErrorHandler, GuardKeepsExceptionsOutOfSlotsAndCallsThemWithArguments) {
 TEST(ErrorHandler, ErrorOfAnotherThreadIsLoggedThereAndShownOnTheInterfaceThread) {
     RecordingPrompt prompt;
     gui::ScopedPrompt scoped(prompt);
-    std::thread worker([] {
-        gui::run_thread_body([] { throw std::runtime_error("worker failed"); }, "worker");
-    });
+    std::thread worker(
+        [] { gui::run_thread_body([] { throw std::runtime_error("worker failed"); }, "worker"); });
     worker.join();
     EXPECT_EQ(prompt.boxes, 0); // queued, not yet shown
     EXPECT_TRUE(read_file(gui::log_path()).contains("worker failed"));
@@ -341,7 +341,8 @@ TEST(CrashLog, FatalSignalIsWrittenToTheCrashLog) {
     env.insert("KELVARIS_CRASH_LOG", dir.filePath("kelvaris_crash.log"));
     write_file(dir.filePath("kelvaris_crash.log"), "earlier crash\n");
     const ChildResult child = run_child_test("CrashChild.DISABLED_RaiseSegfault", env);
-    EXPECT_EQ(child.status, QProcess::CrashExit) << child.out.toStdString() << child.err.toStdString();
+    EXPECT_EQ(child.status, QProcess::CrashExit)
+        << child.out.toStdString() << child.err.toStdString();
     const QString log = QString::fromUtf8(read_file(dir.filePath("kelvaris_crash.log")));
     EXPECT_TRUE(log.startsWith("earlier crash\n"));
     EXPECT_TRUE(log.contains("Fatal signal: SIGSEGV")) << log.toStdString();

@@ -132,7 +132,8 @@ TEST_F(Settings, DamagedStoreFileGivesDefaults) {
     QDir().mkpath(QFileInfo(file).path());
     QFile raw(file);
     ASSERT_TRUE(raw.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    raw.write("[ui]\nlanguage=@Variant(\\0\\0\\0\\x7f\\xff\\xff\nunits={broken\n[test\nnumber=1e999x\n\x01\x02\xff");
+    raw.write("[ui]\nlanguage=@Variant(\\0\\0\\0\\x7f\\xff\\xff\nunits={broken\n[test\nnumber="
+              "1e999x\n\x01\x02\xff");
     raw.close();
     EXPECT_EQ(gui::current_language(), "bs");
     EXPECT_EQ(gui::setting_number("test/number", 4.0), 4.0);

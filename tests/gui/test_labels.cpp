@@ -52,8 +52,8 @@ const std::vector<std::pair<const char*, TextMap (*)()>> ALL_MAPS = {
 class English : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(translator_.load(
-            QDir(kelvaris::gui::paths::i18n_dir()).filePath("kelvaris_en.qm")));
+        ASSERT_TRUE(
+            translator_.load(QDir(kelvaris::gui::paths::i18n_dir()).filePath("kelvaris_en.qm")));
         QCoreApplication::installTranslator(&translator_);
     }
     void TearDown() override { QCoreApplication::removeTranslator(&translator_); }
@@ -116,31 +116,49 @@ TEST(Labels, KeySetsMatchTheCalculationLayerInDisplayOrder) {
 
     EXPECT_EQ(labels::table_kind_names().keys(),
               (QStringList{"sat_T", "sat_P", "isobar", "isotherm"}));
-    EXPECT_EQ(labels::diagram_names().keys(), (QStringList{"ph", "ts", "hs", "pv", "pt", "prop_t"}));
+    EXPECT_EQ(labels::diagram_names().keys(),
+              (QStringList{"ph", "ts", "hs", "pv", "pt", "prop_t"}));
     EXPECT_EQ(labels::family_names().keys(), (QStringList{"T", "P", "H", "S", "Q", "D"}));
     EXPECT_EQ(labels::side_names().keys(), (QStringList{"L", "V"}));
 }
 
 TEST(Labels, ErrorAndWarningCodes) {
     const TextMap errors = labels::error_messages();
-    EXPECT_EQ(errors.keys(),
-              (QStringList{"invalid_input", "quality_range", "out_of_range", "pair_not_supported",
-                           "bad_range", "too_many_rows", "no_saturation", "table_not_supported",
-                           "diagram_not_supported", "coolprop", "rh_range", "supersaturated",
-                           "condensation", "coil_temperatures", "project_invalid",
-                           "project_newer", "carrier_frozen", "zero_dt", "freeze_unreachable",
-                           "unknown_carrier", "bad_compare", "rh_target"}));
+    EXPECT_EQ(errors.keys(), (QStringList{"invalid_input",
+                                          "quality_range",
+                                          "out_of_range",
+                                          "pair_not_supported",
+                                          "bad_range",
+                                          "too_many_rows",
+                                          "no_saturation",
+                                          "table_not_supported",
+                                          "diagram_not_supported",
+                                          "coolprop",
+                                          "rh_range",
+                                          "supersaturated",
+                                          "condensation",
+                                          "coil_temperatures",
+                                          "project_invalid",
+                                          "project_newer",
+                                          "carrier_frozen",
+                                          "zero_dt",
+                                          "freeze_unreachable",
+                                          "unknown_carrier",
+                                          "bad_compare",
+                                          "rh_target"}));
     for (const char* code : {"unknown_property", "unknown_family", "unknown_process"})
         EXPECT_EQ(errors.value(QString(code), QString(code)), code);
     EXPECT_EQ(errors.value(u"coolprop"), "Greška u biblioteci CoolProp.");
-    EXPECT_TRUE(errors.value(u"condensation").contains(QString::fromUtf8("„Hlađenje sa odvlaživanjem“")));
+    EXPECT_TRUE(
+        errors.value(u"condensation").contains(QString::fromUtf8("„Hlađenje sa odvlaživanjem“")));
     EXPECT_EQ(labels::warning_messages().keys(),
               (QStringList{"T_below_min", "T_above_max", "P_above_max", "below_freezing", "fog",
                            "boiling", "below_zero"}));
     for (const TextMap& map : {errors, labels::warning_messages()})
         for (const auto& [code, message] : map) {
             EXPECT_FALSE(message.contains(u'{')) << code.toStdString();
-            EXPECT_FALSE(message.contains(QString::fromUtf8(" – "))) << "en dash in " << code.toStdString();
+            EXPECT_FALSE(message.contains(QString::fromUtf8(" – ")))
+                << "en dash in " << code.toStdString();
         }
 }
 
@@ -162,13 +180,15 @@ TEST(Labels, HumidAirHeatCarrierAndComparisonMaps) {
     EXPECT_EQ(results.value(u"Q"), "Efekat Q");
     EXPECT_FALSE(results.contains(u"dh"));
     EXPECT_EQ(results.value(u"m"), QString::fromUtf8("Maseni protok \u1E41"));
-    EXPECT_EQ(labels::compare_mode_names().keys(), (QStringList{"sat_liquid", "sat_vapor", "isobar"}));
+    EXPECT_EQ(labels::compare_mode_names().keys(),
+              (QStringList{"sat_liquid", "sat_vapor", "isobar"}));
     for (const auto& [key, text] : labels::process_param_names())
         EXPECT_TRUE(text.endsWith(u':')) << key.toStdString();
     EXPECT_EQ(labels::process_names().keys(),
               (QStringList{"heat", "cool_dehum", "mix", "adiabatic", "steam"}));
     // The message of "condensation" names the process by its own name.
-    EXPECT_TRUE(labels::error_messages().value(u"condensation")
+    EXPECT_TRUE(labels::error_messages()
+                    .value(u"condensation")
                     .contains(labels::process_names().value(u"cool_dehum")));
 }
 
@@ -217,8 +237,8 @@ TEST(Labels, OutsideTextsAreShortenedForDisplay) {
         {"ten lines", lines10, lines10},
         {"eleven lines", lines10 + "\nline", lines10 + ellipsis},
         {"a million line breaks", QString(1'000'000, u'\n'), QString(9, u'\n') + ellipsis},
-        {"a pair at the cut", QString(399, u'x') + face + "yy", lines_of(u'x', 3) + "\n" +
-                                                                    QString(99, u'x') + ellipsis},
+        {"a pair at the cut", QString(399, u'x') + face + "yy",
+         lines_of(u'x', 3) + "\n" + QString(99, u'x') + ellipsis},
         {"a pair at a line's end", QString(99, u'x') + face + "y",
          QString(99, u'x') + face + "\ny"},
     };

@@ -75,8 +75,7 @@ TEST(PathsOfAProcess, FoundThroughALinkAndThroughPath) {
     QTemporaryDir elsewhere;
     const QString link = elsewhere.filePath("kelvaris_link");
     ASSERT_TRUE(QFile::link(QCoreApplication::applicationFilePath(), link));
-    const QString expected =
-        QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
+    const QString expected = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
 
     const ChildResult by_link = run_child_test("PathsChild.DISABLED_PrintBaseDir", {}, link);
     EXPECT_TRUE(by_link.out.contains("BASE=" + expected + "\n")) << by_link.out.toStdString();

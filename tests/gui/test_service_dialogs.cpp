@@ -17,9 +17,9 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QSettings>
 #include <QTextBrowser>
 #include <QTimer>
 
@@ -125,7 +125,8 @@ TEST(HelpDialog, ShowsTheManualOfTheStoredLanguageWithTheVersion) {
         const QString html = ui_child<QTextBrowser>(dialog, u"textHelp")->toPlainText();
         EXPECT_TRUE(html.contains("1.0.0"));
         EXPECT_FALSE(html.contains("@VERSION@"));
-        EXPECT_EQ(html.contains("User manual"), QString(lang) == "en") << html.left(200).toStdString();
+        EXPECT_EQ(html.contains("User manual"), QString(lang) == "en")
+            << html.left(200).toStdString();
         EXPECT_TRUE(dialog->testAttribute(Qt::WA_DeleteOnClose));
         dialog->show();
         dialog->close();

@@ -53,7 +53,8 @@ void run_session(MainWindow& w, kelvaris::test::ScriptedPrompt& prompt, const QT
     // A table of each column group, and one exported (the folder is kept).
     w.ui.tabWidget->setCurrentWidget(w.ui.tabTables);
     for (const char* kind : {"sat_T", "isobar"}) {
-        w.ui.comboTableKind->setCurrentIndex(w.ui.comboTableKind->findData(QString::fromLatin1(kind)));
+        w.ui.comboTableKind->setCurrentIndex(
+            w.ui.comboTableKind->findData(QString::fromLatin1(kind)));
         QTest::mouseClick(w.ui.buttonGenerate, Qt::LeftButton);
     }
     prompt.file_answers = {dir.filePath(QStringLiteral("table.csv"))};
@@ -103,9 +104,8 @@ TEST_F(MainWindowTest, SessionStoresOnlyListedKeysAndEveryFixedOne) {
         EXPECT_TRUE(fixed.contains(key) || built.contains(key)) << key.toStdString();
     for (const QString& key : fixed)
         EXPECT_TRUE(stored.contains(key)) << key.toStdString();
-    for (const QString& key :
-         {keys::state_input("P").name, keys::state_input("T").name,
-          keys::table_columns("sat").name, keys::table_columns("single").name})
+    for (const QString& key : {keys::state_input("P").name, keys::state_input("T").name,
+                               keys::table_columns("sat").name, keys::table_columns("single").name})
         EXPECT_TRUE(stored.contains(key)) << key.toStdString();
     EXPECT_EQ(fixed.size(), QSet<QString>(fixed.begin(), fixed.end()).size()); // no name twice
 }

@@ -39,8 +39,7 @@ namespace gui = kelvaris::gui;
 
 namespace {
 
-template <class T>
-T* visible_top_level() {
+template <class T> T* visible_top_level() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* t = qobject_cast<T*>(w); t && t->isVisible())
             return t;
@@ -113,8 +112,8 @@ TEST(StartUp, DISABLED_StepsThroughTheSplashToTheWindowAndEndsWithZero) {
                 for (QWidget* w : QApplication::topLevelWidgets())
                     window_built_while_loading =
                         window_built_while_loading || qobject_cast<MainWindow*>(w) != nullptr;
-            window_before_splash_closed = window_before_splash_closed ||
-                                          visible_top_level<MainWindow>() != nullptr;
+            window_before_splash_closed =
+                window_before_splash_closed || visible_top_level<MainWindow>() != nullptr;
         } else if (MainWindow* window = visible_top_level<MainWindow>()) {
             QTimer::singleShot(0, window, [window] { window->close(); });
         }
@@ -157,9 +156,9 @@ TEST(StartUp, DISABLED_ProjectOnTheCommandLineIsInTheShownWindow) {
     // Looked at from the event loop, once the open that named the project has returned.
     const auto look_at = [&](MainWindow* window) {
         EXPECT_TRUE(window->isVisible());
-        EXPECT_EQ(window->windowTitle(),
-                  QString::fromUtf8("Kelvaris ") + QString::fromUtf8(kelvaris::core::VERSION) +
-                      QString::fromUtf8(" — plant.kvrs"));
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Kelvaris ") +
+                                             QString::fromUtf8(kelvaris::core::VERSION) +
+                                             QString::fromUtf8(" — plant.kvrs"));
         ASSERT_TRUE(window->entry);
         EXPECT_EQ(window->entry->id, "HEOS::R134a");
         EXPECT_EQ(window->ui.valueName->text(), QStringLiteral("R134a"));
@@ -198,8 +197,7 @@ TEST(StartUp, DISABLED_LibraryThatCannotLoadEndsWithOneAfterItsErrorBox) {
     ErrorBoxPrompt prompt;
     gui::ScopedPrompt scoped(prompt);
     const char* reason = "cannot load the property library: No module named 'CoolProp'";
-    EXPECT_EQ(gui::run_program(*qApp, [reason] { throw kelvaris::core::LibraryFault(reason); }),
-              1);
+    EXPECT_EQ(gui::run_program(*qApp, [reason] { throw kelvaris::core::LibraryFault(reason); }), 1);
     EXPECT_EQ(prompt.of_kind(QStringLiteral("critical")).size(), 1u);
     // The handler's own text for an error that escapes the start, with the load's message.
     EXPECT_TRUE(prompt.trace.startsWith(QStringLiteral("In: start-up\n")))
@@ -270,20 +268,20 @@ TEST(StartUp, DISABLED_WindowBuiltInTwoPartsMatchesTheWholeOneAndItsFirstPartNee
 // --- the parents -------------------------------------------------------------------------------
 
 TEST(StartUp, SplashStepsWindowAndExitStatusZero) {
-    const ChildResult child =
-        run_child_test(QStringLiteral("StartUp.DISABLED_") + "StepsThroughTheSplashToTheWindowAndEndsWithZero");
+    const ChildResult child = run_child_test(QStringLiteral("StartUp.DISABLED_") +
+                                             "StepsThroughTheSplashToTheWindowAndEndsWithZero");
     EXPECT_EQ(child.exit_code, 0) << child.out.toStdString() << child.err.toStdString();
 }
 
 TEST(StartUp, WindowClosedDuringTheSplashEndsWithZero) {
-    const ChildResult child =
-        run_child_test(QStringLiteral("StartUp.DISABLED_") + "WindowClosedWhileTheSplashWaitsEndsTheProgram");
+    const ChildResult child = run_child_test(QStringLiteral("StartUp.DISABLED_") +
+                                             "WindowClosedWhileTheSplashWaitsEndsTheProgram");
     EXPECT_EQ(child.exit_code, 0) << child.out.toStdString() << child.err.toStdString();
 }
 
 TEST(StartUp, BrokenLayoutEndsWithStatusOne) {
-    const ChildResult child =
-        run_child_test(QStringLiteral("StartUp.DISABLED_") + "LayoutThatCannotLoadEndsWithOneAfterTheErrorBox");
+    const ChildResult child = run_child_test(QStringLiteral("StartUp.DISABLED_") +
+                                             "LayoutThatCannotLoadEndsWithOneAfterTheErrorBox");
     EXPECT_EQ(child.exit_code, 0) << child.out.toStdString() << child.err.toStdString();
 }
 
@@ -310,9 +308,9 @@ TEST(StartUp, LibraryThatCannotLoadEndsWithStatusOne) {
 }
 
 TEST(StartUp, WindowBuiltInTwoPartsMatchesTheWholeOne) {
-    const ChildResult child = run_child_test(
-        QStringLiteral("StartUp.DISABLED_") +
-        "WindowBuiltInTwoPartsMatchesTheWholeOneAndItsFirstPartNeedsNoLibrary");
+    const ChildResult child =
+        run_child_test(QStringLiteral("StartUp.DISABLED_") +
+                       "WindowBuiltInTwoPartsMatchesTheWholeOneAndItsFirstPartNeedsNoLibrary");
     EXPECT_EQ(child.exit_code, 0) << child.out.toStdString() << child.err.toStdString();
 }
 
@@ -322,8 +320,8 @@ TEST(StartUp, WindowBuiltInTwoPartsMatchesTheWholeOne) {
 TEST(StartUp, ProgramWithoutItsStyleSheetWarnsOnceAndStarts) {
     const ProgramFolder folder({{QStringLiteral("resources/style.qss"), {}}});
     const QString program = folder.path(QStringLiteral("kelvaris"));
-    ASSERT_TRUE(QFile::copy(QDir(gui::paths::base_dir()).filePath(QStringLiteral("kelvaris")),
-                            program));
+    ASSERT_TRUE(
+        QFile::copy(QDir(gui::paths::base_dir()).filePath(QStringLiteral("kelvaris")), program));
     QFile project(folder.path(QStringLiteral("plant.kvrs")));
     ASSERT_TRUE(project.open(QIODevice::WriteOnly));
     project.write(R"({"app": "Kelvaris", "schema": 1, "data": {"fluid": {"id": "HEOS::R134a"}}})");

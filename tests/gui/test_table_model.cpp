@@ -68,8 +68,8 @@ TEST(NumericTableModel, TextColumnIsInsertedAndNumericColumnsKeepTheirMatrixColu
 }
 
 TEST(NumericTableModel, HeadersShowTheUnitOnASecondLine) {
-    NumericTableModel model({"p", "Phase", "p"}, {"bar", "", ""}, {{1.0, 2.0}},
-                            {{1, {"x"}}}, {"Pritisak", "", ""});
+    NumericTableModel model({"p", "Phase", "p"}, {"bar", "", ""}, {{1.0, 2.0}}, {{1, {"x"}}},
+                            {"Pritisak", "", ""});
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "p\n[bar]");
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Phase");
     EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), "p");

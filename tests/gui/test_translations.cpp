@@ -142,7 +142,8 @@ TEST_F(EnglishInterface, WindowsAndLayoutsAreTranslated) {
     AboutDialog about;
     EXPECT_EQ(gui::ui_child<QLabel>(&about, u"label_version")->text(), "Version 1.0.0");
     EXPECT_EQ(about.windowTitle(), "About Kelvaris");
-    EXPECT_TRUE(gui::ui_child<QLabel>(&about, u"label_engine")->text().startsWith("Engine: CoolProp "));
+    EXPECT_TRUE(
+        gui::ui_child<QLabel>(&about, u"label_engine")->text().startsWith("Engine: CoolProp "));
     UnitsDialog units(std::nullopt);
     EXPECT_EQ(units.windowTitle(), "Display units");
     EXPECT_EQ(gui::ui_child<QLabel>(&units, u"labelTemperature")->text(), "Temperature:");

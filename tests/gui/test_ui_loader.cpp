@@ -7,8 +7,8 @@
 
 #include <QAbstractSpinBox>
 #include <QAction>
-#include <QDialog>
 #include <QActionGroup>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -145,8 +145,8 @@ TEST(UiLoader, MissingOrMistypedChildFailsLoudly) {
             lookup(&host);
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error& e) {
-            EXPECT_TRUE(QString(e.what()).startsWith("layout " + layout_file("loader_test.ui") +
-                                                     " lacks "))
+            EXPECT_TRUE(
+                QString(e.what()).startsWith("layout " + layout_file("loader_test.ui") + " lacks "))
                 << e.what();
         }
     }
@@ -220,7 +220,8 @@ TEST(UiLoader, EveryNumberFieldOfEveryLayoutIsTheProgramsOwn) {
             host = std::make_unique<QDialog>();
         load_ui_file(folder.filePath(file), host.get());
         for (QAbstractSpinBox* spin : host->findChildren<QAbstractSpinBox*>()) {
-            EXPECT_NE(qobject_cast<NumberSpinBox*>(spin), nullptr) << spin->objectName().toStdString();
+            EXPECT_NE(qobject_cast<NumberSpinBox*>(spin), nullptr)
+                << spin->objectName().toStdString();
             ++fields;
         }
     }

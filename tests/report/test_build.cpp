@@ -3,8 +3,8 @@
 // pictures, the logo, and failures that leave the old file as it was.
 #include "testing.h"
 
-#include "core/errors.h"
 #include "../support/refusing_disks.h"
+#include "core/errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,8 +98,8 @@ TEST_F(ReportBuild, LongTableOnNumberedPagesWithEmbeddedFontsAndInformation) {
         EXPECT_TRUE(lines.front().contains("Kelvaris")) << "the name, no logo given";
         EXPECT_TRUE(lines.front().trimmed().endsWith(p.title));
         EXPECT_TRUE(lines.back().trimmed().startsWith("Kelvaris 1.0.0 · CoolProp 8.0.0"));
-        EXPECT_TRUE(lines.back().trimmed().endsWith("Strana " + number(i + 1) + " od " +
-                                                    number(total)));
+        EXPECT_TRUE(
+            lines.back().trimmed().endsWith("Strana " + number(i + 1) + " od " + number(total)));
         phase_rows += static_cast<int>(pages[i].count(u"tečnost"));
         if (i > 0) { // every page of the table starts with its header row
             const QString head = pages[i].left(pages[i].indexOf(u"tečnost"));
@@ -130,7 +130,8 @@ TEST_F(ReportBuild, WideTablesTurnThePagesOnce) {
         {"a page break before a wide table leaves no blank page",
          {core::ReportHeading{"Podaci"}, core::ReportPageBreak{}, wide()},
          "PL"},
-        {"a page break keeps the orientation", {wide(), core::ReportPageBreak{}, core::ReportHeading{"x"}},
+        {"a page break keeps the orientation",
+         {wide(), core::ReportPageBreak{}, core::ReportHeading{"x"}},
          "PLL"},
         {"a trailing page break adds no page", {narrow(), core::ReportPageBreak{}}, "P"},
     };
@@ -178,11 +179,16 @@ TEST_F(ReportBuild, PageLabels) {
         core::build_report(p);
         QStringList out;
         for (const QString& page : test::page_texts(p.path))
-            out << page.split(u'\n', Qt::SkipEmptyParts).back().split("  ", Qt::SkipEmptyParts).back().trimmed();
+            out << page.split(u'\n', Qt::SkipEmptyParts)
+                       .back()
+                       .split("  ", Qt::SkipEmptyParts)
+                       .back()
+                       .trimmed();
         return out;
     };
     // The reader drops the narrow blanks around the slash.
-    EXPECT_EQ(footers(std::nullopt, 3).replaceInStrings(" ", ""), (QStringList{"1/3", "2/3", "3/3"}));
+    EXPECT_EQ(footers(std::nullopt, 3).replaceInStrings(" ", ""),
+              (QStringList{"1/3", "2/3", "3/3"}));
     EXPECT_EQ(footers(std::nullopt, 1).replaceInStrings(" ", ""), (QStringList{"1/1"}));
     EXPECT_EQ(footers(QStringLiteral("Strana {0} od {1}"), 5)[1], "Strana 2 od 5");
     // Literal placeholders: nothing else in the label is touched.
@@ -289,7 +295,8 @@ TEST_F(ReportBuild, FailuresLeaveTheOldFileAsItWas) {
         QString named; // the path the error names
     };
     core::ReportParams bad_picture = test::request(target);
-    bad_picture.sections = {core::ReportHeading{"x"}, core::ReportImage{garbage.fileName(), 180, ""}};
+    bad_picture.sections = {core::ReportHeading{"x"},
+                            core::ReportImage{garbage.fileName(), 180, ""}};
     core::ReportParams bad_logo = test::request(target);
     bad_logo.logo = garbage.fileName();
     const std::vector<Case> cases = {

@@ -31,7 +31,8 @@ TEST(ReportMarkup, RecognisesOnlyItsElementsAndEntities) {
         std::vector<MarkupRun> runs;
     };
     const std::vector<Case> cases = {
-        {"Tc = 373,946 °C<br/>pc = 220,640 bar", {plain("Tc = 373,946 °C" + kBreak + "pc = 220,640 bar")}},
+        {"Tc = 373,946 °C<br/>pc = 220,640 bar",
+         {plain("Tc = 373,946 °C" + kBreak + "pc = 220,640 bar")}},
         {"a<br>b<br />c<BR/>d", {plain("a" + kBreak + "b" + kBreak + "c" + kBreak + "d")}},
         {"h<br/><font name='DejaVuSans' color='#6b7785'>[kg/m³]</font>",
          {plain("h" + kBreak), {"[kg/m³]", QString("DejaVuSans"), grey}}},

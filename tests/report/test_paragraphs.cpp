@@ -58,8 +58,9 @@ TEST(ReportParagraphs, WordWiderThanTheFrameBreaksBetweenCharactersOnPagesOfEith
     const std::vector<report::Page> pages =
         report::paginate({report::NextTemplate{report::Orientation::Landscape},
                           report::make_paragraph(m, style, "Uvod " + word + " kraj")});
-    report::render(writer, m, pages, [](const report::Canvas&, const report::PageTemplate&, int,
-                                        int) {}, pdf.toStdString());
+    report::render(
+        writer, m, pages, [](const report::Canvas&, const report::PageTemplate&, int, int) {},
+        pdf.toStdString());
     ASSERT_GE(pages.size(), 3u);
     EXPECT_EQ(pages[0].orientation, report::Orientation::Portrait);
     EXPECT_EQ(pages[1].orientation, report::Orientation::Landscape);

@@ -111,7 +111,8 @@ TEST_F(ReportTables, FontSizeByColumnCount) {
     // A word's box is proportional to the font size.
     std::map<int, double> heights;
     for (int n : {8, 9, 12, 13}) {
-        const QString pdf = build({table_of(n, 2, [](int, int) { return core::number_cell(1.0); })});
+        const QString pdf =
+            build({table_of(n, 2, [](int, int) { return core::number_cell(1.0); })});
         const std::vector<test::Word> ws = test::words(pdf, n > 10 ? 2 : 1); // w points into it
         const test::Word* w = test::find_word(ws, "1,00000");
         ASSERT_NE(w, nullptr);
@@ -123,7 +124,8 @@ TEST_F(ReportTables, FontSizeByColumnCount) {
 }
 
 TEST_F(ReportTables, ColumnsThatFitShareTheFrameEqually) {
-    const QString pdf = build({table_of(9, 3, [](int r, int c) { return core::number_cell(r + c); })});
+    const QString pdf =
+        build({table_of(9, 3, [](int r, int c) { return core::number_cell(r + c); })});
     const double width = 180 * MM / 9;
     const auto lines = body_lines(test::words(pdf, 1), 297 * MM);
     const std::vector<test::Word>& first_row = std::prev(lines.end(), 3)->second;
@@ -159,7 +161,8 @@ TEST_F(ReportTables, TextsThatDoNotFitWidenTheirColumnOrShrinkTheFont) {
     processes.text_cols = {0};
     const core::ReportTable isobar =
         table_of(20, 6, [](int r, int) { return core::number_cell(1.46e-7 * (r + 1)); });
-    core::ReportTable units = table_of(20, 3, [](int r, int c) { return core::number_cell(r + c); });
+    core::ReportTable units =
+        table_of(20, 3, [](int r, int c) { return core::number_cell(r + c); });
     units.units.assign(20, QStringLiteral("kJ/(kg·K)·10⁻³"));
     const std::vector<Case> cases = {
         {"a long text in a 9-column table", processes, 1, 210 * MM},
@@ -173,7 +176,9 @@ TEST_F(ReportTables, TextsThatDoNotFitWidenTheirColumnOrShrinkTheFont) {
         if (!c.table.units.empty()) { // a unit stays one word: it never wraps in its header
             const std::vector<test::Word> ws = test::words(pdf, c.page);
             EXPECT_EQ(std::count_if(ws.begin(), ws.end(),
-                                    [](const test::Word& w) { return w.text == QStringLiteral("[kJ/(kg·K)·10⁻³]"); }),
+                                    [](const test::Word& w) {
+                                        return w.text == QStringLiteral("[kJ/(kg·K)·10⁻³]");
+                                    }),
                       20);
         }
     }
@@ -182,22 +187,23 @@ TEST_F(ReportTables, TextsThatDoNotFitWidenTheirColumnOrShrinkTheFont) {
 // Scanning down through the first column (empty cells) of a table: header background, then
 // white and the alternate colour by the row's place in the whole table, also after a page break.
 TEST_F(ReportTables, RowBackgroundsAlternateWhiteFirst) {
-    const core::ReportTable t = table_of(3, 90, [](int r, int c) {
-        return c == 0 ? core::empty_cell() : core::integer_cell(r);
-    });
+    const core::ReportTable t = table_of(
+        3, 90, [](int r, int c) { return c == 0 ? core::empty_cell() : core::integer_cell(r); });
     const QString pdf = build({t});
     const auto runs = [&](int page) {
         const QImage image = test::raster(pdf, page, 100, dir.path());
         const int x = static_cast<int>((kLeft + 2) / 72 * 100);
-        const std::vector<std::pair<char, QColor>> palette = {
-            {'W', Qt::white}, {'H', core::COLOR_HEADER_BG}, {'A', core::COLOR_ALT},
-            {'-', core::COLOR_GRID}};
+        const std::vector<std::pair<char, QColor>> palette = {{'W', Qt::white},
+                                                              {'H', core::COLOR_HEADER_BG},
+                                                              {'A', core::COLOR_ALT},
+                                                              {'-', core::COLOR_GRID}};
         std::string seq;
         for (int y = 0; y < image.height(); ++y) {
             const QColor px = image.pixelColor(x, y);
             for (const auto& [letter, color] : palette) {
                 if (std::abs(px.red() - color.red()) + std::abs(px.green() - color.green()) +
-                        std::abs(px.blue() - color.blue()) <= 2) {
+                        std::abs(px.blue() - color.blue()) <=
+                    2) {
                     if (letter != '-' && (seq.empty() || seq.back() != letter))
                         seq += letter;
                     break;
@@ -210,16 +216,18 @@ TEST_F(ReportTables, RowBackgroundsAlternateWhiteFirst) {
     EXPECT_EQ(first.substr(0, 6), "WHWAWA") << first;
     // Page 2 continues the table: its first row is white when it is an even row of the table.
     const QStringList page2 = test::page_texts(pdf)[1].split(u'\n', Qt::SkipEmptyParts);
-    const long first_row = page2[2].split(u' ', Qt::SkipEmptyParts).last().section(u',', 0, 0).toLong();
+    const long first_row =
+        page2[2].split(u' ', Qt::SkipEmptyParts).last().section(u',', 0, 0).toLong();
     ASSERT_GT(first_row, 0);
     const std::string second = runs(2);
     EXPECT_EQ(second.substr(0, 3), first_row % 2 ? "WHA" : "WHW") << second << " row " << first_row;
 }
 
 TEST_F(ReportTables, KeyValueTableSpansTheFrameInUse) {
-    const core::ReportKeyValue kv{{{"Oznaka", core::text_cell("vrijednost")},
-                                   {"Kritična tačka", core::text_cell("Tc = 373,946 °C<br/>pc = 220,640 bar")},
-                                   {"42", core::number_cell(42)}}};
+    const core::ReportKeyValue kv{
+        {{"Oznaka", core::text_cell("vrijednost")},
+         {"Kritična tačka", core::text_cell("Tc = 373,946 °C<br/>pc = 220,640 bar")},
+         {"42", core::number_cell(42)}}};
     struct Case {
         const char* what;
         std::vector<core::ReportSection> sections;
@@ -228,7 +236,10 @@ TEST_F(ReportTables, KeyValueTableSpansTheFrameInUse) {
     };
     const std::vector<Case> cases = {
         {"portrait", {kv}, 1, 180 * MM},
-        {"after a landscape table", {table_of(11, 1, [](int, int) { return core::empty_cell(); }), kv}, 2, 267 * MM},
+        {"after a landscape table",
+         {table_of(11, 1, [](int, int) { return core::empty_cell(); }), kv},
+         2,
+         267 * MM},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -20,7 +20,9 @@
 #include <vector>
 
 // Readable failures for texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 inline void PrintTo(const QStringList& texts, std::ostream* os) {
     *os << '{' << texts.join(" | ").toStdString() << '}';
 }
@@ -45,8 +47,8 @@ inline QString poppler(const QString& tool, const QStringList& args) {
     QProcess p;
     p.start(tool, args);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << tool.toStdString() << " failed: "
-                      << QString::fromUtf8(p.readAllStandardError()).toStdString();
+        ADD_FAILURE() << tool.toStdString()
+                      << " failed: " << QString::fromUtf8(p.readAllStandardError()).toStdString();
         return {};
     }
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -64,7 +66,9 @@ inline QStringList page_texts(const QString& pdf) {
 inline QString info(const QString& pdf, const QString& key, int last_page = 0) {
     QStringList args;
     if (last_page > 0)
-        args << "-f" << "1" << "-l" << QString::fromStdString(std::to_string(last_page));
+        args << "-f"
+             << "1"
+             << "-l" << QString::fromStdString(std::to_string(last_page));
     args << pdf;
     for (const QString& line : poppler("pdfinfo", args).split(u'\n')) {
         if (line.startsWith(key + u':'))
@@ -104,7 +108,10 @@ inline std::vector<Word> words(const QString& pdf, int page) {
         const QPointF a(m.captured(1).toDouble(), m.captured(2).toDouble());
         const QPointF b(m.captured(3).toDouble(), m.captured(4).toDouble());
         QString text = m.captured(5);
-        text.replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"");
+        text.replace("&amp;", "&")
+            .replace("&lt;", "<")
+            .replace("&gt;", ">")
+            .replace("&quot;", "\"");
         out.push_back({text, QRectF(a, b)});
     }
     return out;
@@ -124,8 +131,8 @@ const Word* find_word(std::vector<Word>&& ws, const QString& text) = delete;
 inline QImage raster(const QString& pdf, int page, int dpi, const QString& dir) {
     const QString n = QString::fromStdString(std::to_string(page));
     const QString base = dir + "/page";
-    poppler("pdftoppm", {"-png", "-r", QString::fromStdString(std::to_string(dpi)), "-f", n,
-                         "-l", n, "-singlefile", pdf, base});
+    poppler("pdftoppm", {"-png", "-r", QString::fromStdString(std::to_string(dpi)), "-f", n, "-l",
+                         n, "-singlefile", pdf, base});
     return QImage(base + ".png");
 }
 

@@ -14,7 +14,7 @@
 namespace kelvaris::testing {
 
 class FifoRelease {
-  public:
+public:
     explicit FifoRelease(std::string fifo)
         : thread_([this, fifo = std::move(fifo)] {
               const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -34,7 +34,7 @@ class FifoRelease {
     FifoRelease(const FifoRelease&) = delete;
     FifoRelease& operator=(const FifoRelease&) = delete;
 
-  private:
+private:
     std::atomic<bool> done_{false};
     std::thread thread_;
 };

@@ -103,9 +103,8 @@ SaturationData saturation_data(const ChartFrame& f, double Tmin, double Tmax) {
 
 // The saturation line may pass the upper edge by 0.01 %, so it reaches the window's top.
 ChartCurve saturation_line(const ChartFrame& f, const SaturationData& s) {
-    const auto kept = where(s.Tg.size(), [&](std::size_t i) {
-        return finite(s.Ws[i]) && s.Ws[i] <= f.Wmax * 1.0001;
-    });
+    const auto kept = where(
+        s.Tg.size(), [&](std::size_t i) { return finite(s.Ws[i]) && s.Ws[i] <= f.Wmax * 1.0001; });
     const std::vector<double> h = take(s.Hs, kept);
     return f.xy(take(s.Tg, kept), take(s.Ws, kept), &h);
 }
@@ -139,8 +138,7 @@ std::vector<Isoline> humidity_lines(const ChartFrame& f, const SaturationData& s
     for (int k = 1; k <= 9; ++k) {
         const double rh = k / 10.0;
         const std::vector<double> W =
-            ha(HaKey::W, HaKey::T, s.Tg, HaKey::RH, std::span<const double>(&rh, 1), f.P,
-               f.engine);
+            ha(HaKey::W, HaKey::T, s.Tg, HaKey::RH, std::span<const double>(&rh, 1), f.P, f.engine);
         const auto idx =
             where(W.size(), [&](std::size_t i) { return finite(W[i]) && W[i] <= f.Wmax; });
         if (idx.size() > 2)

@@ -19,13 +19,13 @@ inline constexpr std::array<std::string_view, 2> CHART_TYPES = {"mollier", "psyc
 
 struct ChartParams {
     std::string type = "mollier"; // "mollier" or "psychro"
-    double P = 0;    // [Pa]
-    double Tmin = 0; // [K]
-    double Tmax = 0; // [K]
-    double Wmax = 0; // [kg/kg]
+    double P = 0;                 // [Pa]
+    double Tmin = 0;              // [K]
+    double Tmax = 0;              // [K]
+    double Wmax = 0;              // [kg/kg]
     // Any of "RH", "T", "H", "V", "TWB"; none: T, RH, H; empty: no lines.
     std::optional<std::vector<std::string>> families;
-    double temp_step = 5.0;         // [K] aimed isotherm spacing
+    double temp_step = 5.0;          // [K] aimed isotherm spacing
     double units_T_offset = -273.15; // [K] display temperature = T + offset
 };
 
@@ -44,9 +44,9 @@ struct ChartRange {
 // y = h − shear·W [J/kg].
 struct ChartData {
     std::string type;
-    double P = 0;       // [Pa]
-    double shear = 0.0; // [J/kg] Mollier skew, 0 for psychro
-    ChartCurve sat;     // the saturation line
+    double P = 0;               // [Pa]
+    double shear = 0.0;         // [J/kg] Mollier skew, 0 for psychro
+    ChartCurve sat;             // the saturation line
     std::vector<Isoline> lines; // families RH, T, H, V, TWB in this order, values ascending
     ChartRange range;
     // Mollier only: (y [J/kg], T [K]) where each isotherm meets W = 0.

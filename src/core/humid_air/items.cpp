@@ -75,8 +75,7 @@ std::optional<double>& param(ProcessParams& params, std::string_view key) {
     return const_cast<std::optional<double>&>(param(std::as_const(params), key));
 }
 
-std::optional<double> source_flow(const std::vector<HumidAirPoint>& points,
-                                  std::optional<int> i) {
+std::optional<double> source_flow(const std::vector<HumidAirPoint>& points, std::optional<int> i) {
     if (!i || *i < 0 || static_cast<std::size_t>(*i) >= points.size())
         return std::nullopt;
     const HumidAirPoint& p = points[static_cast<std::size_t>(*i)];

@@ -56,7 +56,7 @@ const std::optional<double>& param(const ProcessParams& params, std::string_view
 // The second stream of a mixing process.
 struct MixInlet {
     int from2 = 0;
-    double flow2 = 0.0; // [m³/s] volume flow of humid air at the second inlet
+    double flow2 = 0.0;      // [m³/s] volume flow of humid air at the second inlet
     bool flow2_auto = false; // taken over from the process that produced point `from2`
     bool operator==(const MixInlet&) const = default;
 };
@@ -69,7 +69,7 @@ struct ProcessItem {
     int from = 0;
     double flow = 0.0; // [m³/s] volume flow of humid air at the inlet
     ProcessParams params;
-    bool flow_auto = false; // taken over from the process that produced point `from`
+    bool flow_auto = false;      // taken over from the process that produced point `from`
     std::optional<MixInlet> mix; // exactly for type "mix"
     nlohmann::ordered_json extra = nlohmann::ordered_json::object();
     bool operator==(const ProcessItem&) const = default;
@@ -92,8 +92,8 @@ struct HumidAirProcess {
     std::string type;
     int from = 0;
     std::optional<int> from2;
-    int to = 0; // index of the outlet point
-    double flow = 0.0; // [m³/s] the inlet flow used
+    int to = 0;                  // index of the outlet point
+    double flow = 0.0;           // [m³/s] the inlet flow used
     std::optional<double> flow2; // [m³/s]
     ProcessBalance results;
 };

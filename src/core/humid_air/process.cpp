@@ -98,8 +98,7 @@ ProcessResult cool_dehum(const ProcessRequest& r, double m, Engine& engine) {
         w[i] = W1 + f[i] * (ws - W1);
     }
     const std::vector<double> t = ha(HaKey::T, HaKey::H, h, HaKey::W, w, p, engine);
-    const auto kept =
-        arrays::where(t.size(), [&](std::size_t i) { return std::isfinite(t[i]); });
+    const auto kept = arrays::where(t.size(), [&](std::size_t i) { return std::isfinite(t[i]); });
     if (kept.empty())
         throw FluidError("out_of_range"); // nothing to interpolate on
     // The temperature falls along the line; reversed, both sequences rise.
@@ -203,5 +202,3 @@ ProcessResult process(const ProcessRequest& params, Engine& engine) {
 }
 
 } // namespace kelvaris::core::humid_air
-
-

@@ -19,8 +19,8 @@ namespace {
 using arrays::finite_or_nan;
 using arrays::NaN;
 
-constexpr double kTriplePoint = 273.16;       // [K] water enthalpies are taken no lower
-constexpr double kFreezing = 273.15;          // [K] below it a state carries "below_zero"
+constexpr double kTriplePoint = 273.16;         // [K] water enthalpies are taken no lower
+constexpr double kFreezing = 273.15;            // [K] below it a state carries "below_zero"
 constexpr double kSaturatedSlack = 1.000000001; // W up to this factor of W_s counts saturated
 const std::string kWater = "Water";
 
@@ -132,7 +132,7 @@ std::string_view quantity_of(HaKey key) {
 }
 
 namespace {
-std::optional<double> HumidAirProps::* member_of(HaKey key) {
+std::optional<double> HumidAirProps::*member_of(HaKey key) {
     switch (key) {
     case HaKey::T: return &HumidAirProps::T;
     case HaKey::TWB: return &HumidAirProps::TWB;
@@ -210,9 +210,8 @@ double water_h(double T, std::string_view phase, Engine& engine) {
 }
 
 HumidAirProps full_state(double T, double W, double p, Engine& engine) {
-    static constexpr HaKey outputs[] = {HaKey::TWB, HaKey::TDP, HaKey::RH, HaKey::H,
-                                        HaKey::V,   HaKey::CP,  HaKey::PW, HaKey::K,
-                                        HaKey::MU,  HaKey::VHA};
+    static constexpr HaKey outputs[] = {HaKey::TWB, HaKey::TDP, HaKey::RH, HaKey::H,  HaKey::V,
+                                        HaKey::CP,  HaKey::PW,  HaKey::K,  HaKey::MU, HaKey::VHA};
     const auto values = ha(outputs, HaKey::T, std::span<const double>(&T, 1), HaKey::W,
                            std::span<const double>(&W, 1), p, engine);
     HumidAirProps props;
@@ -230,8 +229,7 @@ HumidAirProps full_state(double T, double W, double p, Engine& engine) {
 
 std::vector<double> saturation_w(std::span<const double> T, double p, Engine& engine) {
     const double rh = 1.0;
-    return detail::ha(HaKey::W, HaKey::T, T, HaKey::RH, std::span<const double>(&rh, 1), p,
-                      engine);
+    return detail::ha(HaKey::W, HaKey::T, T, HaKey::RH, std::span<const double>(&rh, 1), p, engine);
 }
 
 double saturation_w(double T, double p, Engine& engine) {
@@ -381,4 +379,3 @@ HumidAirProps fog_state(double H, double W, double p, Engine& engine) {
 } // namespace detail
 
 } // namespace kelvaris::core::humid_air
-

@@ -47,8 +47,8 @@ inline constexpr std::array<HaName, 12> HA_NAMES = {{{HaKey::T, "T"},
 
 // The keys of a property record in display order.
 inline constexpr std::array<HaKey, 13> STATE_KEYS = {
-    HaKey::T,  HaKey::TWB, HaKey::TDP, HaKey::RH, HaKey::W, HaKey::WS, HaKey::H,
-    HaKey::V,  HaKey::D,   HaKey::CP,  HaKey::PW, HaKey::K, HaKey::MU};
+    HaKey::T, HaKey::TWB, HaKey::TDP, HaKey::RH, HaKey::W, HaKey::WS, HaKey::H,
+    HaKey::V, HaKey::D,   HaKey::CP,  HaKey::PW, HaKey::K, HaKey::MU};
 
 // Key -> unit quantity, in the order of STATE_KEYS. CP has no heat-capacity quantity of its
 // own; "specific_entropy" has its units.
@@ -91,19 +91,19 @@ std::string_view quantity_of(HaKey key);
 
 // The property record of one state. Every value is finite or none.
 struct HumidAirProps {
-    std::optional<double> T;   // [K] dry-bulb temperature
-    std::optional<double> TWB; // [K] wet-bulb temperature
-    std::optional<double> TDP; // [K] dew-point temperature
-    std::optional<double> RH;  // [–] relative humidity 0..1
-    std::optional<double> W;   // [kg/kg dry air] humidity ratio (total water for fog)
-    std::optional<double> WS;  // [kg/kg dry air] humidity ratio of saturated air at T
-    std::optional<double> H;   // [J/kg dry air] specific enthalpy
-    std::optional<double> V;   // [m³/kg dry air] specific volume
-    std::optional<double> D;   // [kg/m³] density of the humid air
-    std::optional<double> CP;  // [J/(kg dry air·K)] specific heat capacity
-    std::optional<double> PW;  // [Pa] partial pressure of the water vapour
-    std::optional<double> K;   // [W/(m·K)] thermal conductivity
-    std::optional<double> MU;  // [Pa·s] dynamic viscosity
+    std::optional<double> T;     // [K] dry-bulb temperature
+    std::optional<double> TWB;   // [K] wet-bulb temperature
+    std::optional<double> TDP;   // [K] dew-point temperature
+    std::optional<double> RH;    // [–] relative humidity 0..1
+    std::optional<double> W;     // [kg/kg dry air] humidity ratio (total water for fog)
+    std::optional<double> WS;    // [kg/kg dry air] humidity ratio of saturated air at T
+    std::optional<double> H;     // [J/kg dry air] specific enthalpy
+    std::optional<double> V;     // [m³/kg dry air] specific volume
+    std::optional<double> D;     // [kg/m³] density of the humid air
+    std::optional<double> CP;    // [J/(kg dry air·K)] specific heat capacity
+    std::optional<double> PW;    // [Pa] partial pressure of the water vapour
+    std::optional<double> K;     // [W/(m·K)] thermal conductivity
+    std::optional<double> MU;    // [Pa·s] dynamic viscosity
     std::optional<double> W_LIQ; // [kg/kg dry air] liquid water of a fog state, else none
 
     // The value of a key of STATE_KEYS (none for VHA).
@@ -122,8 +122,8 @@ std::vector<double> saturation_w(std::span<const double> T, double p,
 double saturation_w(double T, double p, Engine& engine = default_engine());
 
 struct StateParams {
-    double P = 0; // [Pa] total pressure
-    std::string pair; // a name of INPUT_PAIRS
+    double P = 0;                   // [Pa] total pressure
+    std::string pair;               // a name of INPUT_PAIRS
     std::map<HaKey, double> values; // SI; must hold both keys of the pair
 };
 

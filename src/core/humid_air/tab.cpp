@@ -16,9 +16,7 @@ class Member {
 public:
     explicit Member(std::string path) : path_(std::move(path)) {}
     Member operator/(std::string_view key) const { return Member(path_ + "." + std::string(key)); }
-    Member operator[](std::size_t i) const {
-        return Member(path_ + "[" + std::to_string(i) + "]");
-    }
+    Member operator[](std::size_t i) const { return Member(path_ + "[" + std::to_string(i) + "]"); }
     [[noreturn]] void bad() const { throw ProjectFormatError(path_); }
 
 private:
@@ -282,8 +280,8 @@ HumidAirTab parse_humid_air_tab(const json& section) {
         for (std::size_t i = 0; i < items->size(); ++i)
             tab.items.push_back(parse_item((*items)[i], i, (at / "items")[i]));
     }
-    tab.extra = unknown_members(section, {"by_altitude", "P", "altitude", "chart", "range",
-                                          "families", "labels", "items"});
+    tab.extra = unknown_members(
+        section, {"by_altitude", "P", "altitude", "chart", "range", "families", "labels", "items"});
     return tab;
 }
 

@@ -36,10 +36,10 @@ struct HumidAirFamilies {
 };
 
 struct HumidAirTab {
-    bool by_altitude = false; // the pressure in use follows from the altitude
-    double P = 101325.0;      // [Pa] the directly entered pressure (kept in both modes)
-    double altitude = 0.0;    // [m]
-    std::string chart = "mollier"; // chart type key; an unknown one selects the Mollier chart
+    bool by_altitude = false;           // the pressure in use follows from the altitude
+    double P = 101325.0;                // [Pa] the directly entered pressure (kept in both modes)
+    double altitude = 0.0;              // [m]
+    std::string chart = "mollier";      // chart type key; an unknown one selects the Mollier chart
     std::optional<HumidAirRange> range; // none: absent or empty, the chart type's default
     HumidAirFamilies families;
     bool labels = true; // line labels on the chart

@@ -180,8 +180,8 @@ public:
     std::optional<std::pair<FlowPtr, FlowPtr>> split(double width, double height,
                                                      bool force) const override {
         const auto [first, last] = lines_for(width);
-        std::size_t fit = static_cast<std::size_t>(
-            std::max(0.0, std::floor((height + kEps) / style_.leading)));
+        std::size_t fit =
+            static_cast<std::size_t>(std::max(0.0, std::floor((height + kEps) / style_.leading)));
         if (force)
             fit = std::max<std::size_t>(fit, 1);
         if (fit == 0 || fit >= last - first)
@@ -277,8 +277,8 @@ private:
         auto laid_out_at = [&](qsizetype i) {
             return i + (std::upper_bound(cuts.begin(), cuts.end(), i) - cuts.begin());
         };
-        lines->layout = std::make_unique<QTextLayout>(
-            laid_out, m_.font(style_.bold, style_.size), &m_.device());
+        lines->layout = std::make_unique<QTextLayout>(laid_out, m_.font(style_.bold, style_.size),
+                                                      &m_.device());
         if (text.isEmpty())
             return lines; // no line at all: an empty paragraph takes no height
         QList<QTextLayout::FormatRange> formats;

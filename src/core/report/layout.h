@@ -76,9 +76,7 @@ public:
     QPainter& painter() const { return painter_; }
     const Measurer& measurer() const { return m_; }
     QPointF device(QPointF pt) const { return pt * m_.k(); }
-    QRectF device(const QRectF& pt) const {
-        return {pt.topLeft() * m_.k(), pt.size() * m_.k()};
-    }
+    QRectF device(const QRectF& pt) const { return {pt.topLeft() * m_.k(), pt.size() * m_.k()}; }
     // One line of plain text with its baseline starting at `baseline`.
     void text(QPointF baseline, const QString& text, const QFont& font, const QColor& color) const;
     void fill(const QRectF& rect, const QColor& color) const;
@@ -119,11 +117,11 @@ public:
 struct ParagraphStyle {
     QString name;
     bool bold = false;
-    double size = 9.0;    // [pt]
+    double size = 9.0;     // [pt]
     double leading = 12.0; // [pt] baseline pitch
     QColor color;
-    double space_before = 0.0; // [pt]
-    double space_after = 0.0;  // [pt]
+    double space_before = 0.0;               // [pt]
+    double space_after = 0.0;                // [pt]
     Qt::AlignmentFlag align = Qt::AlignLeft; // AlignLeft, AlignHCenter or AlignRight
 };
 

@@ -52,7 +52,8 @@ void append_info_update(QByteArray& pdf, const PdfInfo& info) {
         throw std::runtime_error("PDF without a readable trailer");
     const QByteArray trailer = tail.mid(trailer_at);
     const QByteArray size = last_match(trailer, QRegularExpression(R"(/Size\s+(\d+))"), 1);
-    const QByteArray root = last_match(trailer, QRegularExpression(R"(/Root\s+(\d+\s+\d+\s+R))"), 1);
+    const QByteArray root =
+        last_match(trailer, QRegularExpression(R"(/Root\s+(\d+\s+\d+\s+R))"), 1);
     if (size.isEmpty() || root.isEmpty())
         throw std::runtime_error("PDF trailer without /Size or /Root");
 
@@ -71,8 +72,8 @@ void append_info_update(QByteArray& pdf, const PdfInfo& info) {
     pdf += "xref\n" + object + " 1\n";
     pdf += digits(object_at, 10) + " 00000 n \n";
     pdf += "trailer\n<<\n/Size " + digits(object.toLongLong() + 1) + "\n/Root " + root +
-           "\n/Info " + object + " 0 R\n/Prev " + prev + "\n>>\nstartxref\n" +
-           digits(xref_at) + "\n%%EOF\n";
+           "\n/Info " + object + " 0 R\n/Prev " + prev + "\n>>\nstartxref\n" + digits(xref_at) +
+           "\n%%EOF\n";
 }
 
 } // namespace kelvaris::core

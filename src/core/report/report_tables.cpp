@@ -33,7 +33,9 @@ QString fmt(const Cell& value) {
         QString operator()(std::int64_t v) const {
             return QString::fromStdString(format_number(static_cast<double>(v)));
         }
-        QString operator()(bool v) const { return v ? QStringLiteral("True") : QStringLiteral("False"); }
+        QString operator()(bool v) const {
+            return v ? QStringLiteral("True") : QStringLiteral("False");
+        }
         QString operator()(const std::string& v) const { return QString::fromStdString(v); }
     };
     return std::visit(Visitor{}, value);
@@ -102,9 +104,9 @@ public:
         for (const auto& [label, value] : rows) {
             Row row{report::make_paragraph(m, st.cell_b, label),
                     report::make_paragraph(m, st.cell, fmt(value))};
-            heights.push_back(std::max(row.label->wrap(inner(label_w_)),
-                                       row.value->wrap(inner(value_w_))) +
-                              2 * kKvPadY);
+            heights.push_back(
+                std::max(row.label->wrap(inner(label_w_)), row.value->wrap(inner(value_w_))) +
+                2 * kKvPadY);
             rows_.push_back(std::move(row));
         }
         set_heights(0.0, heights);
@@ -117,8 +119,7 @@ public:
         for (std::size_t i = begin; i < end; ++i) {
             const Row& row = rows_[i];
             row.label->draw(canvas, QPointF(x + kKvPadX, y + kKvPadY), inner(label_w_));
-            row.value->draw(canvas, QPointF(x + label_w_ + kKvPadX, y + kKvPadY),
-                            inner(value_w_));
+            row.value->draw(canvas, QPointF(x + label_w_ + kKvPadX, y + kKvPadY), inner(value_w_));
             y += rows_height(i, i + 1);
             canvas.rule(x, x + label_w_ + value_w_, y, 0.4, COLOR_GRID);
         }
@@ -136,9 +137,9 @@ private:
 // The widest texts of one column, measured at the table's first font size, so that a smaller
 // size is tried by measuring these few again rather than every cell.
 struct ColumnNeed {
-    QString body;       // widest body line
-    QString header;     // widest header word (bold)
-    QString unit;       // the "[unit]" line
+    QString body;   // widest body line
+    QString header; // widest header word (bold)
+    QString unit;   // the "[unit]" line
 };
 
 class DataRows final : public report::TableRows {
@@ -157,8 +158,9 @@ public:
         const bool given = sec.col_widths && sec.col_widths->size() == n &&
                            std::all_of(sec.col_widths->begin(), sec.col_widths->end(),
                                        [](double w) { return std::isfinite(w) && w > 0; });
-        fit_columns(needs, given ? *sec.col_widths : std::vector<double>(n, width / static_cast<double>(n)), !given,
-                    width);
+        fit_columns(
+            needs, given ? *sec.col_widths : std::vector<double>(n, width / static_cast<double>(n)),
+            !given, width);
         line_ = kBodyLeading * size_;
         build_header(sec, st, n);
         std::vector<double> heights;
@@ -200,7 +202,8 @@ public:
                 const QStringList& lines = cells_[r][c];
                 for (int j = 0; j < lines.size(); ++j) {
                     const double text_w = metrics.horizontalAdvance(lines[j]) / k;
-                    const double tx = left_[c] ? x + kCellPadX : x + widths_[c] - kCellPadX - text_w;
+                    const double tx =
+                        left_[c] ? x + kCellPadX : x + widths_[c] - kCellPadX - text_w;
                     const double base = centred_baseline(y, h, static_cast<int>(lines.size()), j,
                                                          line_, ascent, descent);
                     canvas.text(QPointF(tx, base), lines[j], font, COLOR_TEXT);
@@ -216,7 +219,7 @@ public:
 
 private:
     const Measurer& m_;
-    double size_;  // [pt] the table's font size
+    double size_;     // [pt] the table's font size
     double line_ = 0; // [pt] body line height
     double header_h_ = 0;
     std::vector<double> widths_;
@@ -272,9 +275,9 @@ private:
         const QFontMetricsF bold = m_.metrics(m_.font(true, size));
         std::vector<double> needs;
         for (const ColumnNeed& t : texts) {
-            const double w = std::max({regular.horizontalAdvance(t.body),
-                                       bold.horizontalAdvance(t.header),
-                                       regular.horizontalAdvance(t.unit)});
+            const double w =
+                std::max({regular.horizontalAdvance(t.body), bold.horizontalAdvance(t.header),
+                          regular.horizontalAdvance(t.unit)});
             // Half a point of slack, so that the text measured here never wraps in its cell.
             needs.push_back(w / m_.k() + 2 * kCellPadX + 0.5);
         }

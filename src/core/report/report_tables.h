@@ -37,8 +37,8 @@ QString fmt(const Cell& value);
 
 // Label and value columns of 38 % and 62 % of `width`, a thin rule below every row; splits
 // between rows.
-report::FlowPtr kv_table(const std::vector<std::pair<QString, Cell>>& rows,
-                         const ReportStyles& st, double width, const report::Measurer& m);
+report::FlowPtr kv_table(const std::vector<std::pair<QString, Cell>>& rows, const ReportStyles& st,
+                         double width, const report::Measurer& m);
 
 // The data table of a "table" section: 8, 7 or 6 pt by column count, header row with units in
 // brackets, alternating row backgrounds. Columns share `width` equally unless the section

@@ -31,12 +31,12 @@ struct ReportKeyValue {
 // A data table whose header row repeats on every page it spans; more than 10 columns put it on
 // landscape pages.
 struct ReportTable {
-    QString heading;                 // empty: none
-    std::vector<QString> headers;    // one per column
-    std::vector<QString> units;      // one per column, or empty: no units
+    QString heading;              // empty: none
+    std::vector<QString> headers; // one per column
+    std::vector<QString> units;   // one per column, or empty: no units
     std::vector<std::vector<Cell>> rows;
     std::optional<std::vector<double>> col_widths; // [pt] none or empty: the frame shared equally
-    std::vector<int> text_cols;      // left-aligned columns, counted from 0
+    std::vector<int> text_cols;                    // left-aligned columns, counted from 0
 };
 
 // A picture scaled to `width_mm` but never wider than the frame, kept on one page with its

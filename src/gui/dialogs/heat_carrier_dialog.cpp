@@ -76,8 +76,8 @@ QTableWidgetItem* number_item(const QString& shown) {
 
 } // namespace
 
-HeatCarrierDialog::HeatCarrierDialog(const std::optional<core::UnitChoice>& units,
-                                     QWidget* parent, core::Engine& engine)
+HeatCarrierDialog::HeatCarrierDialog(const std::optional<core::UnitChoice>& units, QWidget* parent,
+                                     core::Engine& engine)
     : QDialog(parent), engine_(engine) {
     gui::load_ui(QStringLiteral("heat_carrier_dialog"), this);
     ui.bind(this);
@@ -122,8 +122,7 @@ void gui::HeatCarrierDialogUi::bind(const QWidget* form) {
     KELVARIS_UI_BIND_CHILDREN(KELVARIS_HEAT_CARRIER_DIALOG_CHILDREN, form);
 }
 
-void HeatCarrierDialog::spin(QDoubleSpinBox* box, double lo, double hi, int decimals,
-                             double step) {
+void HeatCarrierDialog::spin(QDoubleSpinBox* box, double lo, double hi, int decimals, double step) {
     box->setDecimals(decimals);
     box->setRange(lo, hi);
     box->setSingleStep(step);

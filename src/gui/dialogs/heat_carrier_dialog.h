@@ -82,10 +82,10 @@ private:
     void use_fraction();
 
     kelvaris::core::Engine& engine_;
-    kelvaris::core::UnitChoice units_; // complete
+    kelvaris::core::UnitChoice units_;    // complete
     std::unique_ptr<QSettings> settings_; // the store the inputs are written to
-    std::optional<double> suggested_; // [%] whole tenths; none until a search succeeds
-    std::vector<ResultRow> rows_;      // the result rows as last shown
+    std::optional<double> suggested_;     // [%] whole tenths; none until a search succeeds
+    std::vector<ResultRow> rows_;         // the result rows as last shown
 
     kelvaris::gui::HeatCarrierDialogUi ui;
 };

@@ -12,13 +12,14 @@
 #include <optional>
 
 struct UnitCombo {
-    const char* combo;    // object name in the layout
-    const char* quantity; // unit quantity key
+    const char* combo;                                // object name in the layout
+    const char* quantity;                             // unit quantity key
     QComboBox* kelvaris::gui::UnitsDialogUi::*member; // the combo as bound
 };
 
 // The combo boxes of the dialog and their quantities, in order.
-#define KELVARIS_UNIT_COMBO(name, quantity) {#name, quantity, &kelvaris::gui::UnitsDialogUi::name}
+#define KELVARIS_UNIT_COMBO(name, quantity)                                                        \
+    { #name, quantity, &kelvaris::gui::UnitsDialogUi::name }
 inline constexpr std::array<UnitCombo, 12> UNIT_COMBOS = {{
     KELVARIS_UNIT_COMBO(comboTemperature, "temperature"),
     KELVARIS_UNIT_COMBO(comboPressure, "pressure"),

@@ -13,8 +13,8 @@
 namespace kelvaris::gui::humid_air {
 namespace {
 
-using core::humid_air::ChartData;
 using core::Isoline;
+using core::humid_air::ChartData;
 
 std::optional<QColor> color_of(std::string_view family) {
     for (const FamilyColor& c : CHART_COLORS)
@@ -52,7 +52,8 @@ QString line_text(const std::string& family, double value, const core::UnitChoic
 }
 
 QString axis_title(HaKey key, const char* symbol, const core::UnitChoice& units) {
-    const QString name = labels::ha_names().value(QString::fromLatin1(core::humid_air::key_name(key)));
+    const QString name =
+        labels::ha_names().value(QString::fromLatin1(core::humid_air::key_name(key)));
     return name + u' ' + QLatin1String(symbol) + QStringLiteral(" [") +
            QString::fromStdString(unit(units, key)) + u']';
 }
@@ -89,7 +90,8 @@ void set_axes(ChartSpec& figure, const ChartData& data, const core::UnitChoice& 
     if (data.type == "psychro") {
         figure.x_label = axis_title(HaKey::T, "t", units);
         figure.y_label = axis_title(HaKey::W, "x", units);
-        figure.xlim = {*disp(units, HaKey::T, data.range.Tmin), *disp(units, HaKey::T, data.range.Tmax)};
+        figure.xlim = {*disp(units, HaKey::T, data.range.Tmin),
+                       *disp(units, HaKey::T, data.range.Tmax)};
         figure.ylim = wlim;
         return;
     }
@@ -97,7 +99,7 @@ void set_axes(ChartSpec& figure, const ChartData& data, const core::UnitChoice& 
     const std::string& uh = units["specific_energy"];
     for (const auto& [y, T] : data.Tticks.value_or(std::vector<std::pair<double, double>>{}))
         figure.yticks.emplace_back(core::from_si(y, "specific_energy", uh),
-                                 core::compact(disp(units, HaKey::T, T), 4));
+                                   core::compact(disp(units, HaKey::T, T), 4));
     figure.x_label = axis_title(HaKey::W, "x", units);
     figure.y_label = axis_title(HaKey::T, "t", units);
     figure.xlim = wlim;
@@ -172,8 +174,8 @@ ChartSpec chart_spec(const ChartData& data, const core::UnitChoice& units,
     set_axes(figure, data, units);
     const std::string& up = units["pressure"];
     figure.title = labels::chart_names().value(QString::fromStdString(data.type)) +
-                 QStringLiteral(" — p = ") +
-                 with_unit(core::compact(core::from_si(content.P, "pressure", up), 5), up);
+                   QStringLiteral(" — p = ") +
+                   with_unit(core::compact(core::from_si(content.P, "pressure", up), 5), up);
     return figure;
 }
 

@@ -21,11 +21,8 @@ struct FamilyColor {
     std::string_view color;
 };
 
-inline constexpr std::array<FamilyColor, 5> CHART_COLORS = {{{"RH", "#2989ff"},
-                                                             {"T", "#d64545"},
-                                                             {"H", "#e08a1e"},
-                                                             {"V", "#2e9e5b"},
-                                                             {"TWB", "#8e5cc8"}}};
+inline constexpr std::array<FamilyColor, 5> CHART_COLORS = {
+    {{"RH", "#2989ff"}, {"T", "#d64545"}, {"H", "#e08a1e"}, {"V", "#2e9e5b"}, {"TWB", "#8e5cc8"}}};
 
 struct LabelPosition {
     std::string_view chart;
@@ -35,13 +32,13 @@ struct LabelPosition {
 
 // Where inline texts sit along each family's lines; a family not listed gets 0.5.
 inline constexpr std::array<LabelPosition, 8> LABEL_POS = {{{"psychro", "RH", 0.8},
-                                                           {"psychro", "T", 0.5},
-                                                           {"psychro", "H", 0.35},
-                                                           {"psychro", "V", 0.6},
-                                                           {"psychro", "TWB", 0.25},
-                                                           {"mollier", "RH", 0.9},
-                                                           {"mollier", "T", 0.85},
-                                                           {"mollier", "H", 0.45}}};
+                                                            {"psychro", "T", 0.5},
+                                                            {"psychro", "H", 0.35},
+                                                            {"psychro", "V", 0.6},
+                                                            {"psychro", "TWB", 0.25},
+                                                            {"mollier", "RH", 0.9},
+                                                            {"mollier", "T", 0.85},
+                                                            {"mollier", "H", 0.45}}};
 
 inline constexpr std::string_view SATURATION_COLOR = "#1a2a6c";
 
@@ -66,7 +63,7 @@ struct ChartAxes {
 struct ChartContent {
     const std::vector<core::humid_air::HumidAirPoint>& points;
     const std::vector<core::humid_air::HumidAirProcess>& procs;
-    double P; // [Pa] for the title
+    double P;    // [Pa] for the title
     bool labels; // inline texts on the lines
 };
 

@@ -114,9 +114,9 @@ void HumidAirPanel::save_chart(const QString& path) {
         return;
     QString target = path;
     if (target.isEmpty())
-        target = gui::prompt().save_file_name(this, tr("Snimi dijagram"),
-                                              QStringLiteral("Kelvaris_vlazan_vazduh.png"),
-                                              QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)"));
+        target = gui::prompt().save_file_name(
+            this, tr("Snimi dijagram"), QStringLiteral("Kelvaris_vlazan_vazduh.png"),
+            QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)"));
     if (!target.isEmpty())
         ui.plotHa->save(target);
 }

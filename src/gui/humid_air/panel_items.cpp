@@ -74,10 +74,13 @@ bool HumidAirPanel::rebuild() {
     message();
     const gui::TextMap warnings = gui::labels::warning_messages();
     const gui::TextMap names = gui::labels::process_names();
-    ha::Recomputation r = ha::recompute(items_, p, [&](std::string_view type) {
-        const QString key = QString::fromUtf8(type.data(), static_cast<qsizetype>(type.size()));
-        return names.value(key, key).toStdString();
-    }, engine_);
+    ha::Recomputation r = ha::recompute(
+        items_, p,
+        [&](std::string_view type) {
+            const QString key = QString::fromUtf8(type.data(), static_cast<qsizetype>(type.size()));
+            return names.value(key, key).toStdString();
+        },
+        engine_);
     points_ = std::move(r.points);
     procs_ = std::move(r.procs);
     if (r.error) {
@@ -125,9 +128,9 @@ void HumidAirPanel::delete_last() {
 
 void HumidAirPanel::clear_all() {
     if (!items_.empty()) {
-        const auto answer = gui::prompt().question(
-            this, tr("Vlažan vazduh"), tr("Obrisati sve tačke i procese?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+        const auto answer =
+            gui::prompt().question(this, tr("Vlažan vazduh"), tr("Obrisati sve tačke i procese?"),
+                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
         if (answer != QMessageBox::Yes)
             return;
     }
@@ -156,7 +159,7 @@ void HumidAirPanel::fill_point_combos() {
         combo->clear();
         combo->addItems(entries);
         combo->setCurrentIndex(remembered >= 0 && remembered < combo->count() ? remembered
-                                                                                : combo->count() - 1);
+                                                                              : combo->count() - 1);
     }
     // Two streams of one point make no mix: the second choice steps back, and its flow
     // defaults follow through its own signal.
@@ -186,7 +189,8 @@ void HumidAirPanel::setup_point_inputs() {
         row.label->setText(names.value(key) + u' ' + symbols.value(key) + u':');
         row.unit->setText(QString::fromStdString(unit(row.key)));
         setup_spin(row.spin, gui::humid_air::q(row.key));
-        std::optional<double> v = points_.empty() ? std::nullopt : points_.back().props.get(row.key);
+        std::optional<double> v =
+            points_.empty() ? std::nullopt : points_.back().props.get(row.key);
         set_spin(row.spin, row.key, v ? v : start_value(row.key));
     }
 }
@@ -209,9 +213,9 @@ void HumidAirPanel::setup_process_inputs() {
     if (type.isEmpty())
         return;
     const bool mix = type == u"mix";
-    for (QWidget* w : std::initializer_list<QWidget*>{ui.labelFromPoint2, ui.comboFromPoint2,
-                                                     ui.labelFlow2, ui.spinFlow2,
-                                                     ui.labelFlow2Unit})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui.labelFromPoint2, ui.comboFromPoint2, ui.labelFlow2,
+                                         ui.spinFlow2, ui.labelFlow2Unit})
         w->setVisible(mix);
 
     const auto params = gui::humid_air::process_params(type.toStdString());
@@ -239,8 +243,8 @@ void HumidAirPanel::setup_process_inputs() {
     // The flow spins keep one set of limits and decimals in every unit: a typed flow keeps its
     // digits.
     const QString flow_unit = QString::fromStdString(units_["volume_flow"]);
-    for (auto [spin, label] : {std::pair{ui.spinFlow, ui.labelFlowUnit},
-                               std::pair{ui.spinFlow2, ui.labelFlow2Unit}}) {
+    for (auto [spin, label] :
+         {std::pair{ui.spinFlow, ui.labelFlowUnit}, std::pair{ui.spinFlow2, ui.labelFlow2Unit}}) {
         {
             const QSignalBlocker block(spin);
             spin->setDecimals(1);

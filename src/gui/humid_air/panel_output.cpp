@@ -95,8 +95,10 @@ void HumidAirPanel::fill_tables() {
     fill_table(ui.tableHaPoints, point_table_data());
     fill_table(ui.tableHaProcesses, process_table_data());
     auto count = [](std::size_t n) { return gui::integer_text(static_cast<long long>(n)); };
-    ui.tabsHaTables->setTabText(1, gui::fill_placeholders(tr("Procesi ({0})"), {count(procs_.size())}));
-    ui.tabsHaTables->setTabText(0, gui::fill_placeholders(tr("Tačke ({0})"), {count(points_.size())}));
+    ui.tabsHaTables->setTabText(
+        1, gui::fill_placeholders(tr("Procesi ({0})"), {count(procs_.size())}));
+    ui.tabsHaTables->setTabText(0,
+                                gui::fill_placeholders(tr("Tačke ({0})"), {count(points_.size())}));
 }
 
 // --- export, copy, report --------------------------------------------------------------------
@@ -144,8 +146,8 @@ std::vector<core::ReportSection> HumidAirPanel::report_sections(const QString& i
         sections.emplace_back(report_table(process_table_data(), tr("Procesi")));
     if (!image_path.isEmpty()) {
         sections.emplace_back(core::ReportPageBreak{});
-        sections.emplace_back(core::ReportImage{
-            image_path, 180.0, gui::labels::chart_names().value(chart_type())});
+        sections.emplace_back(
+            core::ReportImage{image_path, 180.0, gui::labels::chart_names().value(chart_type())});
     }
     return sections;
 }
@@ -161,9 +163,8 @@ ha::HumidAirTab HumidAirPanel::tab() const {
     t.range = ha::HumidAirRange{si(HaKey::T, ui.spinHaTmin->value()),
                                 si(HaKey::T, ui.spinHaTmax->value()),
                                 si(HaKey::W, ui.spinHaWmax->value()), kept_.range};
-    t.families = {ui.checkHaRH->isChecked(), ui.checkHaH->isChecked(),
-                  ui.checkHaT->isChecked(),  ui.checkHaV->isChecked(),
-                  ui.checkHaTwb->isChecked(), kept_.families};
+    t.families = {ui.checkHaRH->isChecked(), ui.checkHaH->isChecked(),   ui.checkHaT->isChecked(),
+                  ui.checkHaV->isChecked(),  ui.checkHaTwb->isChecked(), kept_.families};
     t.labels = ui.checkHaLabels->isChecked();
     t.items = items_;
     t.extra = kept_.tab;
@@ -185,9 +186,9 @@ void HumidAirPanel::from_dict(const ha::HumidAirTab& t) {
         const std::vector<QSignalBlocker> blocked = [&] {
             std::vector<QSignalBlocker> b;
             b.reserve(11);
-            for (QObject* w : std::initializer_list<QObject*>{
-                     ui.radioPressure, ui.radioAltitude, ui.spinHaP, ui.spinHaAlt,
-                     ui.comboChart, ui.checkHaLabels})
+            for (QObject* w :
+                 std::initializer_list<QObject*>{ui.radioPressure, ui.radioAltitude, ui.spinHaP,
+                                                 ui.spinHaAlt, ui.comboChart, ui.checkHaLabels})
                 b.emplace_back(w);
             for (const auto& [key, box] : family_checks())
                 b.emplace_back(box);

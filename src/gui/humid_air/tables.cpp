@@ -25,9 +25,9 @@ QString point_note(const HumidAirPoint& p, const core::UnitChoice& units) {
         return note;
     const std::string& u = units["humidity_ratio"];
     const double water = core::from_si(p.props.W_LIQ.value_or(0.0), "humidity_ratio", u);
-    const QString fog =
-        fill_placeholders(panel_text(QT_TRANSLATE_NOOP("HumidAirPanel", "magla, tečna voda {0} {1}")),
-                          {core::compact(water, 3), QString::fromStdString(u)});
+    const QString fog = fill_placeholders(
+        panel_text(QT_TRANSLATE_NOOP("HumidAirPanel", "magla, tečna voda {0} {1}")),
+        {core::compact(water, 3), QString::fromStdString(u)});
     return note.isEmpty() ? fog : note + QStringLiteral("; ") + fog;
 }
 
@@ -72,8 +72,14 @@ TableData process_table_data(const std::vector<HumidAirProcess>& procs,
                  QStringLiteral("Q_s"),
                  QStringLiteral("Q_l"),
                  QStringLiteral("ṁ_w")};
-    t.units = {{}, {}, {}, QString::fromStdString(uv), QString::fromStdString(um),
-               QString::fromStdString(up), QString::fromStdString(up), QString::fromStdString(up),
+    t.units = {{},
+               {},
+               {},
+               QString::fromStdString(uv),
+               QString::fromStdString(um),
+               QString::fromStdString(up),
+               QString::fromStdString(up),
+               QString::fromStdString(up),
                QString::fromStdString(um)};
     const TextMap names = labels::process_names();
     auto name_of = [&](int i) { return points.at(static_cast<std::size_t>(i)).name; };

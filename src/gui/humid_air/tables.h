@@ -18,9 +18,8 @@ namespace kelvaris::gui::humid_air {
 using core::humid_air::HaKey;
 
 // The property columns of the points table.
-inline constexpr std::array<HaKey, 9> POINT_KEYS = {HaKey::T,   HaKey::RH,  HaKey::W,
-                                                    HaKey::H,   HaKey::TWB, HaKey::TDP,
-                                                    HaKey::V,   HaKey::D,   HaKey::PW};
+inline constexpr std::array<HaKey, 9> POINT_KEYS = {
+    HaKey::T, HaKey::RH, HaKey::W, HaKey::H, HaKey::TWB, HaKey::TDP, HaKey::V, HaKey::D, HaKey::PW};
 
 // Columns, their display units ("" for none) and rows: texts, numbers in display units, or
 // empty cells for missing values.

@@ -119,8 +119,8 @@ void MainWindow::_fill_diagram_types() {
     QString keep = ui.comboDiagram->currentData().toString();
     if (ui.comboDiagram->currentIndex() < 0)
         keep = settings->value(keys::DIAGRAM_TYPE.name, keys::DIAGRAM_TYPE.fallback).toString();
-    gui::refill_keyed_combo(ui.comboDiagram, core::types_for(*fluid),
-                            gui::labels::diagram_names(), keep);
+    gui::refill_keyed_combo(ui.comboDiagram, core::types_for(*fluid), gui::labels::diagram_names(),
+                            keep);
     _on_diagram_type();
 }
 
@@ -137,13 +137,13 @@ void MainWindow::_on_diagram_type() {
     if (dtype.empty())
         return;
     const bool prop_t = dtype == "prop_t";
-    for (QWidget* w : std::initializer_list<QWidget*>{ui.labelDiagProp, ui.comboDiagProp,
-                                                      ui.labelPressures, ui.editPressures,
-                                                      ui.labelPressuresUnit, ui.checkLogY})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui.labelDiagProp, ui.comboDiagProp, ui.labelPressures,
+                                         ui.editPressures, ui.labelPressuresUnit, ui.checkLogY})
         w->setVisible(prop_t);
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             ui.groupIsolines, ui.labelPmin, ui.spinPmin, ui.labelPminUnit, ui.labelPmax,
-             ui.spinPmax, ui.labelPmaxUnit, ui.labelDiagramHint})
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.groupIsolines, ui.labelPmin, ui.spinPmin,
+                                                      ui.labelPminUnit, ui.labelPmax, ui.spinPmax,
+                                                      ui.labelPmaxUnit, ui.labelDiagramHint})
         w->setVisible(!prop_t);
     for (QLabel* label : {ui.labelPminUnit, ui.labelPmaxUnit, ui.labelPressuresUnit})
         label->setText(unit("P"));
@@ -188,7 +188,7 @@ void MainWindow::_on_auto_range(bool automatic) {
     if (!default_window_)
         default_window_ = core::default_range(*fluid, engine_);
     const std::array<double, 4> bounds = {default_window_->Tmin, default_window_->Tmax,
-                                           default_window_->Pmin, default_window_->Pmax};
+                                          default_window_->Pmin, default_window_->Pmax};
     for (std::size_t i = 0; i < spins.size(); ++i) {
         if (!std::isfinite(bounds[i]))
             continue; // the spin keeps what it shows, and whose it is
@@ -261,8 +261,8 @@ void MainWindow::draw_diagram() {
     }
 
     core::DiagramData computed;
-    if (const auto failure =
-            gui::run_under_wait_cursor([&] { computed = core::compute_diagram(request, engine_); })) {
+    if (const auto failure = gui::run_under_wait_cursor(
+            [&] { computed = core::compute_diagram(request, engine_); })) {
         gui::prompt().warning(this, gui::app_name(), *failure);
         return;
     }
@@ -325,8 +325,7 @@ void MainWindow::_update_state_point() {
 
 void MainWindow::add_point() {
     if (!state_result) {
-        gui::prompt().information(this, gui::app_name(),
-                                  tr("Prvo izračunaj stanje."));
+        gui::prompt().information(this, gui::app_name(), tr("Prvo izračunaj stanje."));
         return;
     }
     const core::InputPair& pair = core::input_pair(state_result->pair);

@@ -15,17 +15,15 @@ namespace {
 // The state quantities the texts of this tab show, in their order.
 constexpr std::array<std::string_view, 5> MAIN_KEYS = {"T", "P", "H", "S", "Q"};
 
-QString text_of(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
+QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 // The input pair a diagram type's axes give.
 struct AxisPair {
     std::string_view type;
     std::string_view pair;
 };
-constexpr std::array<AxisPair, 5> AXIS_PAIRS = {{
-    {"ph", "PH"}, {"ts", "TS"}, {"hs", "HS"}, {"pv", "PD"}, {"pt", "PT"}}};
+constexpr std::array<AxisPair, 5> AXIS_PAIRS = {
+    {{"ph", "PH"}, {"ts", "TS"}, {"hs", "HS"}, {"pv", "PD"}, {"pt", "PT"}}};
 
 double axis_to_si(std::string_view key, double value, const core::UnitChoice& units) {
     const std::string quantity = core::quantity_of(key);
@@ -93,8 +91,8 @@ std::optional<PointInputs> point_inputs(std::string_view type, double x, double 
     PointInputs inputs;
     inputs.pair = std::string(pair);
     inputs.values[0] = {std::string(axes->y), y_si};
-    inputs.values[1] = volume ? std::pair{std::string("D"), 1.0 / x_si}
-                              : std::pair{std::string(axes->x), x_si};
+    inputs.values[1] =
+        volume ? std::pair{std::string("D"), 1.0 / x_si} : std::pair{std::string(axes->x), x_si};
     return inputs;
 }
 

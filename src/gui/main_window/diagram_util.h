@@ -42,7 +42,7 @@ QString point_list_text(int i, const core::PropertySet& props, const core::UnitC
 
 // The state inputs at a diagram point, in the pair's key order.
 struct PointInputs {
-    std::string pair;                                  // an input-pair code
+    std::string pair;                                     // an input-pair code
     std::array<std::pair<std::string, double>, 2> values; // SI
 };
 

@@ -13,9 +13,7 @@
 
 namespace kelvaris::gui {
 
-QString app_name() {
-    return QString::fromUtf8(core::APP_NAME);
-}
+QString app_name() { return QString::fromUtf8(core::APP_NAME); }
 
 void warn_not_saved(MainWindow& window, const core::FileError& error) {
     prompt().warning(&window, app_name(),

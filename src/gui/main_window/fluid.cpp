@@ -168,10 +168,9 @@ bool MainWindow::_set_fluid(const core::CatalogEntry& picked, bool keep_entry) {
     // can be put back, so a failed read never leaves two fluids mixed in the window. The
     // fraction to put back is the fluid's: on a fraction change the spin box already holds the
     // new one.
-    const FractionSpin before{!ui.spinFraction->isHidden(), ui.spinFraction->minimum(),
-                              ui.spinFraction->maximum(),
-                              fluid && fluid->fraction ? *fluid->fraction * 100.0
-                                                       : ui.spinFraction->value()};
+    const FractionSpin before{
+        !ui.spinFraction->isHidden(), ui.spinFraction->minimum(), ui.spinFraction->maximum(),
+        fluid && fluid->fraction ? *fluid->fraction * 100.0 : ui.spinFraction->value()};
     ui.labelFraction->setVisible(new_entry.solution);
     ui.spinFraction->setVisible(new_entry.solution);
     if (new_entry.solution) {
@@ -240,8 +239,8 @@ QString MainWindow::_fluid_title() const {
         return {};
     QString title = text_of(entry->display);
     if (fluid && fluid->fraction)
-        title += QStringLiteral(" ") + core::compact(*fluid->fraction * 100.0, 3) +
-                 QStringLiteral(" %");
+        title +=
+            QStringLiteral(" ") + core::compact(*fluid->fraction * 100.0, 3) + QStringLiteral(" %");
     return title;
 }
 
@@ -253,9 +252,8 @@ void MainWindow::_show_info() {
             return core::compact(disp(key, *v), 6) + QStringLiteral(" ") + unit(key);
         };
     };
-    const gui::InfoRows rows =
-        gui::info_rows(*info, core::is_incompressible(*fluid), fmt("T"), fmt("P"),
-                       tr("smješa (pseudo-čist fluid)"));
+    const gui::InfoRows rows = gui::info_rows(*info, core::is_incompressible(*fluid), fmt("T"),
+                                              fmt("P"), tr("smješa (pseudo-čist fluid)"));
     ui.valueName->setText(_fluid_title());
     const std::pair<const gui::InfoRow*, QLabel*> switchable[] = {
         {&rows.formula, ui.valueFormula}, {&rows.M, ui.valueM},

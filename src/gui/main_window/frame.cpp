@@ -39,7 +39,6 @@ using gui::guard;
 
 namespace {
 
-
 PlotWidget* panel_plot(QWidget* panel, const char* name) {
     return panel->findChild<PlotWidget*>(QString::fromLatin1(name));
 }
@@ -121,9 +120,8 @@ void MainWindow::_connect_frame() {
     // its value; the message is temporary like the other failures shown there.
     for (gui::NumberSpinBox* spin : findChildren<gui::NumberSpinBox*>())
         connect(spin, &gui::NumberSpinBox::inputRefused, this,
-                guard("MainWindow: refused number", [this](const QString& reason) {
-                    ui.statusbar->showMessage(reason, 6000);
-                }));
+                guard("MainWindow: refused number",
+                      [this](const QString& reason) { ui.statusbar->showMessage(reason, 6000); }));
 }
 
 void MainWindow::_setup_language_menu() {
@@ -164,9 +162,7 @@ void MainWindow::_change_language(const QString& code) {
 
 bool MainWindow::_humid_active() const { return ui.tabWidget->currentWidget() == ui.tabHumidAir; }
 
-bool MainWindow::_compare_active() const {
-    return ui.tabWidget->currentWidget() == ui.tabCompare;
-}
+bool MainWindow::_compare_active() const { return ui.tabWidget->currentWidget() == ui.tabCompare; }
 
 PlotWidget* MainWindow::_active_plot() const {
     if (_humid_active())

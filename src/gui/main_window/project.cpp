@@ -116,9 +116,8 @@ void MainWindow::_mark_dirty() {
 
 void MainWindow::_update_title() {
     const QString name = project_path ? QFileInfo(*project_path).fileName() : tr("Novi projekat");
-    setWindowTitle(gui::app_name() + QStringLiteral(" ") +
-                   QString::fromUtf8(core::VERSION) + QStringLiteral(" — ") + name +
-                   (_dirty ? QStringLiteral(" *") : QString()));
+    setWindowTitle(gui::app_name() + QStringLiteral(" ") + QString::fromUtf8(core::VERSION) +
+                   QStringLiteral(" — ") + name + (_dirty ? QStringLiteral(" *") : QString()));
 }
 
 nlohmann::ordered_json MainWindow::_project_data() const {
@@ -169,8 +168,8 @@ void MainWindow::open_project(const std::optional<QString>& given) {
         return;
     QString path = given.value_or(QString());
     if (path.isEmpty()) {
-        path = gui::prompt().open_file_name(this, tr("Otvori projekat"), gui::last_folder(*settings),
-                                            project_filter());
+        path = gui::prompt().open_file_name(this, tr("Otvori projekat"),
+                                            gui::last_folder(*settings), project_filter());
         if (path.isEmpty())
             return;
     }

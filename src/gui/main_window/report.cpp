@@ -35,9 +35,7 @@ namespace {
 const QString PDF_FILTER = QStringLiteral("PDF (*.pdf)");
 
 // A window text as report markup: its line breaks become the markup's.
-QString markup(QString text) {
-    return text.replace(u'\n', QStringLiteral("<br/>"));
-}
+QString markup(QString text) { return text.replace(u'\n', QStringLiteral("<br/>")); }
 
 // A folder of this report's own for its picture, removed with everything in it on every way
 // out; another instance or user cannot reach it.

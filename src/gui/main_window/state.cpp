@@ -61,8 +61,7 @@ void MainWindow::_fill_pairs() {
     QString keep = ui.comboPair->currentData().toString();
     if (keep.isEmpty())
         keep = gui::setting_text(keys::STATE_PAIR);
-    gui::refill_keyed_combo(ui.comboPair, core::pairs_for(*fluid), gui::labels::pair_names(),
-                            keep);
+    gui::refill_keyed_combo(ui.comboPair, core::pairs_for(*fluid), gui::labels::pair_names(), keep);
     _on_pair_changed(true);
 }
 
@@ -122,10 +121,11 @@ void MainWindow::calculate_state(bool /*quiet: every call shows its outcome the 
     const gui::InputValues inputs = _input_values();
     core::StateResult result;
     try {
-        result = core::state({*fluid, pair.toStdString(),
-                              {{inputs[0].first, inputs[0].second},
-                               {inputs[1].first, inputs[1].second}}},
-                             engine_);
+        result = core::state(
+            {*fluid,
+             pair.toStdString(),
+             {{inputs[0].first, inputs[0].second}, {inputs[1].first, inputs[1].second}}},
+            engine_);
     } catch (const core::FluidError& e) {
         state_result.reset();
         _show_state_error(e);

@@ -13,8 +13,8 @@
 #include "gui/main_window/tables_util.h"
 #include "gui/prompt.h"
 #include "gui/settings_keys.h"
-#include "gui/wait_cursor.h"
 #include "gui/table_model.h"
+#include "gui/wait_cursor.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -126,8 +126,8 @@ void MainWindow::_on_table_kind() {
         _setup_spin(ui.spinTableParam, kind->param);
         _set_spin_si(ui.spinTableParam, kind->param, d.param);
     }
-    for (auto [spin, label] : {std::pair{ui.spinFrom, ui.labelFromUnit},
-                               std::pair{ui.spinTo, ui.labelToUnit}}) {
+    for (auto [spin, label] :
+         {std::pair{ui.spinFrom, ui.labelFromUnit}, std::pair{ui.spinTo, ui.labelToUnit}}) {
         _setup_spin(spin, var);
         label->setText(unit(var));
     }
@@ -161,8 +161,8 @@ void MainWindow::_on_table_kind() {
     ui.listColumns->clear();
     for (const std::string& key : sat ? core::SAT_PROPS() : core::SINGLE_PROPS()) {
         const QString k = QString::fromStdString(key);
-        auto* item = new QListWidgetItem(gui::labels::symbol(k) + gui::TITLE_SEPARATOR +
-                                         names.value(k, k));
+        auto* item =
+            new QListWidgetItem(gui::labels::symbol(k) + gui::TITLE_SEPARATOR + names.value(k, k));
         item->setData(Qt::UserRole, k);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         const bool on = std::find(chosen.begin(), chosen.end(), key) != chosen.end();
@@ -275,8 +275,9 @@ QString MainWindow::_table_title() const {
     if (p.kind == "isotherm" && p.T)
         title += QStringLiteral(", T = ") + core::compact(disp("T", *p.T), 6) + u' ' + unit("T");
     return title + QStringLiteral("  ") +
-           gui::fill_placeholders(tr("({0} redova)"),
-                                  {gui::integer_text(static_cast<long long>(table_result->table.rows))});
+           gui::fill_placeholders(
+               tr("({0} redova)"),
+               {gui::integer_text(static_cast<long long>(table_result->table.rows))});
 }
 
 // --- export and copy ---------------------------------------------------------------------------
@@ -288,8 +289,7 @@ std::optional<core::ExportTable> MainWindow::_table_export_params() {
         return ui.humidPanel->export_params();
     const auto* model = qobject_cast<const NumericTableModel*>(ui.tableView->model());
     if (!model || !table_result || !entry) {
-        gui::prompt().information(this, app_name(),
-                                  tr("Prvo napravi tabelu na kartici „Tabele“."));
+        gui::prompt().information(this, app_name(), tr("Prvo napravi tabelu na kartici „Tabele“."));
         return std::nullopt;
     }
     core::ExportTable params;

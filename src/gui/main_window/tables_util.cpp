@@ -57,7 +57,8 @@ TableDefaults heos_defaults(std::string_view kind, const core::FluidInfo& info,
     const core::HeosData& data = info.heos() ? *info.heos() : none;
     const std::optional<double> tc = given(data.Tcrit);
     const std::optional<double> pc = given(data.pcrit);
-    const double t_low = std::max(given(data.Ttriple).value_or(0.0), given(info.Tmin).value_or(0.0));
+    const double t_low =
+        std::max(given(data.Ttriple).value_or(0.0), given(info.Tmin).value_or(0.0));
     const double start_t = rounded(t_low, true, "temperature", units);
 
     TableDefaults d;

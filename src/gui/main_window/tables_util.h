@@ -76,5 +76,4 @@ class TextMap;
 void refill_keyed_combo(QComboBox* combo, const std::vector<std::string>& keys,
                         const TextMap& names, const QString& keep);
 
-
 } // namespace kelvaris::gui

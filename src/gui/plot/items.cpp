@@ -48,9 +48,9 @@ void RoundedTextItem::setBox(const QColor& fill, const QPen& edge, double pad_fr
 
 QRectF RoundedTextItem::boxCentredAt(QPointF centre) const {
     // Measured as draw() measures it, so a place tested here is the place drawn.
-    const QSize size =
-        QFontMetrics(mFont).boundingRect(QRect(0, 0, 0, 0), text_flags(mTextAlignment), mText)
-            .size();
+    const QSize size = QFontMetrics(mFont)
+                           .boundingRect(QRect(0, 0, 0, 0), text_flags(mTextAlignment), mText)
+                           .size();
     QRectF text(QPointF(0, 0), QSizeF(size));
     text.moveCenter(centre);
     return text.adjusted(-pad_, -pad_, pad_, pad_);
@@ -66,8 +66,8 @@ void RoundedTextItem::draw(QCPPainter* painter) {
     if (keptInside_ && axes && !QRectF(axes->rect()).contains(point))
         return; // the point is out of view, and a box pinned to an edge would name nothing
     painter->setFont(mFont);
-    const QRectF bounds = painter->fontMetrics().boundingRect(
-        QRect(0, 0, 0, 0), text_flags(mTextAlignment), mText);
+    const QRectF bounds =
+        painter->fontMetrics().boundingRect(QRect(0, 0, 0, 0), text_flags(mTextAlignment), mText);
     QRectF text(QPointF(0, 0), bounds.size());
     if (mPositionAlignment & Qt::AlignRight)
         text.moveRight(anchor.x());
@@ -127,8 +127,7 @@ MessageItem::MessageItem(QCustomPlot* plot, const QString& text)
 void MessageItem::draw(QCPPainter* painter) {
     painter->setFont(plot_font(11));
     painter->setPen(QColor(QStringLiteral("#6b7785")));
-    painter->drawText(QRectF(mParentPlot->viewport()), Qt::AlignCenter | Qt::TextWordWrap,
-                      text_);
+    painter->drawText(QRectF(mParentPlot->viewport()), Qt::AlignCenter | Qt::TextWordWrap, text_);
 }
 
 // --- TitleElement -------------------------------------------------------------------------

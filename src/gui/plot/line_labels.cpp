@@ -7,12 +7,12 @@ namespace kelvaris::gui {
 
 namespace {
 // A line shorter than this on screen carries no label: the text would hide it.
-constexpr double MIN_LABEL_ARC = 40.0;   // [px]
+constexpr double MIN_LABEL_ARC = 40.0; // [px]
 constexpr std::size_t MIN_LABEL_SAMPLES = 3;
-constexpr double MIN_TEXT_ARC = 30.0;    // [px]
+constexpr double MIN_TEXT_ARC = 30.0; // [px]
 constexpr std::size_t MIN_TEXT_SAMPLES = 2;
 // Two coinciding samples must not divide by zero.
-constexpr double MIN_PIECE = 1e-9;       // [px]
+constexpr double MIN_PIECE = 1e-9; // [px]
 } // namespace
 
 std::vector<QPointF> visible_samples(const std::vector<double>& x, const std::vector<double>& y,
@@ -31,14 +31,13 @@ std::vector<QPointF> visible_samples(const std::vector<double>& x, const std::ve
 std::vector<double> arc_lengths(const std::vector<QPointF>& pixels) {
     std::vector<double> arc(pixels.size(), 0.0);
     for (std::size_t k = 1; k < pixels.size(); ++k)
-        arc[k] = arc[k - 1] + std::hypot(pixels[k].x() - pixels[k - 1].x(),
-                                         pixels[k].y() - pixels[k - 1].y());
+        arc[k] = arc[k - 1] +
+                 std::hypot(pixels[k].x() - pixels[k - 1].x(), pixels[k].y() - pixels[k - 1].y());
     return arc;
 }
 
 std::size_t first_at_least(const std::vector<double>& arc, double target) {
-    return static_cast<std::size_t>(std::lower_bound(arc.begin(), arc.end(), target) -
-                                    arc.begin());
+    return static_cast<std::size_t>(std::lower_bound(arc.begin(), arc.end(), target) - arc.begin());
 }
 
 std::optional<std::size_t> label_sample(const std::vector<QPointF>& pixels, double fraction) {

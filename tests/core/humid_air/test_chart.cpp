@@ -244,9 +244,8 @@ TEST(HumidAirChart, EmptyFamiliesStillGiveSaturationAndTicks) {
 TEST(HumidAirChart, WholeLinesAreEvaluatedAsArrays) {
     // A default Mollier chart: a few dozen array calls, not one per point.
     ha::ChartData c;
-    const std::size_t calls = calls_of([&](Engine& e) {
-        c = ha::chart(params("mollier", 253.15, 323.15, 0.025), e);
-    });
+    const std::size_t calls =
+        calls_of([&](Engine& e) { c = ha::chart(params("mollier", 253.15, 323.15, 0.025), e); });
     EXPECT_LT(calls, 100u);
     std::size_t points = 0;
     for (const auto& l : c.lines)

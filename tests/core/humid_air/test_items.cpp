@@ -23,9 +23,7 @@ namespace {
 
 std::string name_of(std::string_view type) { return "<" + std::string(type) + ">"; }
 
-ha::PointItem point(double T, double RH) {
-    return {"T_RH", {{{HaKey::T, T}, {HaKey::RH, RH}}}};
-}
+ha::PointItem point(double T, double RH) { return {"T_RH", {{{HaKey::T, T}, {HaKey::RH, RH}}}}; }
 
 ha::ProcessItem heat(int from, double flow, double T2, bool flow_auto = false) {
     ha::ProcessItem p;
@@ -174,10 +172,10 @@ TEST(HumidAirItems, SourceFlowOfPoints) {
     EXPECT_FALSE(ha::source_flow(r.points, std::nullopt));
     EXPECT_FALSE(ha::source_flow(r.points, -1));
     EXPECT_FALSE(ha::source_flow(r.points, 3));
-    EXPECT_FALSE(ha::source_flow(r.points, 0)); // entered
+    EXPECT_FALSE(ha::source_flow(r.points, 0));   // entered
     EXPECT_EQ(ha::source_flow(r.points, 1), 0.0); // a zero flow is handed on like any other
-    EXPECT_TRUE(close(*ha::source_flow(r.points, 2), 2.0 * *r.points[2].props.V / *r.points[0].props.V,
-                      1e-12));
+    EXPECT_TRUE(close(*ha::source_flow(r.points, 2),
+                      2.0 * *r.points[2].props.V / *r.points[0].props.V, 1e-12));
 }
 
 // No cache and no extra work: the pass costs exactly the library calls of one state or
@@ -185,9 +183,8 @@ TEST(HumidAirItems, SourceFlowOfPoints) {
 TEST(HumidAirItems, OneCalculationPerItem) {
     std::vector<ha::HumidAirItem> items = {point(303.15, 0.4), heat(0, 1.0, 313.15),
                                            point(288.15, 0.7), mix(1, 1.0, 2, 1.0)};
-    const std::size_t pass = calls_of([&](Engine& engine) {
-        EXPECT_FALSE(ha::recompute(items, P0, name_of, engine).error);
-    });
+    const std::size_t pass = calls_of(
+        [&](Engine& engine) { EXPECT_FALSE(ha::recompute(items, P0, name_of, engine).error); });
     const std::size_t direct = calls_of([&](Engine& engine) {
         auto entered = [&](double T, double RH) {
             return ha::state({P0, "T_RH", {{HaKey::T, T}, {HaKey::RH, RH}}}, engine).props;

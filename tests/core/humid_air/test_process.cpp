@@ -125,8 +125,8 @@ TEST(HumidAirProcess, CoilTemperatureChecks) {
     struct Case {
         double T2, TS;
     };
-    for (const Case c : {Case{288.15, 288.15}, Case{303.15, 281.15}, Case{288.15, 290.0},
-                         Case{310.0, 281.15}}) {
+    for (const Case c :
+         {Case{288.15, 288.15}, Case{303.15, 281.15}, Case{288.15, 290.0}, Case{310.0, 281.15}}) {
         SCOPED_TRACE(c.T2);
         ha::ProcessRequest r = request("cool_dehum", in);
         r.T2 = c.T2;

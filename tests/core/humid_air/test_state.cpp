@@ -66,8 +66,7 @@ TEST(HumidAirEvaluation, SaturatedAirMatchesAshraeTable) {
                           {40, 0.049141, 166.7, 0.9567}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.t);
-        const ha::HumidAirState s =
-            state_of("T_RH", HaKey::T, c.t + 273.15, HaKey::RH, 1.0);
+        const ha::HumidAirState s = state_of("T_RH", HaKey::T, c.t + 273.15, HaKey::RH, 1.0);
         expect_rel(*s.props.W, c.Ws, 5e-4);
         expect_rel(*s.props.WS, c.Ws, 5e-4);
         expect_rel(*s.props.H / 1000.0, c.hs, 5e-4);
@@ -108,8 +107,8 @@ TEST(HumidAirEvaluation, HaBroadcastsAndCallsOncePerOutput) {
     const HaKey outs[] = {HaKey::W, HaKey::H};
     std::vector<std::vector<double>> r;
     EXPECT_EQ(calls_of([&](Engine& e) {
-                  r = ha::detail::ha(outs, HaKey::T, T, HaKey::RH,
-                                     std::span<const double>(&rh, 1), P0, e);
+                  r = ha::detail::ha(outs, HaKey::T, T, HaKey::RH, std::span<const double>(&rh, 1),
+                                     P0, e);
               }),
               2u);
     ASSERT_EQ(r.size(), 2u);
@@ -121,7 +120,7 @@ TEST(HumidAirEvaluation, HaBroadcastsAndCallsOncePerOutput) {
     // Two numbers give arrays of one element.
     const double t1 = 293.15;
     EXPECT_EQ(ha::detail::ha(outs, HaKey::T, std::span<const double>(&t1, 1), HaKey::RH,
-                      std::span<const double>(&rh, 1), P0)[1]
+                             std::span<const double>(&rh, 1), P0)[1]
                   .size(),
               1u);
 }
@@ -261,8 +260,7 @@ TEST(HumidAirState, InputChecksInOrder) {
         {"infinite T", P0, "T_W", HaKey::T, inf, HaKey::W, 0.01, "invalid_input"},
         {"first value first", P0, "T_RH", HaKey::T, NaN, HaKey::RH, 2.0, "invalid_input"},
         {"NaN second", P0, "H_W", HaKey::H, 40000, HaKey::W, NaN, "invalid_input"},
-        {"dew point above T", P0, "T_TDP", HaKey::T, 293.15, HaKey::TDP, 300.0,
-         "supersaturated"},
+        {"dew point above T", P0, "T_TDP", HaKey::T, 293.15, HaKey::TDP, 300.0, "supersaturated"},
         {"wet bulb above T", P0, "T_TWB", HaKey::T, 293.15, HaKey::TWB, 300.0, "out_of_range"},
         {"T outside the model", P0, "T_RH", HaKey::T, 900.0, HaKey::RH, 0.5, "out_of_range"},
         {"dry air far too hot", P0, "T_H", HaKey::T, 293.15, HaKey::H, 5e6, "supersaturated"},
@@ -352,9 +350,8 @@ TEST(HumidAirFog, FogStatesAlwaysCarrySaturation) {
         const double T = t + 273.15;
         const double ws = ha::saturation_w(T, P0);
         for (double liquid : {1e-5, 1e-3, 0.01}) {
-            const double H =
-                ha::detail::ha(HaKey::H, HaKey::T, T, HaKey::W, ws, P0) +
-                liquid * ha::detail::water_h(T);
+            const double H = ha::detail::ha(HaKey::H, HaKey::T, T, HaKey::W, ws, P0) +
+                             liquid * ha::detail::water_h(T);
             fogs.push_back(state_of("H_W", HaKey::H, H, HaKey::W, ws + liquid));
         }
     }

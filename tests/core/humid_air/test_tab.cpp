@@ -78,7 +78,8 @@ TEST(HumidAirTab, ReadAndWrittenAgainKeepsEveryMemberInItsOrder) {
 
 // Unknown members go after the known ones, whatever their place in the file.
 TEST(HumidAirTab, UnknownMembersAreWrittenAfterTheKnownOnes) {
-    const json file = parse(R"({"zeta": 1, "labels": true, "alpha": {"b": 1, "a": 2}, "P": 90000})");
+    const json file =
+        parse(R"({"zeta": 1, "labels": true, "alpha": {"b": 1, "a": 2}, "P": 90000})");
     const json written = ha::to_dict(ha::parse_humid_air_tab(file));
     std::vector<std::string> keys;
     for (const auto& [key, value] : written.items())
@@ -161,7 +162,8 @@ TEST(HumidAirTab, ReadingRules) {
 
 // A section that cannot be read is refused whole, naming the first member that is wrong.
 TEST(HumidAirTab, UnreadableSectionNamesTheMember) {
-    const char* const point = R"({"kind": "point", "pair": "T_RH", "values": {"T": 300, "RH": 0.5}})";
+    const char* const point =
+        R"({"kind": "point", "pair": "T_RH", "values": {"T": 300, "RH": 0.5}})";
     auto with_items = [&](const std::string& second) {
         return std::string(R"({"items": [)") + point + ", " + second + "]}";
     };
@@ -181,22 +183,28 @@ TEST(HumidAirTab, UnreadableSectionNamesTheMember) {
         {R"({"items": {}})", "humid_air.items"},
         {R"({"items": [3]})", "humid_air.items[0]"},
         {R"({"items": [{"pair": "T_RH"}]})", "humid_air.items[0].kind"},
-        {R"({"items": [{"kind": "point", "pair": "T_X", "values": {}}]})", "humid_air.items[0].pair"},
+        {R"({"items": [{"kind": "point", "pair": "T_X", "values": {}}]})",
+         "humid_air.items[0].pair"},
         {R"({"items": [{"kind": "point", "pair": "T_RH", "values": {"T": 300}}]})",
          "humid_air.items[0].values.RH"},
         {R"({"items": [{"kind": "point", "pair": "T_RH", "values": {"T": "x", "RH": 0.5}}]})",
          "humid_air.items[0].values.T"},
         {R"({"items": [{"kind": "point", "pair": "T_RH", "values": [300, 0.5]}]})",
          "humid_air.items[0].values"},
-        {with_items(R"({"kind": "process", "type": "heat", "from": 1, "flow": 1, "params": {"T2": 310}})"),
+        {with_items(
+             R"({"kind": "process", "type": "heat", "from": 1, "flow": 1, "params": {"T2": 310}})"),
          "humid_air.items[1].from"},
-        {with_items(R"({"kind": "process", "type": "heat", "from": -1, "flow": 1, "params": {"T2": 310}})"),
+        {with_items(
+             R"({"kind": "process", "type": "heat", "from": -1, "flow": 1, "params": {"T2": 310}})"),
          "humid_air.items[1].from"},
-        {with_items(R"({"kind": "process", "type": "heat", "from": 0.5, "flow": 1, "params": {"T2": 310}})"),
+        {with_items(
+             R"({"kind": "process", "type": "heat", "from": 0.5, "flow": 1, "params": {"T2": 310}})"),
          "humid_air.items[1].from"},
-        {with_items(R"({"kind": "process", "type": "heat", "from": "0", "flow": 1, "params": {"T2": 310}})"),
+        {with_items(
+             R"({"kind": "process", "type": "heat", "from": "0", "flow": 1, "params": {"T2": 310}})"),
          "humid_air.items[1].from"},
-        {with_items(R"({"kind": "process", "type": "heat", "from": 0, "flow": -0.1, "params": {"T2": 310}})"),
+        {with_items(
+             R"({"kind": "process", "type": "heat", "from": 0, "flow": -0.1, "params": {"T2": 310}})"),
          "humid_air.items[1].flow"},
         {with_items(R"({"kind": "process", "type": "heat", "from": 0, "params": {"T2": 310}})"),
          "humid_air.items[1].flow"},
@@ -204,19 +212,25 @@ TEST(HumidAirTab, UnreadableSectionNamesTheMember) {
          "humid_air.items[1].params"},
         {with_items(R"({"kind": "process", "type": "heat", "from": 0, "flow": 1, "params": {}})"),
          "humid_air.items[1].params.T2"},
-        {with_items(R"({"kind": "process", "type": "cool_dehum", "from": 0, "flow": 1, "params": {"T2": 290}})"),
+        {with_items(
+             R"({"kind": "process", "type": "cool_dehum", "from": 0, "flow": 1, "params": {"T2": 290}})"),
          "humid_air.items[1].params.TS"},
-        {with_items(R"({"kind": "process", "type": "steam", "from": 0, "flow": 1, "params": {"RH2": "wet"}})"),
+        {with_items(
+             R"({"kind": "process", "type": "steam", "from": 0, "flow": 1, "params": {"RH2": "wet"}})"),
          "humid_air.items[1].params.RH2"},
         {with_items(R"({"kind": "process", "type": 7, "from": 0, "flow": 1, "params": {}})"),
          "humid_air.items[1].type"},
-        {with_items(R"({"kind": "process", "type": "heat", "from": 0, "flow": 1, "params": {"T2": 310}, "flow_auto": "yes"})"),
+        {with_items(
+             R"({"kind": "process", "type": "heat", "from": 0, "flow": 1, "params": {"T2": 310}, "flow_auto": "yes"})"),
          "humid_air.items[1].flow_auto"},
-        {with_items(R"({"kind": "process", "type": "mix", "from": 0, "flow": 1, "params": {}, "flow2": 1})"),
+        {with_items(
+             R"({"kind": "process", "type": "mix", "from": 0, "flow": 1, "params": {}, "flow2": 1})"),
          "humid_air.items[1].from2"},
-        {with_items(R"({"kind": "process", "type": "mix", "from": 0, "flow": 1, "params": {}, "from2": 1, "flow2": 1})"),
+        {with_items(
+             R"({"kind": "process", "type": "mix", "from": 0, "flow": 1, "params": {}, "from2": 1, "flow2": 1})"),
          "humid_air.items[1].from2"},
-        {with_items(R"({"kind": "process", "type": "mix", "from": 0, "flow": 1, "params": {}, "from2": 0})"),
+        {with_items(
+             R"({"kind": "process", "type": "mix", "from": 0, "flow": 1, "params": {}, "from2": 0})"),
          "humid_air.items[1].flow2"},
     };
     for (const auto& [section, member] : cases) {

@@ -1,8 +1,8 @@
 // The heat-carrier dialog: inputs in display units with their ranges and stored values, the
 // calculation on every trigger, the result table with its messages, the stored inputs and the
 // copied text.
-#include "heat_carrier_fixture.h"
 #include "../scripted_prompt.h"
+#include "heat_carrier_fixture.h"
 
 #include "core/errors.h"
 #include "core/heat_carrier.h"
@@ -29,8 +29,8 @@ namespace gui = kelvaris::gui;
 
 namespace {
 
-const char* const kSpins[] = {"spinFraction", "spinP",    "spinTs",   "spinTr",   "spinQ",
-                              "spinFlow",     "spinD",    "spinTmin", "spinMargin"};
+const char* const kSpins[] = {"spinFraction", "spinP", "spinTs",   "spinTr",    "spinQ",
+                              "spinFlow",     "spinD", "spinTmin", "spinMargin"};
 
 UnitChoice units_of(std::vector<std::pair<std::string, std::string>> entries) {
     return UnitChoice(std::move(entries));
@@ -55,10 +55,10 @@ TEST_F(HeatCarrierTest, FirstOpeningShowsTheDefaultsComputed) {
         double value;
         int decimals;
     };
-    for (const Expected& e : {Expected{"spinFraction", 30, 1}, Expected{"spinP", 3, 3},
-                              Expected{"spinTs", 70, 2}, Expected{"spinTr", 50, 2},
-                              Expected{"spinQ", 100, 3}, Expected{"spinD", 0, 1},
-                              Expected{"spinTmin", -15, 2}, Expected{"spinMargin", 3, 1}}) {
+    for (const Expected& e :
+         {Expected{"spinFraction", 30, 1}, Expected{"spinP", 3, 3}, Expected{"spinTs", 70, 2},
+          Expected{"spinTr", 50, 2}, Expected{"spinQ", 100, 3}, Expected{"spinD", 0, 1},
+          Expected{"spinTmin", -15, 2}, Expected{"spinMargin", 3, 1}}) {
         SCOPED_TRACE(e.spin);
         EXPECT_EQ(spin(e.spin)->value(), e.value);
         EXPECT_EQ(spin(e.spin)->decimals(), e.decimals);
@@ -85,10 +85,10 @@ TEST_F(HeatCarrierTest, FirstOpeningShowsTheDefaultsComputed) {
         const char* key;
         QVariant value;
     };
-    for (const Stored& s : {Stored{"kind", "water"}, Stored{"fraction", 30.0},
-                            Stored{"P", 300000.0}, Stored{"Ts", 343.15}, Stored{"Tr", 323.15},
-                            Stored{"Q", 100000.0}, Stored{"D_mm", 0.0}, Stored{"Tmin", 258.15},
-                            Stored{"margin", 3.0}}) {
+    for (const Stored& s :
+         {Stored{"kind", "water"}, Stored{"fraction", 30.0}, Stored{"P", 300000.0},
+          Stored{"Ts", 343.15}, Stored{"Tr", 323.15}, Stored{"Q", 100000.0}, Stored{"D_mm", 0.0},
+          Stored{"Tmin", 258.15}, Stored{"margin", 3.0}}) {
         SCOPED_TRACE(s.key);
         if (s.value.userType() == QMetaType::Double)
             EXPECT_NEAR(stored(s.key).toDouble(), s.value.toDouble(), 1e-9);
@@ -187,8 +187,8 @@ TEST_F(HeatCarrierTest, StoredCarrierSelectsItsItem) {
         store("kind", c.stored);
         open();
         EXPECT_EQ(carrier()->currentData().toString(), c.selected);
-        for (const char* name : {"labelFraction", "spinFraction", "labelFractionUnit",
-                                 "groupFreeze"})
+        for (const char* name :
+             {"labelFraction", "spinFraction", "labelFractionUnit", "groupFreeze"})
             EXPECT_EQ(child<QWidget>(name)->isEnabled(), c.glycol_inputs) << name;
     }
 }
@@ -260,8 +260,12 @@ TEST_F(HeatCarrierTest, ResultRowsInTheirUnits) {
         const char* T_mean;
     };
     const QString dash = QStringLiteral("–");
-    const QStringList fixed_flows = {"kg/h", "kg/s", QString::fromUtf8("m³/h"), "l/s",
-                                     QString::fromUtf8("m³/h"), QString::fromUtf8("m³/h")};
+    const QStringList fixed_flows = {"kg/h",
+                                     "kg/s",
+                                     QString::fromUtf8("m³/h"),
+                                     "l/s",
+                                     QString::fromUtf8("m³/h"),
+                                     QString::fromUtf8("m³/h")};
     // clang-format off
     const Case cases[] = {
         {UnitChoice{},

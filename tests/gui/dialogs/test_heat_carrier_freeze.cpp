@@ -34,7 +34,7 @@ namespace {
 
 struct Search {
     const char* kind;
-    double Tmin; // [°C]
+    double Tmin;   // [°C]
     double margin; // [K]
 };
 
@@ -112,18 +112,18 @@ TEST_F(FreezeSuggestion, SuggestionProtectsAndMarksTheFirstSufficientRow) {
         ASSERT_EQ(rows.size(), 11u);
         for (int i = 0; i < 11; ++i) {
             EXPECT_EQ(rows[i][0], QString("%1,00").arg(10 + 5 * i));
-            EXPECT_EQ(rows[i][1], QString::fromStdString(core::format_number(
-                                      *r.table[i].T_freeze - 273.15, 4)));
+            EXPECT_EQ(rows[i][1], QString::fromStdString(
+                                      core::format_number(*r.table[i].T_freeze - 273.15, 4)));
             EXPECT_EQ(rows[i][2], QString::fromStdString(core::format_number(r.table[i].rho, 4)));
         }
         const int first = static_cast<int>(std::ceil((x - 10) / 5 - 1e-9));
         EXPECT_EQ(bold_rows(), std::vector<int>{std::clamp(first, 0, 10)});
     }
-    EXPECT_EQ(headers(), (QStringList{QString::fromUtf8("Koncentracija\n[%]"),
-                                      QString::fromUtf8("Tačka mržnjenja\n[°C]"),
-                                      QString::fromUtf8("ρ\n[kg/m³]"),
-                                      QString::fromUtf8("c_p\n[kJ/(kg·K)]"),
-                                      QString::fromUtf8("μ\n[mPa·s]")}));
+    EXPECT_EQ(
+        headers(),
+        (QStringList{QString::fromUtf8("Koncentracija\n[%]"),
+                     QString::fromUtf8("Tačka mržnjenja\n[°C]"), QString::fromUtf8("ρ\n[kg/m³]"),
+                     QString::fromUtf8("c_p\n[kJ/(kg·K)]"), QString::fromUtf8("μ\n[mPa·s]")}));
 }
 
 TEST_F(FreezeSuggestion, SearchStoresNothing) {
@@ -345,23 +345,27 @@ TEST_F(EnglishHeatCarrier, RendersInBothLanguages) {
         std::function<void()> set_up;
     };
     const std::vector<State> states = {
-        {"duty", [&] {
+        {"duty",
+         [&] {
              store("D_mm", 50.0);
              open();
          }},
-        {"flow", [&] {
+        {"flow",
+         [&] {
              store("D_mm", 25.0);
              open();
              child<QRadioButton>("radioFlow")->setChecked(true);
              enter("spinFlow", 1.5);
          }},
-        {"glycol", [&] {
+        {"glycol",
+         [&] {
              store("kind", "MEG");
              store("D_mm", 65.0);
              open();
              suggest(-18, 3);
          }},
-        {"error", [&] {
+        {"error",
+         [&] {
              store("kind", "MPG");
              store("Tr", 250.0);
              open();

@@ -60,8 +60,11 @@ TEST(UnitsDialog, CombosOfferTheUnitsOfTheirQuantityInOrder) {
 }
 
 TEST(UnitsDialog, GivenChoiceIsShownWhereValid) {
-    const UnitChoice given({{"pressure", "°C"}, {"no_quantity", "x"}, {"temperature", "K"},
-                            {"dyn_viscosity", "\u00B5Pa·s"}, {"power", "W"}});
+    const UnitChoice given({{"pressure", "°C"},
+                            {"no_quantity", "x"},
+                            {"temperature", "K"},
+                            {"dyn_viscosity", "\u00B5Pa·s"},
+                            {"power", "W"}});
     UnitsDialog dialog(given);
     EXPECT_EQ(combo(dialog, "comboPressure")->currentText(), "bar");
     EXPECT_EQ(combo(dialog, "comboTemperature")->currentText(), "K");

@@ -3,12 +3,12 @@
 // its widgets as a user would, with scripted message boxes and file dialogs and a settings
 // store emptied of the tab's keys before each test.
 
+#include "../scripted_prompt.h"
 #include "gui/humid_air_panel.h"
 #include "gui/i18n.h"
 #include "gui/plot_widget.h"
 #include "gui/prompt.h"
 #include "gui/ui_loader.h"
-#include "../scripted_prompt.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,9 @@
 #include <ostream>
 
 // Readable failure messages for texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace humid_panel_test {
 
@@ -71,7 +73,9 @@ protected:
         return label->isVisibleTo(panel.get()) ? label->text() : QString();
     }
 
-    void click(QStringView button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
+    void click(QStringView button) {
+        QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+    }
     void select(QStringView name, const QString& data) {
         QComboBox* c = combo(name);
         const int i = c->findData(data);
@@ -93,7 +97,8 @@ protected:
     }
     // A process from point `from` (counted from 0) with the parameters shown now, unless given.
     void add_process(const QString& type, int from, std::optional<double> p1 = std::nullopt,
-                     std::optional<double> p2 = std::nullopt, std::optional<double> flow = std::nullopt) {
+                     std::optional<double> p2 = std::nullopt,
+                     std::optional<double> flow = std::nullopt) {
         select(u"comboProcess", type);
         combo(u"comboFromPoint")->setCurrentIndex(from);
         if (p1)

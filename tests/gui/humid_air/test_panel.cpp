@@ -42,8 +42,10 @@ TEST_F(HumidPanel, UnitChoiceSetsUpThePressureInput) {
     };
     const Case cases[] = {
         {"kPa", 101.325, 3, 10, 2000, 1, "Vlažan vazduh: p = 101,325 kPa, tačaka: 0, procesa: 0"},
-        {"Pa", 101325, 0, 10000, 2000000, 100, "Vlažan vazduh: p = 101325 Pa, tačaka: 0, procesa: 0"},
-        {"MPa", 0.101325, 6, 0.01, 2, 0.001, "Vlažan vazduh: p = 0,101325 MPa, tačaka: 0, procesa: 0"},
+        {"Pa", 101325, 0, 10000, 2000000, 100,
+         "Vlažan vazduh: p = 101325 Pa, tačaka: 0, procesa: 0"},
+        {"MPa", 0.101325, 6, 0.01, 2, 0.001,
+         "Vlažan vazduh: p = 0,101325 MPa, tačaka: 0, procesa: 0"},
         {"bar", 1.01325, 5, 0.1, 20, 0.01, "Vlažan vazduh: p = 1,01325 bar, tačaka: 0, procesa: 0"},
     };
     QSignalSpy changed(panel.get(), &HumidAirPanel::changed);
@@ -110,7 +112,8 @@ TEST_F(HumidPanel, AltitudeModeInformationLine) {
     panel->set_units(choice({{"pressure", "bar"}}));
     EXPECT_DOUBLE_EQ(spin(u"spinHaP")->value(), 0.89875);
     QTest::mouseClick(child<QRadioButton>(u"radioPressure"), Qt::LeftButton);
-    EXPECT_EQ(child<QLabel>(u"labelHaPInfo")->text(), "Standardni pritisak na nivou mora: 1,01325 bar");
+    EXPECT_EQ(child<QLabel>(u"labelHaPInfo")->text(),
+              "Standardni pritisak na nivou mora: 1,01325 bar");
     EXPECT_TRUE(spin(u"spinHaP")->isEnabled());
 }
 
@@ -118,7 +121,7 @@ TEST_F(HumidPanel, PressureEditStoresTheSettingsAndRecomputesOnlyWithItems) {
     QSignalSpy changed(panel.get(), &HumidAirPanel::changed);
     click(u"buttonHaDraw");
     type_into(u"spinHaP", 0.95);
-    EXPECT_EQ(changed.count(), 0); // no items
+    EXPECT_EQ(changed.count(), 0);                           // no items
     EXPECT_NEAR(panel->chart_data()->data.P, 95000.0, 1e-6); // a shown chart is redrawn
     EXPECT_NEAR(gui::settings()->value("humid/P").toDouble(), 95000.0, 1e-6);
     EXPECT_EQ(gui::settings()->value("humid/by_altitude").toString(), "false");
@@ -146,7 +149,9 @@ TEST_F(HumidPanel, PressureChangeCarriesThroughLinkedFlows) {
     add_process("heat", 0, 30.0, std::nullopt, 1000.0);
     add_process("heat", 1, 40.0);
     ASSERT_EQ(panel->items().size(), 3u);
-    auto flow = [&](int i) { return std::get<ha::ProcessItem>(panel->items()[static_cast<std::size_t>(i)]).flow; };
+    auto flow = [&](int i) {
+        return std::get<ha::ProcessItem>(panel->items()[static_cast<std::size_t>(i)]).flow;
+    };
     auto expected = [&] { return *panel->points()[1].m_da * *panel->points()[1].props.V; };
     EXPECT_TRUE(std::get<ha::ProcessItem>(panel->items()[2]).flow_auto);
     EXPECT_EQ(flow(2), expected());

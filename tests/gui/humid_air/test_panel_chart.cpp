@@ -16,8 +16,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <limits>
@@ -82,7 +82,7 @@ TEST(HumidAirChartSpec, MollierLinesLegendTextsAndTicks) {
     ASSERT_EQ(figure.curves.size(), data.lines.size() + 1);
     // The calculation's line order, each family's name once, saturation last.
     EXPECT_EQ(legends(figure), (std::vector<QString>{"Relativna vlažnost φ", "Izoterme t",
-                                                   "Entalpija h", "Zasićenje (φ = 100 %)"}));
+                                                     "Entalpija h", "Zasićenje (φ = 100 %)"}));
     const ChartSpec::Curve& sat = figure.curves.back();
     EXPECT_EQ(sat.color, QColor("#1a2a6c"));
     EXPECT_EQ(sat.lw, 2.0);
@@ -164,7 +164,8 @@ TEST(HumidAirChartSpec, PointsSitWhereTheTablesSayAndArrowsJoinThem) {
     for (const char* type : {"psychro", "mollier"}) {
         SCOPED_TRACE(type);
         const ha::ChartData data = chart_of(type, {});
-        const ChartSpec figure = gui::humid_air::chart_spec(data, units, {r.points, r.procs, P0, true});
+        const ChartSpec figure =
+            gui::humid_air::chart_spec(data, units, {r.points, r.procs, P0, true});
         ASSERT_EQ(figure.points.size(), 4u);
         for (std::size_t i = 0; i < 4; ++i) {
             const auto& row = table.rows[i];
@@ -231,9 +232,10 @@ TEST(HumidAirChartSpec, DisplayUnitsReachEveryCoordinate) {
     const ha::ChartData data = chart_of("mollier", {"H"});
     const std::vector<ha::HumidAirPoint> none;
     const std::vector<ha::HumidAirProcess> no_procs;
-    const auto units = core::resolve_units(
-        choice({{"humidity_ratio", "kg/kg"}, {"specific_energy", "J/kg"}, {"temperature", "K"},
-                {"pressure", "Pa"}}));
+    const auto units = core::resolve_units(choice({{"humidity_ratio", "kg/kg"},
+                                                   {"specific_energy", "J/kg"},
+                                                   {"temperature", "K"},
+                                                   {"pressure", "Pa"}}));
     const ChartSpec figure = gui::humid_air::chart_spec(data, units, {none, no_procs, P0, true});
     EXPECT_EQ(figure.curves[0].x.back(), data.lines[0].x.back());
     EXPECT_EQ(figure.curves[0].y.back(), data.lines[0].y.back());
@@ -255,7 +257,8 @@ TEST_F(HumidPanel, FailedDrawingKeepsThePreviousChart) {
     EXPECT_EQ(panel->chart_data()->data.type, "psychro");
     EXPECT_EQ(gui::settings()->value("humid/chart").toString(), "psychro");
 
-    for (auto [tmin, tmax_shown, wmax] : {std::tuple{50.0, 50.0, 30.0}, std::tuple{-10.0, 50.0, 0.0}}) {
+    for (auto [tmin, tmax_shown, wmax] :
+         {std::tuple{50.0, 50.0, 30.0}, std::tuple{-10.0, 50.0, 0.0}}) {
         spin(u"spinHaTmin")->setValue(tmin);
         spin(u"spinHaTmax")->setValue(tmax_shown);
         spin(u"spinHaWmax")->setValue(wmax);
@@ -445,7 +448,8 @@ TEST_F(HumidPointer, ReadOutBelowSaturationOnThePsychrometricChart) {
     const QString text = read_out(25.0, 10.0);
     const QStringList lines = text.split(SEP);
     ASSERT_EQ(lines.size(), 6) << text.toStdString();
-    const ha::HumidAirState s = ha::state({panel->pressure(), "T_W", {{HaKey::T, 298.15}, {HaKey::W, 0.010}}});
+    const ha::HumidAirState s =
+        ha::state({panel->pressure(), "T_W", {{HaKey::T, 298.15}, {HaKey::W, 0.010}}});
     EXPECT_TRUE(lines[0].startsWith("t = 25"));
     EXPECT_EQ(lines[1], "φ = " + core::compact(*s.props.RH * 100, 5) + " %");
     EXPECT_TRUE(lines[2].startsWith("x = ") && lines[2].endsWith(" g/kg"));
@@ -551,8 +555,8 @@ TEST(HumidPanelCalls, EveryCalculationGoesThroughTheTabsEngine) {
     core::CountingLibrary direct_counting(core::property_library());
     core::Engine direct(direct_counting);
     std::vector<ha::HumidAirItem> items = panel.items();
-    ha::recompute(items, panel.pressure(), [](std::string_view t) { return std::string(t); },
-                  direct);
+    ha::recompute(
+        items, panel.pressure(), [](std::string_view t) { return std::string(t); }, direct);
     const ha::ChartData& drawn = panel.chart_data()->data;
     ha::ChartParams c;
     c.type = drawn.type;
@@ -572,8 +576,8 @@ TEST(HumidPanelCalls, EveryCalculationGoesThroughTheTabsEngine) {
     QCustomPlot* canvas = PlotWidgetProbe::plot(*plot);
     const QPointF pos = PlotWidgetProbe::to_pixel(*plot, 8.0, 30.0);
     counting.clear();
-    QMouseEvent move(QEvent::MouseMove, pos, canvas->mapToGlobal(pos), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, pos, canvas->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(canvas, &move);
     const std::size_t read_out = counting.count();
     direct_counting.clear();

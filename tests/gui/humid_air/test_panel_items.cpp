@@ -103,9 +103,9 @@ TEST_F(HumidPanel, RefusedProcessesShowTheirMessage) {
         double p1, p2;
         const char* code;
     } cases[] = {
-        {"heat", 10.0, 0.0, "condensation"},          // below the dew point
+        {"heat", 10.0, 0.0, "condensation"},             // below the dew point
         {"cool_dehum", 20.0, 25.0, "coil_temperatures"}, // coil above the outlet
-        {"adiabatic", 40.0, 15.0, "rh_target"},       // drier than the inlet
+        {"adiabatic", 40.0, 15.0, "rh_target"},          // drier than the inlet
         {"steam", 100.0, 100.0, "no error"},
     };
     for (const auto& c : cases) {
@@ -210,9 +210,9 @@ TEST_F(HumidPanel, PointsTableInDisplayUnits) {
     QStringList headers;
     for (int c = 0; c < table->columnCount(); ++c)
         headers << table->horizontalHeaderItem(c)->text();
-    EXPECT_EQ(headers, (QStringList{"Tačka", "t\n[°C]", "φ\n[%]", "x\n[g/kg]", "h\n[kJ/kg]",
-                                    "t_vt\n[°C]", "t_r\n[°C]", "v\n[m³/kg]", "ρ\n[kg/m³]",
-                                    "p_w\n[bar]", "Napomena"}));
+    EXPECT_EQ(headers,
+              (QStringList{"Tačka", "t\n[°C]", "φ\n[%]", "x\n[g/kg]", "h\n[kJ/kg]", "t_vt\n[°C]",
+                           "t_r\n[°C]", "v\n[m³/kg]", "ρ\n[kg/m³]", "p_w\n[bar]", "Napomena"}));
     add_point("T_RH", 20.0, 50.0);
     EXPECT_EQ(cell(u"tableHaPoints", 0, 1), "20,0000");
     EXPECT_EQ(cell(u"tableHaPoints", 0, 2), "50,0000");
@@ -259,7 +259,8 @@ TEST_F(HumidPanel, ProcessesTableSumsTheStreamsOfAMix) {
     EXPECT_EQ(cell(u"tableHaProcesses", 0, 1), "1 + 2");
     EXPECT_EQ(cell(u"tableHaProcesses", 0, 2), "3");
     EXPECT_EQ(cell(u"tableHaProcesses", 0, 3), "1500,00");
-    const double m_da = (1000.0 / *panel->points()[0].props.V + 500.0 / *panel->points()[1].props.V);
+    const double m_da =
+        (1000.0 / *panel->points()[0].props.V + 500.0 / *panel->points()[1].props.V);
     EXPECT_EQ(cell(u"tableHaProcesses", 0, 4), QString::fromStdString(core::format_number(m_da)));
     for (int c : {5, 6, 7, 8})
         EXPECT_EQ(cell(u"tableHaProcesses", 0, c), "0");
@@ -307,7 +308,8 @@ TEST_F(HumidPanel, TypedGarbageNeverMakesAState) {
         click(u"buttonHaAddPoint");
         if (panel->items().size() > before) {
             const auto& item = std::get<ha::PointItem>(panel->items().back());
-            EXPECT_TRUE(std::isfinite(item.values[0].second) && std::isfinite(item.values[1].second));
+            EXPECT_TRUE(std::isfinite(item.values[0].second) &&
+                        std::isfinite(item.values[1].second));
             EXPECT_LE(item.values[1].second, 1.0); // RH as a fraction
         } else {
             EXPECT_FALSE(message().isEmpty());

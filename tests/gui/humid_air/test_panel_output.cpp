@@ -66,7 +66,8 @@ TEST_F(HumidPanel, ClipboardHoldsBothTablesApart) {
     ASSERT_EQ(parts.size(), 2);
     EXPECT_TRUE(parts[0].startsWith("Tačka\tt [°C]\tφ [%]\t"));
     EXPECT_TRUE(parts[0].contains("\n1\t20,000000\t50,000000\t"));
-    EXPECT_EQ(parts[1], "Proces\tIz\tU\tV̇ [m³/h]\tṁ s.v. [kg/h]\tQ [kW]\tQ_s [kW]\tQ_l [kW]\tṁ_w [kg/h]");
+    EXPECT_EQ(parts[1],
+              "Proces\tIz\tU\tV̇ [m³/h]\tṁ s.v. [kg/h]\tQ [kW]\tQ_s [kW]\tQ_l [kW]\tṁ_w [kg/h]");
     EXPECT_TRUE(prompt.calls.empty());
 }
 
@@ -119,7 +120,8 @@ TEST_F(HumidPanel, NewProjectSection) {
         "altitude": 0.0, "chart": "mollier",
         "range": {"Tmin": 253.15, "Tmax": 323.15, "Wmax": 0.025},
         "families": {"RH": true, "H": true, "T": true, "V": false, "TWB": true},
-        "labels": true, "items": []})").dump());
+        "labels": true, "items": []})")
+                            .dump());
 }
 
 TEST_F(HumidPanel, SectionRoundTripKeepsUnknownMembers) {
@@ -152,7 +154,8 @@ TEST_F(HumidPanel, SectionRoundTripKeepsUnknownMembers) {
     // The returned record is a copy: later edits of the tab do not reach it.
     add_point("T_RH", 20.0, 50.0);
     EXPECT_EQ(written["items"].size(), 2u);
-    EXPECT_EQ(written["families"].dump(), R"({"RH":true,"H":false,"T":true,"V":true,"TWB":false,"DP":1})");
+    EXPECT_EQ(written["families"].dump(),
+              R"({"RH":true,"H":false,"T":true,"V":true,"TWB":false,"DP":1})");
 }
 
 TEST_F(HumidPanel, AltitudeSectionComputesAtTheAltitudesPressure) {

@@ -35,7 +35,8 @@ TEST_F(HumidPanel, RowsOfEachProcessType) {
             EXPECT_EQ(shown(panel.get(), QString(w)), c.row1) << w;
         for (const char* w : {"labelParam2", "spinParam2", "labelParam2Unit"})
             EXPECT_EQ(shown(panel.get(), QString(w)), c.row2) << w;
-        for (const char* w : {"labelFromPoint2", "comboFromPoint2", "labelFlow2", "spinFlow2", "labelFlow2Unit"})
+        for (const char* w :
+             {"labelFromPoint2", "comboFromPoint2", "labelFlow2", "spinFlow2", "labelFlow2Unit"})
             EXPECT_EQ(shown(panel.get(), QString(w)), c.second_inlet) << w;
         if (c.caption1) {
             EXPECT_EQ(child<QLabel>(u"labelParam1")->text(), c.caption1);
@@ -58,7 +59,8 @@ TEST_F(HumidPanel, ParameterStartValuesFromTheInlet) {
     const Case cases[] = {
         {"heat", [&] { add_point("T_RH", 20.0, 50.0); }, "heat", 30.0, {}},
         {"cool, T − 10 K wins", [&] { add_point("T_TDP", 30.0, 20.0); }, "cool_dehum", 20.0, 14.0},
-        {"cool, dew point − 1 K wins", [&] { add_point("T_TDP", 30.0, 25.0); }, "cool_dehum", 24.0, 19.0},
+        {"cool, dew point − 1 K wins", [&] { add_point("T_TDP", 30.0, 25.0); }, "cool_dehum", 24.0,
+         19.0},
         {"steam from 40 %", [&] { add_point("T_RH", 20.0, 40.0); }, "steam", 60.0, 100.0},
         {"steam from 10 %", [&] { add_point("T_RH", 20.0, 10.0); }, "steam", 50.0, 100.0},
         {"steam from 80 %", [&] { add_point("T_RH", 20.0, 80.0); }, "steam", 95.0, 100.0},
@@ -79,7 +81,8 @@ TEST_F(HumidPanel, ParameterStartValuesFromTheInlet) {
             EXPECT_NEAR(spin(u"spinParam2")->value(), *c.p2, 0.005);
         }
         if (std::string(c.type) == "adiabatic") {
-            EXPECT_NEAR(spin(u"spinParam2")->value(), *panel->points().back().props.TWB - 273.15, 0.005);
+            EXPECT_NEAR(spin(u"spinParam2")->value(), *panel->points().back().props.TWB - 273.15,
+                        0.005);
         }
     }
 }
@@ -128,7 +131,8 @@ TEST_F(HumidPanel, FlowTakenOverFromTheProducingProcess) {
     combo(u"comboFromPoint")->setCurrentIndex(2);
     const double outlet = *panel->points()[2].m_da * *panel->points()[2].props.V;
     EXPECT_EQ(child<QLabel>(u"labelFlow")->text(), "Protok (preuzet):");
-    EXPECT_TRUE(spin(u"spinFlow")->toolTip().startsWith("Preuzeto iz procesa koji je dao tačku 3 "));
+    EXPECT_TRUE(
+        spin(u"spinFlow")->toolTip().startsWith("Preuzeto iz procesa koji je dao tačku 3 "));
     EXPECT_NEAR(spin(u"spinFlow")->value(), outlet * 3600, 0.05);
 
     // Changed in its last decimal: the user's flow.

@@ -1,8 +1,8 @@
 // The humid-air tab rendered as a user sees it, both chart types with points and processes, in
 // the source language and in English: the pictures are written for a person to look at (into
 // $KELVARIS_RENDER_DIR when set, else a temporary folder) and checked for a drawn chart.
-#include "panel_fixture.h"
 #include "../plot/text_layout.h"
+#include "panel_fixture.h"
 
 #include "gui/paths.h"
 
@@ -94,7 +94,8 @@ TEST_P(HumidPanelRender, PsychrometricChartWithAllFamilies) {
     child<QCheckBox>(u"checkHaV")->setChecked(true);
     save("humid_psychro");
     // The chart alone, as the report embeds it.
-    const QString path = QDir(folder_).filePath(QString("humid_psychro_chart_") + GetParam() + ".png");
+    const QString path =
+        QDir(folder_).filePath(QString("humid_psychro_chart_") + GetParam() + ".png");
     panel->save_chart(path);
     EXPECT_TRUE(QImage(path).width() > 1000);
 }
@@ -109,8 +110,8 @@ TEST_P(HumidPanelRender, DefaultChartTextsApart) {
         SCOPED_TRACE(type);
         select(u"comboChart", type);
         panel->draw_chart();
-        const QString keep = QDir(folder_).filePath(QString("humid_texts_") + type + "_" +
-                                                    GetParam() + ".png");
+        const QString keep =
+            QDir(folder_).filePath(QString("humid_texts_") + type + "_" + GetParam() + ".png");
         const plot_text_test::TextLayout layout = plot_text_test::text_layout(*plot(), false, keep);
         EXPECT_GE(layout.labels.size(), 10u);
         ASSERT_TRUE(layout.legend);

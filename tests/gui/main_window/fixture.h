@@ -3,12 +3,12 @@
 // built, boxes and file dialogs answered by a script, and its library calls counted; a test
 // may make the basic data of one fluid unreadable.
 
+#include "../scripted_prompt.h"
 #include "core/coolprop.h"
 #include "core/properties.h"
 #include "gui/i18n.h"
 #include "gui/main_window.h"
 #include "gui/prompt.h"
-#include "../scripted_prompt.h"
 #include "unreadable_fluid.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +30,7 @@ namespace core = kelvaris::core;
 namespace gui = kelvaris::gui;
 
 // Runs `body` on the modal dialog of the next command, once it is showing.
-template <class Dialog, class Body>
-void on_modal(Body body) {
+template <class Dialog, class Body> void on_modal(Body body) {
     QTimer::singleShot(0, [body] {
         auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);

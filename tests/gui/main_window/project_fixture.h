@@ -4,8 +4,8 @@
 // project command may change, to show that a refused one changed nothing.
 
 #include "core/humid_air/tab.h"
-#include "gui/humid_air_panel.h"
 #include "fixture.h"
+#include "gui/humid_air_panel.h"
 
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -59,7 +59,7 @@ inline void PrintTo(const Snapshot& s, std::ostream* os) {
 }
 
 class ProjectWindowTest : public main_window_test::MainWindowTest {
-  protected:
+protected:
     QTemporaryDir dir_;
 
     // Shown, so that clicks reach its buttons.

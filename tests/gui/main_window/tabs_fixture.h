@@ -2,6 +2,7 @@
 // A main window for the tests of its table and diagram tabs: built on the real calculation
 // layer with fresh settings and a scripted prompt, shown offscreen at a working size.
 
+#include "../scripted_prompt.h"
 #include "core/coolprop.h"
 #include "core/properties.h"
 #include "gui/dialogs/units_dialog.h"
@@ -9,7 +10,6 @@
 #include "gui/main_window.h"
 #include "gui/prompt.h"
 #include "gui/ui_loader.h"
-#include "../scripted_prompt.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,9 @@
 #include <vector>
 
 // Failed comparisons of texts print the text, not its UTF-16 units.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace kelvaris::test {
 

@@ -3,11 +3,11 @@
 // points list and report table; the read-out and the state picked by a double click.
 #include "tabs_fixture.h"
 
+#include "../plot/widget_probe.h"
 #include "core/coolprop.h"
 #include "core/diagrams.h"
 #include "core/properties.h"
 #include "gui/plot_widget.h"
-#include "../plot/widget_probe.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -80,8 +80,8 @@ TEST_F(TabsWindowTest, DiagramTypesFamiliesAndWindowFollowTheFluid) {
     EXPECT_EQ(combo_keys(w->ui.comboDiagram),
               QStringList({"ph", "ts", "hs", "pv", "pt", "prop_t"}));
     EXPECT_EQ(w->ui.comboDiagram->currentData(), "ph");
-    EXPECT_EQ(families(*w), std::pair(QStringList({"T", "S", "Q", "D"}),
-                                      QStringList({"T", "S", "Q"})));
+    EXPECT_EQ(families(*w),
+              std::pair(QStringList({"T", "S", "Q", "D"}), QStringList({"T", "S", "Q"})));
     EXPECT_EQ(w->ui.labelIsoTUnit->text(), u8("°C"));
     EXPECT_EQ(w->ui.labelIsoPUnit->text(), "bar");
     EXPECT_EQ(w->ui.labelIsoHUnit->text(), "kJ/kg");
@@ -173,8 +173,8 @@ TEST_F(TabsWindowTest, ProgramTextsFollowANewPressureUnitAndTypedOnesKeepTheirDi
         const char* standard_to;   // and as shown after the change
     };
     const core::DiagramRange rng = core::default_range({"Water", "HEOS", std::nullopt});
-    for (const Case& c : {Case{"bar", "kPa", "1,01325", "101,325"},
-                          Case{"kPa", "bar", "101,325", "1,01325"}}) {
+    for (const Case& c :
+         {Case{"bar", "kPa", "1,01325", "101,325"}, Case{"kPa", "bar", "101,325", "1,01325"}}) {
         SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
         gui::settings()->clear(); // the type drawn in the case before is remembered
         auto w = window();        // water, on p–h
@@ -269,7 +269,8 @@ TEST_F(TabsWindowTest, DrawingSendsWhatTheControlsSay) {
     prompt.calls.clear();
     w->draw_diagram();
     ASSERT_EQ(prompt.of_kind("warning").size(), 1u);
-    EXPECT_EQ(prompt.calls.back().text, u8("Opseg nije ispravan (provjeri početak, kraj i korak)."));
+    EXPECT_EQ(prompt.calls.back().text,
+              u8("Opseg nije ispravan (provjeri početak, kraj i korak)."));
     EXPECT_EQ(w->diagram_result->type, before.type);
     EXPECT_TRUE(w->_diagram_dirty);
     EXPECT_EQ(w->settings->value("diagram/type").toString(), "ph");
@@ -296,7 +297,8 @@ TEST_F(TabsWindowTest, MarkerFollowsTheStateAndItsCheckBox) {
     ASSERT_TRUE(marker);
     EXPECT_DOUBLE_EQ(marker->x, *w->state_result->r.props["H"]);
     EXPECT_DOUBLE_EQ(marker->y, *w->state_result->r.props["P"]);
-    EXPECT_EQ(marker->text, u8("T = 20 °C\np = 1,0132 bar\nh = 84,007 kJ/kg\ns = 0,29646 kJ/(kg·K)"));
+    EXPECT_EQ(marker->text,
+              u8("T = 20 °C\np = 1,0132 bar\nh = 84,007 kJ/kg\ns = 0,29646 kJ/(kg·K)"));
     EXPECT_NE(PlotWidgetProbe::state_marker(*w->ui.plotWidget), nullptr);
 
     // A two-phase state: its quality line ends with the number; the marker moves with it.
@@ -340,8 +342,10 @@ TEST_F(TabsWindowTest, PointsAreKeptListedNumberedAndMarkTheProject) {
     EXPECT_DOUBLE_EQ(w->fluid_points[1].values[0].second, *w->fluid_points[1].props["T"]);
     EXPECT_EQ(w->fluid_points[1].values[1].first, "Q");
     const QStringList texts = list_texts(w->ui.listPoints);
-    EXPECT_EQ(texts[0], u8("1:  T = 20 °C  p = 1,0132 bar  h = 84,007 kJ/kg  s = 0,29646 kJ/(kg·K)"));
-    EXPECT_TRUE(texts[1].startsWith(u8("2:  T = 100 °C  p = 1,0142 bar"))) << texts[1].toStdString();
+    EXPECT_EQ(texts[0],
+              u8("1:  T = 20 °C  p = 1,0132 bar  h = 84,007 kJ/kg  s = 0,29646 kJ/(kg·K)"));
+    EXPECT_TRUE(texts[1].startsWith(u8("2:  T = 100 °C  p = 1,0142 bar")))
+        << texts[1].toStdString();
     EXPECT_TRUE(texts[1].endsWith("  x = 0,5"));
     EXPECT_TRUE(texts[2].startsWith(u8("3:  T = 150 °C")));
 
@@ -403,15 +407,18 @@ TEST_F(TabsWindowTest, PointsReportTable) {
     const auto table = w->_points_report_table();
     ASSERT_TRUE(table);
     EXPECT_EQ(table->heading, u8("Tačke na dijagramu"));
-    EXPECT_EQ(table->headers, (std::vector<QString>{u8("Tačka"), "T", "p", "h", "s", "x", u8("ρ")}));
+    EXPECT_EQ(table->headers,
+              (std::vector<QString>{u8("Tačka"), "T", "p", "h", "s", "x", u8("ρ")}));
     EXPECT_EQ(table->units, (std::vector<QString>{"", u8("°C"), "bar", "kJ/kg", u8("kJ/(kg·K)"),
                                                   u8("–"), u8("kg/m³")}));
     EXPECT_EQ(table->text_cols, std::vector<int>{0});
     ASSERT_EQ(table->rows.size(), 2u);
     EXPECT_EQ(std::get<std::string>(table->rows[0][0]), "1");
     EXPECT_EQ(std::get<std::string>(table->rows[1][0]), "2");
-    EXPECT_DOUBLE_EQ(std::get<double>(table->rows[0][1]), w->disp("T", *w->fluid_points[0].props["T"]));
-    EXPECT_DOUBLE_EQ(std::get<double>(table->rows[0][2]), w->disp("P", *w->fluid_points[0].props["P"]));
+    EXPECT_DOUBLE_EQ(std::get<double>(table->rows[0][1]),
+                     w->disp("T", *w->fluid_points[0].props["T"]));
+    EXPECT_DOUBLE_EQ(std::get<double>(table->rows[0][2]),
+                     w->disp("P", *w->fluid_points[0].props["P"]));
     // A single-phase state has no quality: an empty cell.
     EXPECT_TRUE(std::holds_alternative<std::monostate>(table->rows[0][5]));
     EXPECT_DOUBLE_EQ(std::get<double>(table->rows[1][5]), 0.5);
@@ -598,7 +605,8 @@ TEST_F(TabsWindowTest, TablesAndDiagramsOfSeveralFluidsAgreeWithSingleStates) {
         ASSERT_LT(i, line->x.size());
         if (solution) {
             // prop_t of density: (T, ρ) on the 1 atm curve.
-            const auto s = core::state({fluid, "PT", {{"P", line->value}, {"T", line->x[i]}}}).props;
+            const auto s =
+                core::state({fluid, "PT", {{"P", line->value}, {"T", line->x[i]}}}).props;
             EXPECT_NEAR(line->y[i], *s["D"], 1e-6 * *s["D"]);
         } else {
             // An isotherm on p–h: the state at (h, p) has the line's temperature.

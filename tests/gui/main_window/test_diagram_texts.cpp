@@ -2,8 +2,8 @@
 // languages: no isoline label hides another or the legend, every label and the state box lie
 // inside the plot area, and the state box turns to the side of its point that has room. With
 // KELVARIS_RENDER_DIR set the diagrams are also written there, to be looked at.
-#include "fixture.h"
 #include "../plot/text_layout.h"
+#include "fixture.h"
 
 #include "gui/paths.h"
 
@@ -81,8 +81,8 @@ TEST_P(DiagramTextPlaces, R134aStateBoxStaysInsideThePlot) {
         SCOPED_TRACE(std::to_string(c.t_celsius) + " °C");
         type_inputs(c.p_bar, c.t_celsius);
         ASSERT_TRUE(window().state_result);
-        const TextLayout layout = draw(
-            "ph", c.left ? "diagram_r134a_ph_right_edge" : "diagram_r134a_ph");
+        const TextLayout layout =
+            draw("ph", c.left ? "diagram_r134a_ph_right_edge" : "diagram_r134a_ph");
         expect_texts_apart(layout);
         ASSERT_TRUE(layout.state_box);
         const QRectF box = *layout.state_box;

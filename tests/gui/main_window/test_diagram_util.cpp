@@ -63,8 +63,8 @@ TEST(DiagramTexts, MarkerPointAndQuantityParts) {
         QString got;
         const char* expected;
     };
-    const PropertySet liquid = props_of({{"T", 293.15}, {"P", 101325.0}, {"H", 84011.0},
-                                         {"S", 296.5}});
+    const PropertySet liquid =
+        props_of({{"T", 293.15}, {"P", 101325.0}, {"H", 84011.0}, {"S", 296.5}});
     const Case cases[] = {
         {"two-phase marker", marker_text(two_phase(), defaults()),
          "T = 25 °C\np = 1 bar\nh = 1234,6 kJ/kg\ns = 4,321 kJ/(kg·K)\nx = 0,45"},
@@ -123,8 +123,8 @@ TEST(PointInputs, AxesGiveThePairWithTheYQuantityFirst) {
 
 TEST(ReadOut, LeavesOutTheAxesAndValuesThatAreNotFinite) {
     PropertyArrays values;
-    values.entries = {{"T", {298.15}}, {"P", {1e5}}, {"H", {1234567.0}}, {"S", {4321.0}},
-                      {"Q", {0.45}}};
+    values.entries = {
+        {"T", {298.15}}, {"P", {1e5}}, {"H", {1234567.0}}, {"S", {4321.0}}, {"Q", {0.45}}};
     EXPECT_EQ(read_out_lines("H", "P", values, defaults()),
               u8("T = 25 °C\ns = 4,321 kJ/(kg·K)\nx = 0,45"));
     EXPECT_EQ(read_out_lines("v", "P", values, defaults()),

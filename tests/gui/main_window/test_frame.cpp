@@ -1,7 +1,7 @@
 // The main window's frame: its layout contract, construction, unit helpers and the unit
 // change, the language menu, tab switching, diagram image commands, close and the dirty mark.
-#include "fixture.h"
 #include "../program_folder.h"
+#include "fixture.h"
 
 #include "core/version.h"
 #include "gui/compare_panel.h"
@@ -84,8 +84,8 @@ TEST_F(MainWindowTest, LayoutHasEveryNamedChildWithItsClass) {
     };
     for (const Layout& layout : layouts)
         for (const gui::LayoutChild& child : layout.children) {
-            const QString name = QString::fromLatin1(child.object_name.data(),
-                                                     qsizetype(child.object_name.size()));
+            const QString name =
+                QString::fromLatin1(child.object_name.data(), qsizetype(child.object_name.size()));
             SCOPED_TRACE(std::string(layout.name) + ": " + name.toStdString());
             QObject* object = gui::ui_object(layout.form, name);
             ASSERT_NE(object, nullptr);
@@ -151,8 +151,8 @@ TEST_F(MainWindowTest, EveryLayoutWithoutABoundChildStopsItsConstructionNamingIt
             c.build();
             ADD_FAILURE() << "built without " << c.object_name;
         } catch (const std::runtime_error& e) {
-            const std::string expected = std::string(c.layout) + ".ui lacks " + c.class_name +
-                                         " " + c.object_name;
+            const std::string expected =
+                std::string(c.layout) + ".ui lacks " + c.class_name + " " + c.object_name;
             EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
         }
     }
@@ -282,7 +282,7 @@ TEST_F(MainWindowTest, SpinSetUpAndFillingNeverNotify) {
     spin.setRange(0, 1e6);
     spin.setValue(9000.0);
     changed.clear();
-    w._setup_spin(&spin, "T"); // °C: -273.15 … 5000
+    w._setup_spin(&spin, "T");       // °C: -273.15 … 5000
     EXPECT_EQ(spin.value(), 5000.0); // pulled to the nearer bound
     EXPECT_EQ(spin.minimum(), -273.15);
     w._setup_spin(&spin, "T", /*delta=*/true);
@@ -294,9 +294,9 @@ TEST_F(MainWindowTest, SpinSetUpAndFillingNeverNotify) {
     EXPECT_EQ(spin.singleStep(), 1.0);
     w._set_spin_si(&spin, "T", 300.0);
     EXPECT_DOUBLE_EQ(spin.value(), 26.85);
-    for (std::optional<double> odd : {std::optional<double>(), std::optional<double>(NAN),
-                                      std::optional<double>(INFINITY),
-                                      std::optional<double>(-INFINITY)})
+    for (std::optional<double> odd :
+         {std::optional<double>(), std::optional<double>(NAN), std::optional<double>(INFINITY),
+          std::optional<double>(-INFINITY)})
         w._set_spin_si(&spin, "T", odd);
     EXPECT_DOUBLE_EQ(spin.value(), 26.85);
     EXPECT_EQ(changed.count(), 0);
@@ -321,8 +321,8 @@ TEST_F(MainWindowTest, UnitChangeKeepsThePhysicalInputsAndComputesNothing) {
     EXPECT_EQ(w.ui.tableState->item(0, 2)->text(), QStringLiteral("298,150"));
     EXPECT_EQ(w.ui.tableState->item(0, 5)->text(), QStringLiteral("K"));
     EXPECT_EQ(w.ui.tableState->item(4, 2)->text(), shown_h); // enthalpy unit unchanged
-    EXPECT_TRUE(w.ui.tableState->horizontalHeaderItem(3)->text().endsWith(
-        QStringLiteral("pri 100 kPa")));
+    EXPECT_TRUE(
+        w.ui.tableState->horizontalHeaderItem(3)->text().endsWith(QStringLiteral("pri 100 kPa")));
     EXPECT_TRUE(w.ui.valueCrit->text().startsWith(QStringLiteral("T = 647,096 K")));
     EXPECT_EQ(gui::settings()->value(QStringLiteral("ui/units")).toString(),
               gui::units_to_json_text(w.units));

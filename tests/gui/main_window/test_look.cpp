@@ -102,8 +102,8 @@ protected:
         QLocale::setDefault(QLocale(QLocale::Bosnian, QLocale::BosniaAndHerzegowina));
         lang_ = QString::fromLatin1(GetParam());
         if (lang_ != u"bs") {
-            ASSERT_TRUE(translator_.load(QStringLiteral("kelvaris_") + lang_,
-                                         gui::paths::i18n_dir()));
+            ASSERT_TRUE(
+                translator_.load(QStringLiteral("kelvaris_") + lang_, gui::paths::i18n_dir()));
             QCoreApplication::installTranslator(&translator_);
         }
     }

@@ -428,15 +428,16 @@ TEST_F(ProjectWindowTest, PointsThatCannotBeComputedAreCountedAndLeftOut) {
 // library.
 TEST_F(ProjectWindowTest, PointsNoStateHasAreLeftOutWithoutAskingTheLibrary) {
     MainWindow& w = window();
-    const char* const pairs[] = {
-        R"("H": 2500000.0, "S": -9.22e18)", R"("H": -100000.0, "S": -100.0)",
-        R"("H": 100000.0, "S": -500.0)", R"("H": 7800000.0, "S": -10000.0)"};
+    const char* const pairs[] = {R"("H": 2500000.0, "S": -9.22e18)",
+                                 R"("H": -100000.0, "S": -100.0)", R"("H": 100000.0, "S": -500.0)",
+                                 R"("H": 7800000.0, "S": -10000.0)"};
     std::string points;
     for (int i = 0; i < 10000; ++i)
-        points += std::string(i ? ", " : "") + R"({"pair": "HS", "values": {)" + pairs[i % 4] +
-                  "}}";
+        points +=
+            std::string(i ? ", " : "") + R"({"pair": "HS", "values": {)" + pairs[i % 4] + "}}";
     write("absurd.kvrs", document(R"({"fluid": {"id": "HEOS::Water", "fraction": null},
-        "fluid_points": [)" + points + "]}"));
+        "fluid_points": [)" + points +
+                                  "]}"));
     counting.clear();
     w.open_project(file("absurd.kvrs"));
     EXPECT_EQ(w.project_path, file("absurd.kvrs"));
@@ -455,10 +456,9 @@ TEST_F(ProjectWindowTest, PointsNoStateHasAreLeftOutWithoutAskingTheLibrary) {
 // stored, and no internal-fault box.
 TEST_F(ProjectWindowTest, HumidAirProcessTheLibraryRefusesOpensWithItsMessage) {
     MainWindow& w = window();
-    for (const char* process :
-         {R"({"kind": "process", "type": "adiabatic", "from": 0, "flow": 0.5,
+    for (const char* process : {R"({"kind": "process", "type": "adiabatic", "from": 0, "flow": 0.5,
               "params": {"RH2": 0.8, "TW": 700.0}, "flow_auto": false})",
-          R"({"kind": "process", "type": "steam", "from": 0, "flow": 0.5,
+                                R"({"kind": "process", "type": "steam", "from": 0, "flow": 0.5,
               "params": {"RH2": 0.8, "TSTEAM": 1e300}, "flow_auto": false})"}) {
         SCOPED_TRACE(process);
         const std::string humid = R"({"P": 101325.0, "items": [

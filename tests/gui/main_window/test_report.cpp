@@ -58,7 +58,7 @@ bool left_in_temp(const QString& name) {
 }
 
 class ReportWindowTest : public ProjectWindowTest {
-  protected:
+protected:
     // A temporary folder of this test's own, so that pictures of reports that other test
     // processes write at the same time are not taken for pictures left behind here.
     void SetUp() override {
@@ -109,7 +109,7 @@ class ReportWindowTest : public ProjectWindowTest {
         ASSERT_TRUE(w.table_result && w.diagram_result && w.state_result);
     }
 
-  private:
+private:
     QTemporaryDir temp_;
     QByteArray saved_tmpdir_;
 };
@@ -260,7 +260,8 @@ TEST_F(ReportWindowTest, ReportAfterChangesOfKindHasTheFormula) {
     ASSERT_TRUE(w.ui.valueFormula->isVisible());
     const QString page = t::page_texts(report("r134a.pdf")).value(0);
     EXPECT_TRUE(page.contains(w.ui.labelInfoFormula->text().remove(u':')));
-    EXPECT_TRUE(page.contains(w.ui.valueFormula->text())) << w.ui.valueFormula->text().toStdString();
+    EXPECT_TRUE(page.contains(w.ui.valueFormula->text()))
+        << w.ui.valueFormula->text().toStdString();
     for (QLabel* value : {w.ui.valueM, w.ui.valueCas, w.ui.valueSafety})
         EXPECT_TRUE(page.contains(value->text())) << value->objectName().toStdString();
 }
@@ -396,7 +397,7 @@ TEST_F(ReportWindowTest, OnlyAPdfIsOfferedToTheViewer) {
 // The English report: the translation installed before the window is built, as the program
 // does, so the window's own texts (labels, table heads) are English too.
 class EnglishReportTest : public ReportWindowTest {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(translator_.load(QStringLiteral("kelvaris_en"), gui::paths::i18n_dir()));
         QCoreApplication::installTranslator(&translator_);

@@ -248,10 +248,10 @@ TEST_F(MainWindowTest, ErrorTextsAddTheDetailOnlyForLibraryFailures) {
     const Case cases[] = {
         {"invalid_input", "", messages.value(QStringLiteral("invalid_input"))},
         {"out_of_range", "", messages.value(QStringLiteral("out_of_range"))},
-        {"out_of_range", "lib says no", messages.value(QStringLiteral("out_of_range")) +
-                                            QStringLiteral("\nDetalj: lib says no")},
-        {"coolprop", "broken", messages.value(QStringLiteral("coolprop")) +
-                                   QStringLiteral("\nDetalj: broken")},
+        {"out_of_range", "lib says no",
+         messages.value(QStringLiteral("out_of_range")) + QStringLiteral("\nDetalj: lib says no")},
+        {"coolprop", "broken",
+         messages.value(QStringLiteral("coolprop")) + QStringLiteral("\nDetalj: broken")},
         {"quality_range", "1.5", messages.value(QStringLiteral("quality_range"))},
         {"pair_not_supported", "PH", messages.value(QStringLiteral("pair_not_supported"))},
         {"unheard_of", "x", QStringLiteral("unheard_of")},
@@ -368,9 +368,9 @@ TEST_F(MainWindowTest, SameStateInEveryTemperatureAndPressureUnit) {
     struct Case {
         const char* t_unit;
         const char* p_unit;
-        double t_in, p_in;      // 20 °C and 1 bar, typed in the chosen units
-        const char* t_cell;     // the temperature row as shown
-        const char* p_cell;     // the pressure row as shown
+        double t_in, p_in;  // 20 °C and 1 bar, typed in the chosen units
+        const char* t_cell; // the temperature row as shown
+        const char* p_cell; // the pressure row as shown
     };
     const Case cases[] = {
         // 1 bar is exactly 100000 Pa and back exactly 1 bar: six digits like any other value.

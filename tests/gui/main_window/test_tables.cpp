@@ -1,8 +1,8 @@
 // The table tab of the main window on the real property library: kinds, default ranges and
 // column choice per fluid, generated tables checked against single states, their display in
 // display units, and the export and copy of the current tab's table.
-#include "tabs_fixture.h"
 #include "../../support/venv_python.h"
+#include "tabs_fixture.h"
 
 #include "core/fluids.h"
 #include "core/properties.h"
@@ -78,8 +78,7 @@ QJsonArray read_workbook(const QString& path, const QTemporaryDir& dir) {
         "wb = openpyxl.load_workbook(sys.argv[1])\n"
         "print(json.dumps([{'name': ws.title, 'rows': [[c for c in r] for r in "
         "ws.iter_rows(values_only=True)]} for ws in wb.worksheets]))\n";
-    return QJsonDocument::fromJson(kelvaris::testing::run_venv_python(reader, {path}, dir))
-        .array();
+    return QJsonDocument::fromJson(kelvaris::testing::run_venv_python(reader, {path}, dir)).array();
 }
 
 void expect_save_dialog(const kelvaris::test::PromptCall& call, const char* caption,
@@ -196,8 +195,8 @@ TEST_F(TabsWindowTest, SaturationTableMatchesSingleStatesAndStoresItsChoice) {
     EXPECT_EQ(w->ui.labelTableTitle->text(),
               u8("Water (R718) — Zasićenje — po temperaturi  (38 redova)"));
     const NumericTableModel& m = model_of(*w);
-    EXPECT_EQ(m.headers(), QStringList({"T", "p", u8("ρ′"), u8("ρ″"), "v′", "v″", "h′", "h″",
-                                        "s′", "s″", "r"}));
+    EXPECT_EQ(m.headers(),
+              QStringList({"T", "p", u8("ρ′"), u8("ρ″"), "v′", "v″", "h′", "h″", "s′", "s″", "r"}));
     EXPECT_EQ(m.units().at(0), u8("°C"));
     EXPECT_EQ(m.units().at(2), u8("kg/m³"));
     EXPECT_EQ(m.headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(),
@@ -215,8 +214,8 @@ TEST_F(TabsWindowTest, SaturationTableMatchesSingleStatesAndStoresItsChoice) {
         expect_close(cell(*w, row, column_of(*w, "ρ′")), w->disp("D", *liquid["D"]), 1e-7);
         expect_close(cell(*w, row, column_of(*w, "ρ″")), w->disp("D", *vapour["D"]), 1e-7);
         expect_close(cell(*w, row, column_of(*w, "h″")), w->disp("H", *vapour["H"]), 1e-7);
-        expect_close(cell(*w, row, column_of(*w, "r")),
-                     w->disp("H", *vapour["H"] - *liquid["H"]), 1e-6);
+        expect_close(cell(*w, row, column_of(*w, "r")), w->disp("H", *vapour["H"] - *liquid["H"]),
+                     1e-6);
     }
     EXPECT_DOUBLE_EQ(cell(*w, 10, 0), 100.01);
     EXPECT_DOUBLE_EQ(cell(*w, 37, 0), 370.0);
@@ -249,8 +248,7 @@ TEST_F(TabsWindowTest, IsobarTableEndsWithThePhaseColumn) {
     // The 200 °C row against the state there.
     const int row = 10;
     EXPECT_DOUBLE_EQ(cell(*w, row, 0), 200.01);
-    const core::PropertySet s =
-        state_of("PT", {{"P", 101325.0}, {"T", w->si("T", 200.01)}}).props;
+    const core::PropertySet s = state_of("PT", {{"P", 101325.0}, {"T", w->si("T", 200.01)}}).props;
     expect_close(cell(*w, row, column_of(*w, "h")), w->disp("H", *s["H"]), 1e-7);
     expect_close(cell(*w, row, column_of(*w, "cp")), w->disp("CP", *s["CP"]), 1e-7);
     EXPECT_EQ(w->settings->value("table/columns_single").toString(),
@@ -364,8 +362,8 @@ TEST_F(TabsWindowTest, SaturationTableStartsAtTheTripleTemperatureShownRounded) 
 TEST_F(TabsWindowTest, ExportWithoutATableTellsTheUserAndOpensNoDialog) {
     auto w = window();
     QGuiApplication::clipboard()->setText("before");
-    for (auto command : {&MainWindow::export_excel, &MainWindow::export_csv,
-                         &MainWindow::_copy_table}) {
+    for (auto command :
+         {&MainWindow::export_excel, &MainWindow::export_csv, &MainWindow::_copy_table}) {
         prompt.calls.clear();
         (w.get()->*command)();
         ASSERT_EQ(prompt.calls.size(), 1u);
@@ -411,17 +409,20 @@ TEST_F(TabsWindowTest, PropertyTableGoesToWorkbookCsvAndClipboard) {
     EXPECT_EQ(rows[1][0].toString(), "Fluid");
     EXPECT_EQ(rows[1][1].toString(), "Water (R718)");
     EXPECT_EQ(rows[2][0].toString(), "Biblioteka svojstava");
-    EXPECT_EQ(rows[2][1].toString(), "CoolProp " + QString::fromStdString(core::coolprop_version()));
+    EXPECT_EQ(rows[2][1].toString(),
+              "CoolProp " + QString::fromStdString(core::coolprop_version()));
     EXPECT_EQ(rows[3][0].toString(), "Datum");
     EXPECT_EQ(rows[3][1].toString(), today);
     bool found_head = false, found_value = false;
     for (const auto& r : rows) {
         found_head = found_head || (r[1].toString() == u8("ρ") && r[9].toString() == "Faza");
         // Numbers stay numbers, in display units.
-        const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-12 * std::fabs(b); };
-        found_value = found_value || (r[0].isDouble() && same(r[0].toDouble(), cell(*w, 0, 0)) &&
-                                      same(r[2].toDouble(), cell(*w, 0, 2)) &&
-                                      r[9].toString() == u8("tečnost"));
+        const auto same = [](double a, double b) {
+            return std::fabs(a - b) <= 1e-12 * std::fabs(b);
+        };
+        found_value = found_value ||
+                      (r[0].isDouble() && same(r[0].toDouble(), cell(*w, 0, 0)) &&
+                       same(r[2].toDouble(), cell(*w, 0, 2)) && r[9].toString() == u8("tečnost"));
     }
     EXPECT_TRUE(found_head);
     EXPECT_TRUE(found_value);
@@ -440,7 +441,7 @@ TEST_F(TabsWindowTest, PropertyTableGoesToWorkbookCsvAndClipboard) {
     const QStringList lines = QString::fromUtf8(csv_bytes).split(QRegularExpression("\r?\n"));
     EXPECT_EQ(lines[0], title);
     EXPECT_TRUE(lines.contains(u8("T [°C];ρ [kg/m³];v [m³/kg];h [kJ/kg];s [kJ/(kg·K)];"
-                                   "cp [kJ/(kg·K)];μ [mPa·s];λ [W/(m·K)];Pr [–];Faza")))
+                                  "cp [kJ/(kg·K)];μ [mPa·s];λ [W/(m·K)];Pr [–];Faza")))
         << read_text(csv).toStdString();
 
     w->_copy_table();

@@ -121,7 +121,8 @@ TEST_F(MainWindowTest, DiagramSaveProposesTheFluidAndTypeAndRemembersTheFolder) 
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0].title, QStringLiteral("Snimi dijagram"));
     EXPECT_EQ(saves[0].text, FILTER);
-    EXPECT_EQ(saves[0].path, QDir(QDir::homePath()).filePath(QStringLiteral("Kelvaris_Water_ph.png")));
+    EXPECT_EQ(saves[0].path,
+              QDir(QDir::homePath()).filePath(QStringLiteral("Kelvaris_Water_ph.png")));
     EXPECT_FALSE(QImage(path).isNull());
     EXPECT_EQ(w.ui.statusbar->currentMessage(), QStringLiteral("Snimljeno: ") + path);
 

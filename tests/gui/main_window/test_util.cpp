@@ -188,8 +188,8 @@ gui::InfoRows rows_of(const core::FluidInfo& info, bool incompressible = false) 
 
 TEST(BasicDataRows, HelmholtzFluidShowsEveryRowButTheFreezingPoint) {
     const gui::InfoRows rows = rows_of(heos_info());
-    for (const gui::InfoRow* row : {&rows.formula, &rows.M, &rows.crit, &rows.triple,
-                                    &rows.safety, &rows.gwp, &rows.cas})
+    for (const gui::InfoRow* row :
+         {&rows.formula, &rows.M, &rows.crit, &rows.triple, &rows.safety, &rows.gwp, &rows.cas})
         EXPECT_TRUE(row->visible);
     EXPECT_FALSE(rows.freeze.visible);
     EXPECT_FALSE(rows.freeze.text.has_value());
@@ -255,11 +255,12 @@ TEST(BasicDataRows, MissingValuesFollowTheirOwnRule) {
 }
 
 TEST(BasicDataRows, IncompressibleFluidShowsRangeAndKnownFreezingPointOnly) {
-    core::FluidInfo solution{"MEG", "INCOMP::MEG[0.3]", true, 173.15, 373.15,
-                             core::IncompData{258.6, std::pair{0.0, 0.6}}};
+    core::FluidInfo solution{"MEG",  "INCOMP::MEG[0.3]",
+                             true,   173.15,
+                             373.15, core::IncompData{258.6, std::pair{0.0, 0.6}}};
     gui::InfoRows rows = rows_of(solution, true);
-    for (const gui::InfoRow* row : {&rows.formula, &rows.M, &rows.crit, &rows.triple,
-                                    &rows.safety, &rows.gwp, &rows.cas}) {
+    for (const gui::InfoRow* row :
+         {&rows.formula, &rows.M, &rows.crit, &rows.triple, &rows.safety, &rows.gwp, &rows.cas}) {
         EXPECT_FALSE(row->visible);
         EXPECT_FALSE(row->text.has_value()); // hidden rows keep their old texts
     }

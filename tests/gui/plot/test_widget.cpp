@@ -24,8 +24,8 @@
 #include <cerrno>
 #include <csignal>
 #include <string>
-#include <system_error>
 #include <sys/resource.h>
+#include <system_error>
 
 using namespace plot_test;
 
@@ -105,25 +105,31 @@ TEST_F(Drawing, EveryDiagramTypeRendersToPng) {
     opts.y_label = "y";
     const std::vector<Case> cases = {
         {"ph", [&](PlotWidget& p) { p.plot_diagram(ph_diagram(), units(), opts); }},
-        {"ts", [&](PlotWidget& p) {
+        {"ts",
+         [&](PlotWidget& p) {
              p.plot_diagram(simple_diagram("ts", "S", "T", false, false, {1e3, 2e3}, {250, 400}),
                             units(), opts);
          }},
-        {"hs", [&](PlotWidget& p) {
+        {"hs",
+         [&](PlotWidget& p) {
              p.plot_diagram(simple_diagram("hs", "S", "H", false, false, {1e3, 2e3}, {2e5, 5e5}),
                             units(), opts);
          }},
-        {"pv", [&](PlotWidget& p) {
+        {"pv",
+         [&](PlotWidget& p) {
              p.plot_diagram(simple_diagram("pv", "v", "P", true, true, {1e-3, 1}, {1e4, 1e7}),
                             units(), opts);
          }},
-        {"pt", [&](PlotWidget& p) {
+        {"pt",
+         [&](PlotWidget& p) {
              p.plot_diagram(simple_diagram("pt", "T", "P", false, true, {250, 400}, {1e4, 4e6}),
                             units(), opts);
          }},
-        {"prop_t", [&](PlotWidget& p) {
-             p.plot_diagram(simple_diagram("prop_t", "T", "CP", false, false, {250, 400}, {1e3, 3e3}),
-                            units(), opts);
+        {"prop_t",
+         [&](PlotWidget& p) {
+             p.plot_diagram(
+                 simple_diagram("prop_t", "T", "CP", false, false, {250, 400}, {1e3, 3e3}), units(),
+                 opts);
          }},
         {"generic", [&](PlotWidget& p) { p.plot_generic(generic_chart()); }},
     };
@@ -249,7 +255,7 @@ TEST_F(Drawing, StateMarkerIsReplacedNeverDuplicated) {
     EXPECT_EQ(Probe::state_items(*w), 2u); // point and box of the second call only
     QCPCurve* marker = Probe::state_marker(*w);
     ASSERT_TRUE(marker);
-    EXPECT_DOUBLE_EQ(marker->data()->at(0)->key, 320.0); // kJ/kg
+    EXPECT_DOUBLE_EQ(marker->data()->at(0)->key, 320.0);  // kJ/kg
     EXPECT_DOUBLE_EQ(marker->data()->at(0)->value, 20.0); // bar
     w->set_state_point(320e3, 2e6);
     EXPECT_EQ(Probe::state_items(*w), 1u);
@@ -298,8 +304,8 @@ TEST_F(Drawing, GenericChartTextsArrowsPointsAndLegend) {
     w->plot_generic(chart);
     EXPECT_TRUE(Probe::generic(*w));
     EXPECT_FALSE(Probe::snap(*w));
-    EXPECT_EQ(Probe::texts_at(*w, 7).size(), 4u);   // a text on each curve
-    EXPECT_EQ(Probe::texts_at(*w, 11).size(), 2u);  // the point names
+    EXPECT_EQ(Probe::texts_at(*w, 7).size(), 4u);  // a text on each curve
+    EXPECT_EQ(Probe::texts_at(*w, 11).size(), 2u); // the point names
     EXPECT_EQ(plot()->legend->itemCount(), 1);
     EXPECT_EQ(Probe::xrange(*w), (std::pair{0.0, 20.0}));
     EXPECT_EQ(Probe::yrange(*w), (std::pair{0.0, 120.0}));
@@ -550,8 +556,7 @@ TEST_F(Drawing, SaveOnAFullOrReadOnlyDiskGivesTheSystemsReason) {
             ASSERT_TRUE(disk.make_read_only());
         else
             disk.fill();
-        const std::string expected =
-            std::generic_category().message(read_only ? EROFS : ENOSPC);
+        const std::string expected = std::generic_category().message(read_only ? EROFS : ENOSPC);
         for (const char* name :
              {"old.png", "old.svg", "old.pdf", "new.png", "new.svg", "new.pdf"}) {
             SCOPED_TRACE(name);

@@ -1,7 +1,7 @@
 // The diagram widget under the mouse: crosshair read-out, wheel zoom, reset and double click,
 // driven with hand-built events on a shown widget.
-#include "widget_fixture.h"
 #include "../scripted_prompt.h"
+#include "widget_fixture.h"
 
 #include "gui/error_handler.h"
 
@@ -34,8 +34,8 @@ class Mouse : public ShownPlot {
 protected:
     QPointF at(double x, double y) { return Probe::to_pixel(*w, x, y); }
     void move(QPointF pos) {
-        QMouseEvent e(QEvent::MouseMove, pos, plot()->mapToGlobal(pos), Qt::NoButton,
-                      Qt::NoButton, Qt::NoModifier);
+        QMouseEvent e(QEvent::MouseMove, pos, plot()->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
         QApplication::sendEvent(plot(), &e);
     }
     void press(QPointF pos, Qt::MouseButton b, QEvent::Type type = QEvent::MouseButtonPress) {
@@ -259,9 +259,7 @@ TEST_F(Mouse, WheelZoomsAboutTheCursor) {
         std::pair<double, double> from, to;
     };
     const Case cases[] = {
-        {50, 120, {0, 100}, {10, 90}},
-        {50, -120, {10, 90}, {0, 100}},
-        {10, 120, {0, 100}, {2, 82}},
+        {50, 120, {0, 100}, {10, 90}}, {50, -120, {10, 90}, {0, 100}}, {10, 120, {0, 100}, {2, 82}},
         {50, 1, {0, 100}, {10, 90}}, // one event is one step, whatever its size
         {50, 0, {0, 100}, {0, 100}}, // a zero vertical delta is no step
     };

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <limits>
 
-using kelvaris::gui::blend;
 using kelvaris::core::comma_formatter;
 using kelvaris::core::compact;
+using kelvaris::gui::blend;
 
 namespace {
 
@@ -38,24 +38,12 @@ TEST_F(CommaLocale, CompactStripsOnlyFixedPointZeros) {
         const char* text;
     };
     const Case cases[] = {
-        {12.5, 4, "12,5"},
-        {100.0, 4, "100"},
-        {2000.0, 4, "2000"},
-        {0.5, 4, "0,5"},
-        {-0.25, 4, "-0,25"},
-        {0.1 + 0.2, 4, "0,3"},
-        {2.0, 2, "2"},
-        {0.00015, 4, "0,00015"},
-        {0.000015, 4, "1,500·10⁻⁵"},
-        {1e9, 4, "1,000·10⁹"},
-        {std::nullopt, 4, "–"},
-        {NaN, 4, "–"},
-        {Inf, 4, "–"},
-        {-Inf, 4, "–"},
-        {1e-13, 4, "0"},
-        {0.0, 4, "0"},
-        {101325.0, 5, "101325"},
-        {273.15, 5, "273,15"},
+        {12.5, 4, "12,5"},     {100.0, 4, "100"},       {2000.0, 4, "2000"},
+        {0.5, 4, "0,5"},       {-0.25, 4, "-0,25"},     {0.1 + 0.2, 4, "0,3"},
+        {2.0, 2, "2"},         {0.00015, 4, "0,00015"}, {0.000015, 4, "1,500·10⁻⁵"},
+        {1e9, 4, "1,000·10⁹"}, {std::nullopt, 4, "–"},  {NaN, 4, "–"},
+        {Inf, 4, "–"},         {-Inf, 4, "–"},          {1e-13, 4, "0"},
+        {0.0, 4, "0"},         {101325.0, 5, "101325"}, {273.15, 5, "273,15"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -120,10 +108,10 @@ TEST(LabelPlacement, ThresholdsOfSamplesAndArc) {
         bool labelled;
     };
     const Case cases[] = {
-        {3, 20.0, true},        // exactly 40 px over 3 samples
-        {3, 19.999, false},     // just under 40 px
-        {2, 500.0, false},      // two samples, however long
-        {10, 5.0, true},        // 45 px
+        {3, 20.0, true},    // exactly 40 px over 3 samples
+        {3, 19.999, false}, // just under 40 px
+        {2, 500.0, false},  // two samples, however long
+        {10, 5.0, true},    // 45 px
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.n) + " samples, step " + std::to_string(c.step));
@@ -163,7 +151,8 @@ TEST(CurveTextPlacement, InterpolatesInDataAndExtendsBeyondEnds) {
         double pos;
         double x, y;
     };
-    const Case cases[] = {{0.0, 0, 0}, {0.5, 1.5, 15}, {1.0, 3, 30}, {1.2, 3.6, 36}, {-0.1, -0.3, -3}};
+    const Case cases[] = {
+        {0.0, 0, 0}, {0.5, 1.5, 15}, {1.0, 3, 30}, {1.2, 3.6, 36}, {-0.1, -0.3, -3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pos);
         const auto a = text_anchor(data, pixels, c.pos);
@@ -268,14 +257,22 @@ TEST(TextPlaces, BoxBesideAPointTurnsToTheSideWithRoom) {
     };
     const Case cases[] = {
         {"inside: unchanged", {20, 20}, QRectF(30, 30, 40, 20), QRectF(30, 30, 40, 20)},
-        {"past the right edge: to the left", {90, 20}, QRectF(100, 30, 40, 20),
+        {"past the right edge: to the left",
+         {90, 20},
+         QRectF(100, 30, 40, 20),
          QRectF(40, 30, 40, 20)},
         {"past the bottom: above", {20, 90}, QRectF(30, 100, 40, 20), QRectF(30, 60, 40, 20)},
-        {"past the corner: left and above", {90, 90}, QRectF(100, 100, 40, 20),
+        {"past the corner: left and above",
+         {90, 90},
+         QRectF(100, 100, 40, 20),
          QRectF(40, 60, 40, 20)},
-        {"no room on either side: pushed in", {50, 20}, QRectF(60, 30, 70, 20),
+        {"no room on either side: pushed in",
+         {50, 20},
+         QRectF(60, 30, 70, 20),
          QRectF(30, 30, 70, 20)},
-        {"wider than the area: from its left edge", {50, 20}, QRectF(60, 30, 120, 20),
+        {"wider than the area: from its left edge",
+         {50, 20},
+         QRectF(60, 30, 120, 20),
          QRectF(0, 30, 120, 20)},
     };
     for (const Case& c : cases) {

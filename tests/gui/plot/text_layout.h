@@ -45,7 +45,7 @@ inline TextLayout text_layout(PlotWidget& w, bool diagram, const QString& keep =
             layout.state_box = static_cast<kelvaris::gui::RoundedTextItem*>(boxes[0])->lastBox();
         if (QCPCurve* marker = PlotWidgetProbe::state_marker(w))
             layout.state_point = PlotWidgetProbe::to_pixel(w, marker->data()->at(0)->key,
-                                                          marker->data()->at(0)->value);
+                                                           marker->data()->at(0)->value);
     }
     return layout;
 }

@@ -14,10 +14,10 @@
 
 namespace plot_test {
 
+using kelvaris::core::compact;
 using kelvaris::core::DiagramData;
 using kelvaris::core::Isoline;
 using kelvaris::gui::ChartSpec;
-using kelvaris::core::compact;
 using kelvaris::gui::PlotOptions;
 using Probe = PlotWidgetProbe;
 
@@ -76,8 +76,8 @@ inline DiagramData simple_diagram(const std::string& type, const std::string& x,
     for (int i = 0; i < 4; ++i) {
         const double f = 0.2 + 0.2 * i;
         d.isolines.push_back(line(type == "prop_t" ? "P" : (i < 2 ? "T" : "P"),
-                                  type == "prop_t" ? 1e5 * (i + 1) : 300 + i, xr.first,
-                                  xr.second, yr.first + (yr.second - yr.first) * f * 0.5,
+                                  type == "prop_t" ? 1e5 * (i + 1) : 300 + i, xr.first, xr.second,
+                                  yr.first + (yr.second - yr.first) * f * 0.5,
                                   yr.first + (yr.second - yr.first) * f, ylog));
     }
     return d;
