@@ -368,7 +368,9 @@ std::optional<HsEnvelope> sample_hs_envelope(PropertyLibrary& library, const Flu
         !heos->ptriple || !heos->pmax)
         return std::nullopt;
     const double Tmin = *info.Tmin * ABOVE_TMIN;
-    if (!(Tmin<*info.Tmax&& * heos->M> 0 && *heos->ptriple > 0 && *heos->pmax > *heos->ptriple))
+    const bool usable_range = Tmin<*info.Tmax&& * heos->pmax> * heos->ptriple;
+    const bool positive = *heos->M > 0 && *heos->ptriple > 0;
+    if (!usable_range || !positive)
         return std::nullopt;
     std::vector<HsBorderPoint> border =
         BorderSampler(library, fluid, Tmin, *info.Tmax, *heos->ptriple, *heos->pmax).run();

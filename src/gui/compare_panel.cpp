@@ -188,12 +188,8 @@ void ComparePanel::fill_fluid_list() {
         const bool chosen =
             std::find(selection.begin(), selection.end(), entry.id) != selection.end();
         item->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
-        if (!entry.aliases.empty()) {
-            QStringList aliases;
-            for (const std::string& alias : entry.aliases)
-                aliases << text_of(alias);
-            item->setToolTip(aliases.join(QStringLiteral(", ")));
-        }
+        if (!entry.aliases.empty())
+            item->setToolTip(gui::aliases_text(entry.aliases));
         ui.listCmpFluids->addItem(item);
         entries_.push_back(std::move(entry));
     }

@@ -49,6 +49,13 @@ QString fill_placeholders(const QString& text, std::initializer_list<QString> va
     return out;
 }
 
+QString aliases_text(const std::vector<std::string>& aliases) {
+    QStringList names;
+    for (const std::string& alias : aliases)
+        names << QString::fromStdString(alias);
+    return names.join(QStringLiteral(", "));
+}
+
 QString integer_text(long long n) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;

@@ -43,6 +43,9 @@ inline QString qkey(std::string_view key) {
 // A whole number as plain digits (row counts, point numbers).
 QString integer_text(long long n);
 
+// A fluid's other names as the tooltip of its list entry ("" when it has none).
+QString aliases_text(const std::vector<std::string>& aliases);
+
 // The display vocabulary's message for a calculation error code, or the code itself.
 QString error_message(const std::string& code);
 

@@ -87,12 +87,8 @@ void MainWindow::_populate_fluids() {
         for (const core::CatalogEntry& e : listed_) {
             auto* item = new QListWidgetItem(text_of(e.display));
             item->setData(Qt::UserRole, text_of(e.id));
-            if (!e.aliases.empty()) {
-                QStringList aliases;
-                for (const std::string& alias : e.aliases)
-                    aliases << text_of(alias);
-                item->setToolTip(aliases.join(QStringLiteral(", ")));
-            }
+            if (!e.aliases.empty())
+                item->setToolTip(gui::aliases_text(e.aliases));
             ui.listFluids->addItem(item);
             if (!kept && text_of(e.id) == keep)
                 kept = item;
