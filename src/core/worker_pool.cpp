@@ -1,8 +1,11 @@
 #include "core/worker_pool.h"
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <exception>
+#include <mutex>
+#include <thread>
 
 #ifdef __linux__
 #include <sched.h>
@@ -14,6 +17,24 @@ namespace {
 // Runs per thread: points differ in cost (a two-phase point takes longer than a liquid one), so
 // a loop cut into a few runs per thread keeps every thread busy to the end.
 constexpr std::size_t kRunsPerThread = 4;
+
+// How long a thread keeps looking for work, or the caller for the end of its loop, before it
+// sleeps. The calls of one diagram come fractions of a millisecond apart, and waking a sleeping
+// thread costs up to a few hundred microseconds (on a virtual machine most of all): more than
+// many of those calls take on all threads together.
+constexpr std::chrono::microseconds kLinger{1000};
+
+// True once `done` holds, false when kLinger passed first. Gives the processor away between
+// looks, so that a busy machine loses nothing to the looking.
+template <class Done> bool linger_until(Done&& done) {
+    const auto until = std::chrono::steady_clock::now() + kLinger;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 } // namespace
 
 // One call of for_each_run. Threads claim runs by number until none is left; the caller waits
@@ -25,9 +46,11 @@ struct WorkerPool::Loop {
     std::size_t runs;
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> ended{0};
-    std::mutex mutex;
-    std::condition_variable all_ended;
+    std::atomic<std::uint32_t> all_ended{0};
+    std::mutex error_mutex;
     std::exception_ptr error;
+
+    bool finished() const { return ended.load(std::memory_order_acquire) == runs; }
 
     // Claims and runs runs until none is left. A thread that comes after the last run was
     // claimed touches nothing but the counter (the body may be gone by then).
@@ -37,47 +60,66 @@ struct WorkerPool::Loop {
             try {
                 (*body)(begin, std::min(n, begin + run_length));
             } catch (...) {
-                std::lock_guard lock(mutex);
+                std::lock_guard lock(error_mutex);
                 if (!error)
                     error = std::current_exception();
             }
-            if (ended.fetch_add(1) + 1 == runs) {
-                std::lock_guard lock(mutex);
+            if (ended.fetch_add(1, std::memory_order_acq_rel) + 1 == runs) {
+                all_ended.store(1, std::memory_order_release);
                 all_ended.notify_all();
             }
         }
     }
+
+    // Returns once every run has ended.
+    void wait() {
+        if (linger_until([this] { return finished(); }))
+            return;
+        while (all_ended.load(std::memory_order_acquire) == 0)
+            all_ended.wait(0, std::memory_order_acquire);
+    }
+};
+
+// A pool thread. A caller that finds it idle claims it, hands it the loop and rings its bell.
+struct WorkerPool::Helper {
+    std::atomic<bool> idle{true};
+    std::atomic<std::uint32_t> bell{0};
+    std::shared_ptr<Loop> loop; // written by the caller that claimed `idle`, before it rings
+    std::thread thread;
 };
 
 WorkerPool::WorkerPool(std::size_t threads) {
     for (std::size_t t = 1; t < threads; ++t)
-        threads_.emplace_back([this] { serve(); });
+        helpers_.push_back(std::make_unique<Helper>());
+    for (const auto& helper : helpers_)
+        helper->thread = std::thread([this, h = helper.get()] { serve(*h); });
 }
 
 WorkerPool::~WorkerPool() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+    stopping_.store(true, std::memory_order_release);
+    for (const auto& helper : helpers_) {
+        helper->bell.fetch_add(1, std::memory_order_release);
+        helper->bell.notify_one();
     }
-    wake_.notify_all();
-    for (std::thread& t : threads_)
-        t.join();
+    for (const auto& helper : helpers_)
+        helper->thread.join();
 }
 
-void WorkerPool::serve() {
+void WorkerPool::serve(Helper& helper) {
+    std::uint32_t heard = 0;
+    const auto rung = [&] { return helper.bell.load(std::memory_order_acquire) != heard; };
     for (;;) {
-        std::shared_ptr<Loop> loop;
-        {
-            std::unique_lock lock(mutex_);
-            ++sleeping_;
-            wake_.wait(lock, [this] { return stopping_ || !helpers_wanted_.empty(); });
-            --sleeping_;
-            if (stopping_)
-                return;
-            loop = std::move(helpers_wanted_.front());
-            helpers_wanted_.pop_front();
+        if (!linger_until(rung))
+            while (!rung())
+                helper.bell.wait(heard, std::memory_order_acquire);
+        heard = helper.bell.load(std::memory_order_acquire);
+        if (std::shared_ptr<Loop> loop = std::move(helper.loop)) {
+            loop->work();
+            loop.reset();
+            helper.idle.store(true, std::memory_order_release);
         }
-        loop->work();
+        if (stopping_.load(std::memory_order_acquire))
+            return;
     }
 }
 
@@ -99,24 +141,20 @@ void WorkerPool::for_each_run(std::size_t n, std::size_t min_run, std::size_t th
     loop->n = n;
     loop->run_length = run_length;
     loop->runs = runs;
-    const std::size_t helpers = std::min(threads, runs) - 1;
-    std::size_t sleeping = 0;
-    {
-        std::lock_guard lock(mutex_);
-        helpers_wanted_.insert(helpers_wanted_.end(), helpers, loop);
-        sleeping = sleeping_;
+    std::size_t helpers = std::min(threads, runs) - 1;
+    for (const auto& helper : helpers_) {
+        if (helpers == 0)
+            break;
+        bool idle = true;
+        if (!helper->idle.compare_exchange_strong(idle, false, std::memory_order_acq_rel))
+            continue; // busy with another caller's loop
+        helper->loop = loop;
+        helper->bell.fetch_add(1, std::memory_order_release);
+        helper->bell.notify_one();
+        --helpers;
     }
-    // One wake-up for all when the loop wants every sleeping thread.
-    if (helpers >= sleeping)
-        wake_.notify_all();
-    else
-        for (std::size_t h = 0; h < helpers; ++h)
-            wake_.notify_one();
     loop->work();
-    {
-        std::unique_lock lock(loop->mutex);
-        loop->all_ended.wait(lock, [&] { return loop->ended.load() == runs; });
-    }
+    loop->wait();
     if (loop->error)
         std::rethrow_exception(loop->error);
 }

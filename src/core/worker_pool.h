@@ -2,13 +2,10 @@
 // A fixed set of threads that share out the runs of one loop. The caller's thread works too and
 // the call returns only when every run has ended, so to its caller the loop is synchronous.
 
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace kelvaris::core {
@@ -21,25 +18,23 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    std::size_t size() const { return threads_.size() + 1; }
+    std::size_t size() const { return helpers_.size() + 1; }
 
     // Calls body(begin, end) for runs that cover [0, n) once each, every run at least
     // `min_run` long (the last may be shorter), on at most `threads` threads of which the
     // caller's is one. Returns when every run has ended; the first exception a run threw is
-    // then rethrown. Several callers may share the pool at once.
+    // then rethrown. Several callers may share the pool at once: each gets the threads that
+    // are free when it comes, and its own thread always works on its loop.
     void for_each_run(std::size_t n, std::size_t min_run, std::size_t threads,
                       const std::function<void(std::size_t, std::size_t)>& body);
 
 private:
     struct Loop;
-    void serve();
+    struct Helper;
+    void serve(Helper& helper);
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::shared_ptr<Loop>> helpers_wanted_; // one entry per helper a loop asks for
-    std::size_t sleeping_ = 0;                         // threads waiting on wake_
-    bool stopping_ = false;
-    std::vector<std::thread> threads_;
+    std::vector<std::unique_ptr<Helper>> helpers_;
+    std::atomic<bool> stopping_{false};
 };
 
 // Threads this machine gives the process: the processors it may run on (so `taskset` counts),

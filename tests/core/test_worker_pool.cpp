@@ -1,9 +1,11 @@
 // The pool that spreads a vectorised call's points: every point once, several callers at once,
-// and a failing run reported to its caller only after every run has ended.
+// a caller that finds every thread busy, and a failing run reported to its caller only after
+// every run has ended.
 #include "core/worker_pool.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -47,4 +49,28 @@ TEST(WorkerPool, AFailingRunReachesTheCallerAfterEveryRunEnded) {
                                    }),
                  std::runtime_error);
     EXPECT_EQ(ended + failed, 400u); // every other run ran to its end
+}
+
+TEST(WorkerPool, ACallerFindingEveryThreadBusyRunsItsLoopOnItsOwnThread) {
+    WorkerPool pool(3);
+    std::atomic<bool> release = false;
+    std::atomic<int> holding = 0;
+    // The first caller's runs hold both pool threads (and its own) until released.
+    std::thread first([&] {
+        pool.for_each_run(3, 1, 3, [&](std::size_t, std::size_t) {
+            ++holding;
+            while (!release)
+                std::this_thread::yield();
+        });
+    });
+    while (holding < 3)
+        std::this_thread::yield();
+    std::vector<int> seen(100, 0);
+    pool.for_each_run(seen.size(), 1, 3, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            ++seen[i];
+    });
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 100);
+    release = true;
+    first.join();
 }
