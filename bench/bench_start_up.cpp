@@ -2,8 +2,9 @@
 // library load in the same run:
 // - "window_s": from the top of main to the main window shown; "ratio" is that time over the
 //   bare load (the interpreter start, the CoolProp import and its first call, which reads
-//   every fluid), each the best of five runs;
-// - "longest_ms": the longest (over the five runs) stretch in which the interface thread
+//   every fluid), each the best of ten runs (the bare load alone varies by half from one run
+//   to the next on a shared machine; the best of ten comes close to its floor);
+// - "longest_ms": the longest (over the ten runs) stretch in which the interface thread
 //   answered no event between the splash appearing and the window shown (a 2 ms heartbeat
 //   timer keeps events coming whenever the thread is free).
 #include <benchmark/benchmark.h>
@@ -66,7 +67,7 @@ double best(const std::vector<double>& v) {
 void BM_StartUp_WindowShownVsBareLibraryLoad(benchmark::State& st) {
     std::vector<double> load, window, longest;
     for (auto _ : st)
-        for (int run = 0; run < 5; ++run) {
+        for (int run = 0; run < 10; ++run) {
             load.push_back(figure(run_child("bare"), "load_s"));
             const auto program = run_child("program");
             window.push_back(figure(program, "window_s"));

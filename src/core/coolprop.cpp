@@ -124,6 +124,7 @@ public:
             propssi_ = cp.attr("PropsSI");
             hapropssi_ = cp.attr("HAPropsSI");
             fluid_param_ = cp.attr("get_fluid_param_string");
+            abstract_state_ = cp.attr("AbstractState");
             global_param_ = cp.attr("get_global_param_string");
             py::module_ np = py::module_::import("numpy");
             frombuffer_ = np.attr("frombuffer");
@@ -211,7 +212,24 @@ public:
         });
     }
 
+    // The library's get_fluid_param_string builds the fluid's state for every key it is asked
+    // (about 100 µs with superancillaries), and the catalogue and the basic data ask several
+    // keys of one fluid in a row: the last fluid's state is kept and asked instead. It answers
+    // as the library's function does; anything it refuses goes to that function, so every
+    // refusal keeps the library's own message.
     std::string fluid_param_string(const std::string& fluid, const std::string& key) override {
+        return guarded(Refusals::value_error, [&] {
+            if (const py::object& state = kept_state(fluid); !state.is_none()) {
+                try {
+                    return state.attr("fluid_param_string")(key).cast<std::string>();
+                } catch (py::error_already_set&) {
+                }
+            }
+            return fluid_param_(fluid, key).cast<std::string>();
+        });
+    }
+
+    std::string script_fluid_param_string(const std::string& fluid, const std::string& key) {
         return guarded(Refusals::value_error,
                        [&] { return fluid_param_(fluid, key).cast<std::string>(); });
     }
@@ -380,7 +398,26 @@ private:
         return std::vector<double>(d, d + expected);
     }
 
-    py::object propssi_, hapropssi_, fluid_param_, global_param_;
+    // The state of the Helmholtz-energy fluid last asked for a text (none when it could not be
+    // made, or the fluid string names no such fluid); the interpreter lock guards both.
+    const py::object& kept_state(const std::string& fluid) {
+        if (fluid != kept_fluid_ || !kept_state_) {
+            kept_fluid_ = fluid;
+            kept_state_ = py::none();
+            const std::string name = fluid.starts_with("HEOS::") ? fluid.substr(6) : fluid;
+            if (!name.empty() && name.find_first_of(":&[") == std::string::npos) {
+                try {
+                    kept_state_ = abstract_state_("HEOS", name);
+                } catch (py::error_already_set&) {
+                }
+            }
+        }
+        return kept_state_;
+    }
+
+    py::object propssi_, hapropssi_, fluid_param_, global_param_, abstract_state_;
+    std::string kept_fluid_;
+    py::object kept_state_;
     py::object frombuffer_, asarray_, ravel_, ascontiguous_;
     py::object parameter_index_, trivial_, parameters_, update_pair_;
     long invalid_pair_ = 0;
@@ -403,6 +440,10 @@ std::vector<double> script_props_si(const std::vector<std::string>& outputs, con
                                     std::span<const double> a1, const std::string& in2,
                                     std::span<const double> a2, const std::string& fluid) {
     return python().script_props_si(outputs, in1, a1, in2, a2, fluid);
+}
+
+std::string script_fluid_param_string(const std::string& fluid, const std::string& key) {
+    return python().script_fluid_param_string(fluid, key);
 }
 
 bool serves_natively(const std::vector<std::string>& outputs, const std::string& in1,

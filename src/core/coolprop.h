@@ -72,6 +72,10 @@ std::vector<double> script_props_si(const std::vector<std::string>& outputs, con
                                     std::span<const double> a1, const std::string& in2,
                                     std::span<const double> a2, const std::string& fluid);
 
+// get_fluid_param_string exactly as a script calls it, for the tests that compare it with
+// PropertyLibrary::fluid_param_string (which asks a kept state of the fluid where it can).
+std::string script_fluid_param_string(const std::string& fluid, const std::string& key);
+
 // Whether props_si takes the library's C table for a call with these names (for tests: the
 // two routes can only be compared when the call does take it).
 bool serves_natively(const std::vector<std::string>& outputs, const std::string& in1,

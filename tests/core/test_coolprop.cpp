@@ -160,3 +160,37 @@ TEST(CoolPropAdapter, LibraryLoadedOnAWorkerThreadServesTheOtherThreads) {
         " > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
+
+// The adapter asks a kept state of the fluid for its texts; the answers, and the messages of
+// what is refused, must be the library function's own, for every fluid of the catalogue and
+// every key the program asks, in the order the catalogue and the basic data ask them.
+TEST(CoolPropAdapter, FluidTextsAreTheLibraryFunctionsAnswersAndRefusals) {
+    PropertyLibrary& lib = property_library();
+    const auto answer = [](const auto& ask) {
+        try {
+            return ask();
+        } catch (const LibraryError& e) {
+            return "refused: " + std::string(e.what());
+        }
+    };
+    std::vector<std::string> fluids;
+    const std::string list = lib.global_param_string("FluidsList");
+    for (std::size_t start = 0; start < list.size();) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        fluids.push_back(list.substr(start, comma - start));
+        start = comma + 1;
+    }
+    ASSERT_GT(fluids.size(), 100u);
+    for (const char* odd : {"HEOS::Water", "water", "INCOMP::MEG", "INCOMP::MEG[0.3]", "R32&R125",
+                            "NoSuchFluid", "", "HEOS::"})
+        fluids.push_back(odd);
+    std::size_t refused = 0;
+    for (const std::string& fluid : fluids)
+        for (const char* key : {"aliases", "formula", "CAS", "ASHRAE34", "pure", "no_such_key"}) {
+            SCOPED_TRACE(fluid + " " + key);
+            const std::string got = answer([&] { return lib.fluid_param_string(fluid, key); });
+            EXPECT_EQ(got, answer([&] { return script_fluid_param_string(fluid, key); }));
+            refused += got.starts_with("refused: ");
+        }
+    EXPECT_GT(refused, fluids.size()); // the unknown key of every fluid, and the odd fluids
+}
