@@ -53,11 +53,13 @@ enum class Refusals { value_error, value_or_runtime_error };
 
 // A call's first points run on the calling thread and are timed: a point costs from under a
 // microsecond (a saturation point of a fluid with superancillaries) to hundreds (an (h, s)
-// flash), so only its own points tell what the call will cost. The rest goes to the pool when
-// it would take longer than this on one thread; below that, waking the pool's threads costs
-// more than it saves (measured with the bench's points: the pool starts to pay between 100
-// and 200 µs of one-thread work).
+// flash), so only its own points tell what the call will cost. Timing ends after kTimedPoints
+// points, or sooner once they have taken kTimedWork (the others wait meanwhile). The rest goes
+// to the pool when it would take longer than kPoolPaysFrom on one thread; below that, waking
+// the pool's threads costs more than it saves (measured with the bench's points: the pool
+// starts to pay between 100 and 200 µs of one-thread work).
 constexpr std::size_t kTimedPoints = 4;
+constexpr std::chrono::duration<double> kTimedWork = std::chrono::microseconds(30);
 constexpr std::chrono::duration<double> kPoolPaysFrom = std::chrono::microseconds(150);
 // The least work one thread takes from a call at a time: shorter runs cost more in handing
 // out than they spread.
@@ -189,8 +191,21 @@ public:
                        [&] { return propssi_(output, in1, v1, in2, v2, fluid).cast<double>(); });
     }
 
+    // A constant, like a text, is asked of the kept state where it answers with a finite
+    // value: PropsSI builds the fluid's state for every constant too.
     double props1(const std::string& key, const std::string& fluid) override {
-        return guarded(Refusals::value_error, [&] { return propssi_(key, fluid).cast<double>(); });
+        return guarded(Refusals::value_error, [&] {
+            if (const py::object& state = kept_state(fluid); !state.is_none()) {
+                try {
+                    const double value =
+                        state.attr("trivial_keyed_output")(parameter_index_(key)).cast<double>();
+                    if (std::isfinite(value))
+                        return value;
+                } catch (py::error_already_set&) {
+                }
+            }
+            return propssi_(key, fluid).cast<double>();
+        });
     }
 
     std::vector<double> ha_props_si(const std::string& output, const std::string& in1,
@@ -216,7 +231,7 @@ public:
     // (about 100 µs with superancillaries), and the catalogue and the basic data ask several
     // keys of one fluid in a row: the last fluid's state is kept and asked instead. It answers
     // as the library's function does; anything it refuses goes to that function, so every
-    // refusal keeps the library's own message.
+    // refusal keeps the library's own message (the tests compare the two for every fluid).
     std::string fluid_param_string(const std::string& fluid, const std::string& key) override {
         return guarded(Refusals::value_error, [&] {
             if (const py::object& state = kept_state(fluid); !state.is_none()) {
@@ -232,6 +247,10 @@ public:
     std::string script_fluid_param_string(const std::string& fluid, const std::string& key) {
         return guarded(Refusals::value_error,
                        [&] { return fluid_param_(fluid, key).cast<std::string>(); });
+    }
+
+    double script_props1(const std::string& key, const std::string& fluid) {
+        return guarded(Refusals::value_error, [&] { return propssi_(key, fluid).cast<double>(); });
     }
 
     std::string global_param_string(const std::string& key) override {
@@ -328,13 +347,18 @@ private:
     // not make the fluid's state.
     bool evaluate_natively(const native::Call& call, std::span<const double> a1,
                            std::span<const double> a2, double* out) const {
-        const std::size_t n = a1.size(), first = std::min(n, kTimedPoints);
+        const std::size_t n = a1.size();
         const std::size_t threads = active_workers().load();
         const auto start = std::chrono::steady_clock::now();
-        if (!route_->evaluate(call, a1, a2, out, 0, first))
-            return false;
-        const std::chrono::duration<double> per_point =
-            (std::chrono::steady_clock::now() - start) / static_cast<double>(first);
+        std::chrono::duration<double> timed{0};
+        std::size_t first = 0;
+        while (first < std::min(n, kTimedPoints) && timed < kTimedWork) {
+            if (!route_->evaluate(call, a1, a2, out, first, first + 1))
+                return false;
+            ++first;
+            timed = std::chrono::steady_clock::now() - start;
+        }
+        const std::chrono::duration<double> per_point = timed / static_cast<double>(first);
         const std::size_t rest = n - first;
         if (threads == 1 || per_point * static_cast<double>(rest) < kPoolPaysFrom)
             return route_->evaluate(call, a1, a2, out, first, n);
@@ -398,13 +422,14 @@ private:
         return std::vector<double>(d, d + expected);
     }
 
-    // The state of the Helmholtz-energy fluid last asked for a text (none when it could not be
-    // made, or the fluid string names no such fluid); the interpreter lock guards both.
+    // The state of the Helmholtz-energy fluid last asked for a text or a constant, by its name
+    // with or without "HEOS::" (none when it could not be made, or the fluid string names no
+    // such fluid); the interpreter lock guards both.
     const py::object& kept_state(const std::string& fluid) {
-        if (fluid != kept_fluid_ || !kept_state_) {
-            kept_fluid_ = fluid;
+        const std::string name = fluid.starts_with("HEOS::") ? fluid.substr(6) : fluid;
+        if (name != kept_fluid_ || !kept_state_) {
+            kept_fluid_ = name;
             kept_state_ = py::none();
-            const std::string name = fluid.starts_with("HEOS::") ? fluid.substr(6) : fluid;
             if (!name.empty() && name.find_first_of(":&[") == std::string::npos) {
                 try {
                     kept_state_ = abstract_state_("HEOS", name);
@@ -444,6 +469,10 @@ std::vector<double> script_props_si(const std::vector<std::string>& outputs, con
 
 std::string script_fluid_param_string(const std::string& fluid, const std::string& key) {
     return python().script_fluid_param_string(fluid, key);
+}
+
+double script_props1(const std::string& key, const std::string& fluid) {
+    return python().script_props1(key, fluid);
 }
 
 bool serves_natively(const std::vector<std::string>& outputs, const std::string& in1,

@@ -72,9 +72,11 @@ std::vector<double> script_props_si(const std::vector<std::string>& outputs, con
                                     std::span<const double> a1, const std::string& in2,
                                     std::span<const double> a2, const std::string& fluid);
 
-// get_fluid_param_string exactly as a script calls it, for the tests that compare it with
-// PropertyLibrary::fluid_param_string (which asks a kept state of the fluid where it can).
+// get_fluid_param_string and PropsSI(key, fluid) exactly as a script calls them, for the tests
+// that compare them with PropertyLibrary::fluid_param_string and props1 (which ask a kept state
+// of the fluid where it answers).
 std::string script_fluid_param_string(const std::string& fluid, const std::string& key);
+double script_props1(const std::string& key, const std::string& fluid);
 
 // Whether props_si takes the library's C table for a call with these names (for tests: the
 // two routes can only be compared when the call does take it).

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,14 +163,17 @@ TEST(CoolPropAdapter, LibraryLoadedOnAWorkerThreadServesTheOtherThreads) {
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
-// The adapter asks a kept state of the fluid for its texts; the answers, and the messages of
-// what is refused, must be the library function's own, for every fluid of the catalogue and
-// every key the program asks, in the order the catalogue and the basic data ask them.
-TEST(CoolPropAdapter, FluidTextsAreTheLibraryFunctionsAnswersAndRefusals) {
+// The adapter asks a kept state of the fluid for its texts and constants; the answers, and the
+// messages of what is refused, must be the library functions' own, for every fluid of the
+// catalogue (with and without its backend) and every key the program asks, in the order the
+// catalogue and the basic data ask them.
+TEST(CoolPropAdapter, FluidTextsAndConstantsAreTheLibraryFunctionsAnswersAndRefusals) {
     PropertyLibrary& lib = property_library();
     const auto answer = [](const auto& ask) {
         try {
-            return ask();
+            std::ostringstream text;
+            text << std::setprecision(17) << ask();
+            return text.str();
         } catch (const LibraryError& e) {
             return "refused: " + std::string(e.what());
         }
@@ -181,16 +186,29 @@ TEST(CoolPropAdapter, FluidTextsAreTheLibraryFunctionsAnswersAndRefusals) {
         start = comma + 1;
     }
     ASSERT_GT(fluids.size(), 100u);
-    for (const char* odd : {"HEOS::Water", "water", "INCOMP::MEG", "INCOMP::MEG[0.3]", "R32&R125",
-                            "NoSuchFluid", "", "HEOS::"})
+    for (const char* odd : {"HEOS::Water", "water", "INCOMP::MEG", "INCOMP::MEG[0.3]",
+                            "INCOMP::T66", "R32&R125", "NoSuchFluid", "", "HEOS::"})
         fluids.push_back(odd);
     std::size_t refused = 0;
-    for (const std::string& fluid : fluids)
+    for (const std::string& name : fluids) {
+        // The texts by the fluid's name, the constants by its fluid string, as the basic data
+        // ask them.
+        const std::string fluid_string =
+            name.find("::") == std::string::npos ? "HEOS::" + name : name;
         for (const char* key : {"aliases", "formula", "CAS", "ASHRAE34", "pure", "no_such_key"}) {
-            SCOPED_TRACE(fluid + " " + key);
-            const std::string got = answer([&] { return lib.fluid_param_string(fluid, key); });
-            EXPECT_EQ(got, answer([&] { return script_fluid_param_string(fluid, key); }));
+            SCOPED_TRACE(name + " " + key);
+            const std::string got = answer([&] { return lib.fluid_param_string(name, key); });
+            EXPECT_EQ(got, answer([&] { return script_fluid_param_string(name, key); }));
             refused += got.starts_with("refused: ");
         }
-    EXPECT_GT(refused, fluids.size()); // the unknown key of every fluid, and the odd fluids
+        for (const char* key :
+             {"Tmin", "Tmax", "M", "Tcrit", "pcrit", "rhocrit", "Ttriple", "ptriple", "pmax",
+              "GWP100", "ODP", "T_freeze", "fraction_min", "Dmass", "no_such_key"}) {
+            SCOPED_TRACE(fluid_string + " " + key);
+            const std::string got = answer([&] { return lib.props1(key, fluid_string); });
+            EXPECT_EQ(got, answer([&] { return script_props1(key, fluid_string); }));
+            refused += got.starts_with("refused: ");
+        }
+    }
+    EXPECT_GT(refused, 2 * fluids.size()); // the unknown keys of every fluid, and the odd fluids
 }
