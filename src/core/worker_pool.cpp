@@ -21,8 +21,9 @@ constexpr std::size_t kRunsPerThread = 4;
 // How long a thread keeps looking for work, or the caller for the end of its loop, before it
 // sleeps. The calls of one diagram come fractions of a millisecond apart, and waking a sleeping
 // thread costs up to a few hundred microseconds (on a virtual machine most of all): more than
-// many of those calls take on all threads together.
-constexpr std::chrono::microseconds kLinger{1000};
+// many of those calls take on all threads together. Longer looking gained nothing measurable
+// in the diagram tab and costs processor time that a busy machine could use.
+constexpr std::chrono::microseconds kLinger{300};
 
 // True once `done` holds, false when kLinger passed first. Gives the processor away between
 // looks, so that a busy machine loses nothing to the looking.
