@@ -1,6 +1,8 @@
-// The adapter on the real library: result shapes, refusals and the interpreter's isolation.
+// The adapter on the real library: result shapes, refusals, the interpreter's isolation and the
+// fluid texts and constants it asks of a kept state.
 #include "core/coolprop.h"
 #include "core/errors.h"
+#include "core/fluids.h"
 
 #include <gtest/gtest.h>
 
@@ -178,13 +180,7 @@ TEST(CoolPropAdapter, FluidTextsAndConstantsAreTheLibraryFunctionsAnswersAndRefu
             return "refused: " + std::string(e.what());
         }
     };
-    std::vector<std::string> fluids;
-    const std::string list = lib.global_param_string("FluidsList");
-    for (std::size_t start = 0; start < list.size();) {
-        const std::size_t comma = std::min(list.find(',', start), list.size());
-        fluids.push_back(list.substr(start, comma - start));
-        start = comma + 1;
-    }
+    std::vector<std::string> fluids = detail::split_list(lib.global_param_string("FluidsList"));
     ASSERT_GT(fluids.size(), 100u);
     for (const char* odd : {"HEOS::Water", "water", "INCOMP::MEG", "INCOMP::MEG[0.3]",
                             "INCOMP::T66", "R32&R125", "NoSuchFluid", "", "HEOS::"})
