@@ -26,7 +26,7 @@ constexpr std::size_t kRunsPerThread = 4;
 constexpr std::chrono::microseconds kLinger{300};
 
 // True once `done` holds, false when kLinger passed first. Gives the processor away between
-// looks, so that a busy machine loses nothing to the looking.
+// looks, so that on a busy machine the looking takes little from the other threads.
 template <class Done> bool linger_until(Done&& done) {
     const auto until = std::chrono::steady_clock::now() + kLinger;
     while (!done()) {
