@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace py = pybind11;
 
@@ -191,19 +193,14 @@ public:
                        [&] { return propssi_(output, in1, v1, in2, v2, fluid).cast<double>(); });
     }
 
-    // A constant, like a text, is asked of the kept state where it answers with a finite
-    // value: PropsSI builds the fluid's state for every constant too.
+    // A constant comes from the fluid's kept state where that answers with a finite value.
     double props1(const std::string& key, const std::string& fluid) override {
         return guarded(Refusals::value_error, [&] {
-            if (const py::object& state = kept_state(fluid); !state.is_none()) {
-                try {
-                    const double value =
-                        state.attr("trivial_keyed_output")(parameter_index_(key)).cast<double>();
-                    if (std::isfinite(value))
-                        return value;
-                } catch (py::error_already_set&) {
-                }
-            }
+            const std::optional<double> kept = ask_kept_state(fluid, [&](const py::object& s) {
+                return s.attr("trivial_keyed_output")(parameter_index_(key)).cast<double>();
+            });
+            if (kept && std::isfinite(*kept))
+                return *kept;
             return propssi_(key, fluid).cast<double>();
         });
     }
@@ -227,20 +224,13 @@ public:
         });
     }
 
-    // The library's get_fluid_param_string builds the fluid's state for every key it is asked
-    // (about 100 µs with superancillaries), and the catalogue and the basic data ask several
-    // keys of one fluid in a row: the last fluid's state is kept and asked instead. It answers
-    // as the library's function does; anything it refuses goes to that function, so every
-    // refusal keeps the library's own message (the tests compare the two for every fluid).
+    // A text comes from the fluid's kept state where that answers.
     std::string fluid_param_string(const std::string& fluid, const std::string& key) override {
         return guarded(Refusals::value_error, [&] {
-            if (const py::object& state = kept_state(fluid); !state.is_none()) {
-                try {
-                    return state.attr("fluid_param_string")(key).cast<std::string>();
-                } catch (py::error_already_set&) {
-                }
-            }
-            return fluid_param_(fluid, key).cast<std::string>();
+            const std::optional<std::string> kept = ask_kept_state(fluid, [&](const py::object& s) {
+                return s.attr("fluid_param_string")(key).cast<std::string>();
+            });
+            return kept ? *kept : fluid_param_(fluid, key).cast<std::string>();
         });
     }
 
@@ -420,6 +410,26 @@ private:
                                " values where " + std::to_string(expected) + " were expected");
         const double* d = static_cast<const double*>(info.ptr);
         return std::vector<double>(d, d + expected);
+    }
+
+    // The library's get_fluid_param_string and PropsSI(key, fluid) build the fluid's state for
+    // every text or constant they are asked (about 100–200 µs with superancillaries), and the
+    // catalogue and the basic data ask several of one fluid in a row: the last fluid's state is
+    // kept and asked instead. It answers as those functions do; whatever it refuses goes to
+    // them, so every refusal keeps the library's own message (the tests compare the two for
+    // every fluid). What `ask` reads from the kept state of `fluid`; none where the fluid has
+    // none or it refuses.
+    template <class Ask>
+    auto ask_kept_state(const std::string& fluid, Ask&& ask)
+        -> std::optional<decltype(ask(std::declval<const py::object&>()))> {
+        const py::object& state = kept_state(fluid);
+        if (state.is_none())
+            return std::nullopt;
+        try {
+            return ask(state);
+        } catch (py::error_already_set&) {
+            return std::nullopt;
+        }
     }
 
     // The state of the Helmholtz-energy fluid last asked for a text or a constant, by its name

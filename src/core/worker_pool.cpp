@@ -47,6 +47,7 @@ struct WorkerPool::Loop {
     std::size_t runs;
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> ended{0};
+    // Set by the thread that ends the last run: a 32-bit word, which the system can sleep on.
     std::atomic<std::uint32_t> all_ended{0};
     std::mutex error_mutex;
     std::exception_ptr error;
