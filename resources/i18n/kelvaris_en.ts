@@ -1710,6 +1710,12 @@ Please send that file to podrska@kelvaris.me.</translation>
         <source>Vlažan vazduh — stanja i procesi</source>
         <translation>Humid air — states and processes</translation>
     </message>
+    <message>
+        <source>Fajl je snimljen, ali sistem nije potvrdio da je zapisan na disk:
+{0}</source>
+        <translation>The file was saved, but the system could not confirm that it is on the disk:
+{0}</translation>
+    </message>
 </context>
 <context>
     <name>NumberSpinBox</name>

@@ -57,6 +57,14 @@ public:
     std::string reason;
 };
 
+// A file that was written whole and has replaced its target, but whose lasting the system could
+// not confirm: the folder's sync after the rename failed (`reason` is the system's). The target
+// holds the new content now, so a caller treats the file as written and says so.
+class UnconfirmedWrite : public FileError {
+public:
+    using FileError::FileError;
+};
+
 // A member of a project document that cannot be read: missing where it is required, of the
 // wrong type, or outside what it may hold. `member` names it ("humid_air.items[2].from"); the
 // document has not been applied.

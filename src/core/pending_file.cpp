@@ -4,20 +4,22 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QString>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #ifndef _WIN32
+#include <sys/file.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #else
-#include <QRandomGenerator>
-
 #include <algorithm>
 #include <climits>
 #include <io.h>
@@ -30,6 +32,11 @@ namespace {
 
 std::filesystem::path native_path(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// The file `utf8` names, from the root.
+std::filesystem::path absolute_file(const std::string& utf8) {
+    return native_path(QFileInfo(QString::fromUtf8(utf8)).absoluteFilePath().toStdString());
 }
 
 QByteArray native_name(const std::string& utf8) {
@@ -103,29 +110,128 @@ unsigned mode_of_target(const std::string& target, const std::string& file) {
 #endif
 }
 
-// Creates a new file of its own in `folder`, private to its owner, and opens it for writing;
-// `path` gets its name. -1 with errno set when that fails.
-int create_temporary(const QString& folder, std::string& path) {
-    const QString pattern = folder + QStringLiteral("/.kelvaris-%1.tmp");
-#ifndef _WIN32
-    QByteArray name = QFile::encodeName(pattern.arg(QStringLiteral("XXXXXX")));
-    const int fd = ::mkostemps(name.data(), 4, O_CLOEXEC);
-    path = QFile::decodeName(name).toStdString();
-    return fd;
-#else
+// The temporary file of a target is named after it, "<name>.<random>.tmp" beside it: a
+// temporary that a killed save left behind says whose it is, stays visible in a file manager,
+// and the next save of the same target can find and remove it.
+constexpr std::size_t kRandomLength = 12;
+constexpr std::string_view kRandomAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+// The longest name a folder entry may have on the file systems the program meets.
+constexpr std::size_t kLongestName = 255;
+
+using NativeName = std::filesystem::path::string_type;
+
+// A code unit of a name as a number (a UTF-8 byte, or a UTF-16 unit on Windows).
+unsigned unit_at(const NativeName& name, std::size_t at) {
+    return static_cast<std::make_unsigned_t<NativeName::value_type>>(name[at]);
+}
+
+// "<name>." of the temporary files of `file`: its name, shortened where the random part and the
+// suffix would make the entry too long (on a whole character), so that a long name can still be
+// saved.
+NativeName temporary_prefix(const std::filesystem::path& file) {
+    NativeName name = file.filename().native();
+    const std::size_t room = kLongestName - 1 - kRandomLength - kTemporarySuffix.size();
+    if (name.size() > room) {
+        std::size_t cut = room;
+        // The bytes of a UTF-8 character (or a UTF-16 surrogate pair) stay together.
+        const auto inside_character = [&](std::size_t at) {
+            const unsigned unit = unit_at(name, at);
+            return sizeof(name[at]) == 1 ? (unit & 0xC0u) == 0x80u
+                                         : unit >= 0xDC00u && unit <= 0xDFFFu;
+        };
+        while (cut > 0 && inside_character(cut))
+            --cut;
+        name.resize(cut);
+    }
+    name.push_back('.');
+    return name;
+}
+
+// Whether the folder entry `name` is a temporary file of the target with `prefix`, as
+// temporary_prefix gives it: the prefix, exactly kRandomLength characters of the alphabet and
+// the suffix.
+bool is_temporary_of(const NativeName& name, const NativeName& prefix) {
+    const std::size_t length = prefix.size() + kRandomLength + kTemporarySuffix.size();
+    if (name.size() != length || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t k = 0; k < kRandomLength; ++k) {
+        const unsigned unit = unit_at(name, prefix.size() + k);
+        if (unit > 0x7fu || kRandomAlphabet.find(static_cast<char>(unit)) == std::string_view::npos)
+            return false;
+    }
+    for (std::size_t k = 0; k < kTemporarySuffix.size(); ++k)
+        if (name[prefix.size() + kRandomLength + k] != kTemporarySuffix[k])
+            return false;
+    return true;
+}
+
+std::string random_part() {
+    std::string part(kRandomLength, '0');
+    for (char& c : part)
+        c = kRandomAlphabet[QRandomGenerator::system()->bounded(
+            static_cast<quint32>(kRandomAlphabet.size()))];
+    return part;
+}
+
+// Creates a new temporary file of `file`, private to its owner, and opens it for writing;
+// `path` gets its name. -1 with errno set when that fails. While it is open it holds a lock,
+// which tells a save of the same target in another process that it is still being written.
+int create_temporary(const std::filesystem::path& file, std::string& path) {
+    const std::filesystem::path folder = file.parent_path();
+    const NativeName prefix = temporary_prefix(file);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name =
-            pattern.arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const std::string random = random_part() + std::string(kTemporarySuffix);
+        const std::filesystem::path name =
+            folder / (prefix + NativeName(random.begin(), random.end()));
+#ifndef _WIN32
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            (void)::flock(fd, LOCK_EX | LOCK_NB); // a lock is a courtesy, as on a FAT disk
+#else
         int fd = -1;
-        ::_wsopen_s(&fd, reinterpret_cast<const wchar_t*>(name.utf16()),
-                    _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYNO, _S_IREAD | _S_IWRITE);
+        ::_wsopen_s(&fd, name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYNO,
+                    _S_IREAD | _S_IWRITE);
+#endif
         if (fd >= 0 || errno != EEXIST) {
-            path = name.toStdString();
+            const std::u8string utf8 = name.u8string();
+            path.assign(utf8.begin(), utf8.end());
             return fd;
         }
     }
     return -1;
+}
+
+// Whether another save still writes the temporary file `path` (it holds the lock). One that a
+// killed save left has no holder.
+bool being_written(const std::filesystem::path& path) {
+#ifndef _WIN32
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return errno != ENOENT;
+    const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
+#else
+    (void)path;
+    return false; // an open file cannot be removed there
 #endif
+}
+
+// Removes the temporary files of `file` that earlier saves left behind (a killed program, a
+// lost power), and nothing else: no other target's, no other file, none still being written.
+void remove_leftover_temporaries(const std::filesystem::path& file) {
+    const NativeName prefix = temporary_prefix(file);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(file.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::filesystem::path& entry = it->path();
+        std::error_code ignored;
+        if (is_temporary_of(entry.filename().native(), prefix) &&
+            it->symlink_status(ignored).type() == std::filesystem::file_type::regular &&
+            !being_written(entry))
+            std::filesystem::remove(entry, ignored);
+    }
 }
 
 // What the file system of `folder` says of itself after a failed write: full (ENOSPC),
@@ -203,7 +309,7 @@ private:
 
 PendingFile::PendingFile(const std::string& target)
     : target_(target), file_(resolved_link(target)), mode_(mode_of_target(target_, file_)) {
-    fd_ = create_temporary(QFileInfo(QString::fromUtf8(file_)).absolutePath(), temp_);
+    fd_ = create_temporary(absolute_file(file_), temp_);
     if (fd_ < 0) {
         const int error = errno;
         fail("the temporary file could not be created", error);
@@ -252,13 +358,16 @@ void PendingFile::commit() {
     if (ec)
         throw FileError(target_, ec.message());
     renamed_ = true;
+    // Removed before the folder's sync, which then makes their removal last as well.
+    remove_leftover_temporaries(absolute_file(file_));
     sync_folder();
 }
 
 // The rename is an entry of the folder, which lasts a crash only once the folder is synced. A
 // folder that cannot be opened for reading (write and search permission only), or a file
 // system that cannot sync a folder (EINVAL, as some network and FUSE file systems answer),
-// leaves it to the system; any other error of the sync is raised.
+// leaves it to the system; any other error of the sync is raised as the new file's unconfirmed
+// lasting.
 void PendingFile::sync_folder() const {
 #ifndef _WIN32
     const QByteArray folder = QFile::encodeName(QFileInfo(QString::fromUtf8(file_)).absolutePath());
@@ -269,7 +378,7 @@ void PendingFile::sync_folder() const {
     const int error = result != 0 ? errno : 0;
     ::close(fd);
     if (error != 0 && error != EINVAL && error != ENOTSUP && error != ENOSYS)
-        throw FileError(target_, system_reason(error));
+        throw UnconfirmedWrite(target_, system_reason(error));
 #endif
 }
 

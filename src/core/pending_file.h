@@ -28,7 +28,14 @@ class CheckedFileDevice;
 // error ends it), the file is synced to the disk, closed (a failing close counts), renamed over
 // the target, and the folder is synced so that the rename lasts. A failure before the rename
 // keeps the old file and removes the temporary one; a failure to sync the folder comes after
-// the rename and is raised all the same, since the save cannot be confirmed.
+// the rename and is raised all the same, since the save cannot be confirmed, as UnconfirmedWrite
+// (the target is the new file then).
+//
+// The temporary file is "<target's name>.<12 random letters and digits>.tmp" beside the target
+// (the target's name shortened where the whole would be too long), created exclusively and
+// private to its owner. Once the new file has replaced the target, the temporary files of the
+// same target that earlier saves left behind (a killed program) are removed; those of other
+// targets, and one that another save is still writing, are kept.
 //
 // Every failure is a FileError with the path as the caller gave it and the system's reason
 // ("No space left on device", "Read-only file system", ...), never a writer's generic text

@@ -251,6 +251,8 @@ public:
     void _connect_project();
     void _mark_dirty();
     void _update_title();
+    // The project is the file at `path` now: its path, no dirty mark, the title.
+    void _project_saved(const QString& path);
     nlohmann::ordered_json _project_data() const;
     bool _maybe_save();
     void new_project();

@@ -17,6 +17,8 @@
 #include <system_error>
 #include <vector>
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -35,7 +37,7 @@ std::string os_text(int error) { return std::generic_category().message(error); 
 
 // The temporary files left in `folder`.
 QStringList leftovers(const QString& folder) {
-    return QDir(folder).entryList({".kelvaris-*"}, QDir::Files | QDir::Hidden);
+    return QDir(folder).entryList({"*.tmp"}, QDir::Files | QDir::Hidden);
 }
 
 // Writes `text` through the device the way the SVG generator does: a text stream that never
@@ -198,6 +200,63 @@ TEST(PendingFileSteps, ShortWritesAreContinued) {
     }
     EXPECT_GT(in.writes, 5);
     EXPECT_EQ(read_file(target), text);
+}
+
+// The temporary file is named after its target and visible; once a save has replaced the
+// target, what earlier saves of the same target left is gone, and everything else stays: other
+// targets' temporaries, names that only look alike, and one that another save still writes.
+TEST(PendingFileTemporaries, ASaveRemovesTheLeftoversOfItsTargetOnly) {
+    const std::string long_name = std::string(240, 'l') + ".kvrs";
+    const struct {
+        std::string target;
+        std::vector<std::string> removed, kept;
+    } cases[] = {
+        {"plant.kvrs",
+         {"plant.kvrs.0123456789az.tmp", "plant.kvrs.zzzzzzzzzzzz.tmp"},
+         {"other.kvrs.0123456789az.tmp", "plant.kvrs.backup.tmp", "plant.kvrs.0123456789AZ.tmp",
+          "plant.kvrs.0123456789az.tmp.old", "xplant.kvrs.0123456789az.tmp", ".kelvaris-AbC123.tmp",
+          "plant.kvrs.in-use-abcde.tmp"}},
+        // A name too long for the suffixes: its temporaries take the name's first 238 bytes.
+        {long_name, {std::string(238, 'l') + ".000000000000.tmp"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.substr(0, 20));
+        QTemporaryDir dir;
+        const auto at = [&](const std::string& name) {
+            return dir.filePath(QString::fromStdString(name)).toStdString();
+        };
+        for (const auto& names : {c.removed, c.kept})
+            for (const std::string& name : names)
+                write_file(at(name), "left");
+        write_file(at(c.target), "old");
+        // Another save of the same target, still writing (it holds the lock).
+        const std::string in_use = at(c.target.substr(0, 238) + ".inuse0inuse.tmp");
+        write_file(in_use, "busy");
+        const int busy = ::open(in_use.c_str(), O_RDONLY);
+        ASSERT_GE(busy, 0);
+        ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+
+        PendingFile file(at(c.target));
+        const std::string temp = file.temp_path();
+        EXPECT_EQ(fs::path(temp).parent_path(), fs::path(at(c.target)).parent_path());
+        const std::string temp_name = fs::path(temp).filename().string();
+        EXPECT_EQ(temp_name.rfind(c.target.substr(0, 238) + ".", 0), 0u) << temp_name;
+        EXPECT_TRUE(temp_name.ends_with(".tmp")) << temp_name;
+        EXPECT_LE(temp_name.size(), 255u);
+        struct stat st {};
+        ASSERT_EQ(::stat(temp.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777u, 0600u);
+        file.write("new");
+        file.commit();
+
+        EXPECT_EQ(read_file(at(c.target)), "new");
+        for (const std::string& name : c.removed)
+            EXPECT_FALSE(fs::exists(at(name))) << name;
+        for (const std::string& name : c.kept)
+            EXPECT_EQ(read_file(at(name)), "left") << name;
+        EXPECT_EQ(read_file(in_use), "busy");
+        ::close(busy);
+    }
 }
 
 // A FIFO, a socket or a device is never replaced by a regular file, neither named directly nor

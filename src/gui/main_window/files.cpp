@@ -16,9 +16,12 @@ namespace kelvaris::gui {
 QString app_name() { return QString::fromUtf8(core::APP_NAME); }
 
 void warn_not_saved(MainWindow& window, const core::FileError& error) {
+    const bool written = dynamic_cast<const core::UnconfirmedWrite*>(&error) != nullptr;
+    const QString text = written ? MainWindow::tr("Fajl je snimljen, ali sistem nije potvrdio da "
+                                                  "je zapisan na disk:\n{0}")
+                                 : MainWindow::tr("Fajl nije snimljen:\n{0}");
     prompt().warning(&window, app_name(),
-                     fill_placeholders(MainWindow::tr("Fajl nije snimljen:\n{0}"),
-                                       {shown_detail(QString::fromUtf8(error.what()))}));
+                     fill_placeholders(text, {shown_detail(QString::fromUtf8(error.what()))}));
 }
 
 QString last_folder(const QSettings& settings) {

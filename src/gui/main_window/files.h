@@ -15,7 +15,9 @@ namespace kelvaris::gui {
 // The title of the window's message boxes: the program's name.
 QString app_name();
 
-// "Fajl nije snimljen:" with the system's reason on the next line, in a warning box.
+// "Fajl nije snimljen:" with the system's reason on the next line, in a warning box; for a file
+// that is in place but whose lasting the system could not confirm, that it was written and
+// what the system could not confirm.
 void warn_not_saved(MainWindow& window, const core::FileError& error);
 
 // "Snimljeno: <path>" in the status bar for six seconds.

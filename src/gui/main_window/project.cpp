@@ -260,6 +260,11 @@ bool MainWindow::save_project() {
     core::SaveProjectResult result;
     try {
         result = core::save_project({*project_path, _project_data()});
+    } catch (const core::UnconfirmedWrite& e) {
+        // The new file is in place: the title follows it, and the user hears what is unsure.
+        gui::warn_not_saved(*this, e);
+        _project_saved(QString::fromStdString(e.path));
+        return true;
     } catch (const core::FileError& e) {
         gui::warn_not_saved(*this, e);
         return false;
@@ -269,11 +274,15 @@ bool MainWindow::save_project() {
                        QStringLiteral("Project saved with numbers that are not finite written as "
                                       "null: ") +
                            result.path);
-    project_path = result.path;
-    _dirty = false;
-    _update_title();
+    _project_saved(result.path);
     gui::show_saved(*this, *project_path);
     return true;
+}
+
+void MainWindow::_project_saved(const QString& path) {
+    project_path = path;
+    _dirty = false;
+    _update_title();
 }
 
 bool MainWindow::save_project_as() {

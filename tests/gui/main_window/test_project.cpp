@@ -3,6 +3,7 @@
 // would be lost, and a document that cannot be read changes nothing.
 #include "project_fixture.h"
 
+#include "../../support/failing_folder_sync.h"
 #include "../../support/fifo_release.h"
 #include "core/errors.h"
 #include "core/fluids.h"
@@ -223,6 +224,34 @@ TEST_F(ProjectWindowTest, FailedSaveKeepsTheMarkAndCancelsTheClose) {
     EXPECT_EQ(prompt.of_kind("save").size(), 1u);
     EXPECT_EQ(prompt.of_kind("warning").size(), 2u);
 }
+
+#ifndef _WIN32
+// A save whose last step, the folder's sync after the rename, fails: the new file is in place, so
+// the window says it was written and what the system could not confirm, and the title and the
+// mark follow the file; the close goes on.
+TEST_F(ProjectWindowTest, ASaveTheSystemCannotConfirmIsInPlaceAndSaysSo) {
+    MainWindow& w = window();
+    add_humid_items();
+    const QString target = file("plant.kvrs");
+    prompt.file_answers = {target};
+    prompt.question_answers = {QMessageBox::Save};
+    {
+        const kelvaris::testing::FailingFolderSync failing(EIO);
+        EXPECT_TRUE(w.close());
+    }
+    const auto warnings = prompt.of_kind("warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].text,
+              QString::fromUtf8("Fajl je snimljen, ali sistem nije potvrdio da je zapisan na "
+                                "disk:\n") +
+                  target + ": Input/output error");
+    EXPECT_EQ(w.project_path, target);
+    EXPECT_FALSE(w._dirty);
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Kelvaris 1.0.0 — plant.kvrs"));
+    const core::LoadProjectResult saved = core::load_project({target});
+    EXPECT_EQ(saved.data["humid_air"], w.ui.humidPanel->to_dict());
+}
+#endif
 
 // Hand-edited and broken files: each is refused with its message and the reason on a line of
 // its own, and the window, its project and the settings stay exactly as they were.

@@ -5,6 +5,7 @@
 #include "project_fixture.h"
 
 #include "../../report/testing.h"
+#include "../../support/failing_folder_sync.h"
 #include "../../support/scratch_mount.h"
 #include "gui/labels.h"
 #include "gui/paths.h"
@@ -363,6 +364,25 @@ TEST_F(ReportWindowTest, FileErrorsAreReportedAndKeepTheOldFile) {
     std::ifstream old(disk.file("old.pdf"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old report");
 }
+
+#ifndef _WIN32
+// A report whose folder's sync fails after the rename is in place: the warning says it was
+// written and what the system could not confirm; nothing more is offered.
+TEST_F(ReportWindowTest, AReportTheSystemCannotConfirmIsInPlaceAndSaysSo) {
+    {
+        const kelvaris::testing::FailingFolderSync failing(EIO);
+        report("r.pdf");
+    }
+    const auto warnings = prompt.of_kind("warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].text,
+              QString::fromUtf8("Fajl je snimljen, ali sistem nije potvrdio da je zapisan na "
+                                "disk:\n") +
+                  file("r.pdf") + ": Input/output error");
+    EXPECT_TRUE(prompt.of_kind("question").empty());
+    EXPECT_GT(t::page_texts(file("r.pdf")).size(), 0);
+}
+#endif
 
 // Only a PDF is offered to the viewer; a viewer that cannot be started is said.
 TEST_F(ReportWindowTest, OnlyAPdfIsOfferedToTheViewer) {

@@ -539,7 +539,7 @@ TEST_F(Drawing, SaveFollowsTheExportPathRules) {
     EXPECT_EQ(save_failure(*w, dir.filePath("folder.svg")),
               std::generic_category().message(EISDIR));
     EXPECT_TRUE(QFileInfo(dir.filePath("a.png")).isSymLink());
-    EXPECT_TRUE(QDir(dir.path()).entryList({".kelvaris-*"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(Drawing, SaveOnAFullOrReadOnlyDiskGivesTheSystemsReason) {
@@ -602,7 +602,7 @@ TEST_F(Drawing, SaveOnANearlyFullDiskFailsAtEveryLevel) {
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.readAll(), QByteArray("old picture"));
             EXPECT_TRUE(QDir(QString::fromStdString(disk.path()))
-                            .entryList({".kelvaris-*"}, QDir::Files | QDir::Hidden)
+                            .entryList({"*.tmp"}, QDir::Files | QDir::Hidden)
                             .isEmpty());
         }
         EXPECT_GE(levels, 3);
