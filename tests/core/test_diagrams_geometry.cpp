@@ -46,7 +46,7 @@ void expect_shape(const std::vector<d::IsolineSegment>& segs,
 }
 
 const double TC_WATER = 647.096, PC_WATER = 22.064e6;
-const double TC_R134A = 374.21, PC_R134A = 4.059276e6;
+const double TC_R134A = 374.21;
 
 } // namespace
 
