@@ -147,15 +147,27 @@ std::vector<Isoline> humidity_lines(const ChartFrame& f, const SaturationData& s
     return lines;
 }
 
-// From dry air up to saturation or the window's top.
+// From dry air up to saturation or the window's top; all isotherms in one call per value.
 std::vector<Isoline> isotherms(const ChartFrame& f, const std::vector<double>& t_vals) {
-    std::vector<Isoline> lines;
-    for (double T : t_vals) {
-        const double ws = saturation_w(T, f.P, f.engine);
-        if (!finite(ws))
+    const std::vector<double> ws = saturation_w(t_vals, f.P, f.engine);
+    std::vector<double> T, W;
+    std::vector<std::size_t> drawn;
+    for (std::size_t i = 0; i < t_vals.size(); ++i) {
+        if (!finite(ws[i]))
             continue;
-        const std::vector<double> W = linspace(0.0, std::min(ws, f.Wmax), ISOTHERM_POINTS);
-        lines.push_back(line_of("T", T, f.xy(std::vector<double>(W.size(), T), W)));
+        drawn.push_back(i);
+        const std::vector<double> w = linspace(0.0, std::min(ws[i], f.Wmax), ISOTHERM_POINTS);
+        W.insert(W.end(), w.begin(), w.end());
+        T.insert(T.end(), w.size(), t_vals[i]);
+    }
+    const ChartCurve all = f.xy(T, W);
+    std::vector<Isoline> lines;
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+        const auto from = static_cast<std::ptrdiff_t>(k * ISOTHERM_POINTS);
+        const auto to = from + ISOTHERM_POINTS;
+        lines.push_back(line_of("T", t_vals[drawn[k]],
+                                {{all.x.begin() + from, all.x.begin() + to},
+                                 {all.y.begin() + from, all.y.begin() + to}}));
     }
     return lines;
 }
@@ -213,21 +225,22 @@ std::vector<Isoline> volume_lines(const ChartFrame& f, const SaturationData& s) 
 // h(T, W) + (ws_tw − W)·hw = hs_tw; no line reaches below its own temperature.
 std::vector<Isoline> wet_bulb_lines(const ChartFrame& f, const SaturationData& s,
                                     const std::vector<double>& t_vals) {
+    const std::vector<double> ws = saturation_w(t_vals, f.P, f.engine);
+    const auto kept =
+        where(ws.size(), [&](std::size_t i) { return finite(ws[i]) && ws[i] <= f.Wmax; });
+    const std::vector<double> tw = take(t_vals, kept), ws_tw = take(ws, kept);
+    const std::vector<double> hs_tw = ha(HaKey::H, HaKey::T, tw, HaKey::W, ws_tw, f.P, f.engine);
     std::vector<Isoline> lines;
-    for (double tw : t_vals) {
-        const double ws_tw = saturation_w(tw, f.P, f.engine);
-        if (!finite(ws_tw) || ws_tw > f.Wmax)
-            continue;
-        const double hs_tw = ha(HaKey::H, HaKey::T, tw, HaKey::W, ws_tw, f.P, f.engine);
-        const double hw = detail::water_h(tw, "liquid", f.engine);
+    for (std::size_t k = 0; k < tw.size(); ++k) {
+        const double hw = detail::water_h(tw[k], "liquid", f.engine);
         std::vector<double> slope(s.dh_dw.size());
         for (std::size_t i = 0; i < slope.size(); ++i)
             slope[i] = s.dh_dw[i] - hw;
-        std::vector<double> w = f.w_at(hs_tw - ws_tw * hw, s.h0, slope, s);
+        std::vector<double> w = f.w_at(hs_tw[k] - ws_tw[k] * hw, s.h0, slope, s);
         for (std::size_t i = 0; i < w.size(); ++i)
-            if (s.Tl[i] < tw)
+            if (s.Tl[i] < tw[k])
                 w[i] = NaN; // the air is never colder than its wet bulb
-        add_model_line(lines, "TWB", tw, s, w);
+        add_model_line(lines, "TWB", tw[k], s, w);
     }
     return lines;
 }
@@ -297,6 +310,47 @@ ChartData chart(const ChartParams& params, Engine& engine) {
         append(data.lines, wet_bulb_lines(frame, sat, t_vals));
     if (mollier)
         data.Tticks = temperature_ticks(frame, t_vals);
+    return data;
+}
+
+// ---- Kept charts ------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t KEPT_CHARTS = 8;
+
+std::vector<std::string> families_of(const ChartParams& params) {
+    return params.families.value_or(std::vector<std::string>{"T", "RH", "H"});
+}
+
+bool same_window(const ChartParams& a, const ChartParams& b) {
+    return a.type == b.type && a.P == b.P && a.Tmin == b.Tmin && a.Tmax == b.Tmax &&
+           a.Wmax == b.Wmax && a.temp_step == b.temp_step && a.units_T_offset == b.units_T_offset;
+}
+
+bool includes(const std::vector<std::string>& have, const std::vector<std::string>& wanted) {
+    return std::all_of(wanted.begin(), wanted.end(),
+                       [&](const std::string& f) { return wants(have, f); });
+}
+
+// A kept chart with only the lines of the families asked for; every family's lines are
+// computed apart from the others, so leaving some out changes nothing of the rest.
+ChartData with_families(ChartData data, const std::vector<std::string>& families) {
+    std::erase_if(data.lines, [&](const Isoline& line) { return !wants(families, line.family); });
+    return data;
+}
+
+} // namespace
+
+ChartData ChartMemo::chart(const ChartParams& params, Engine& engine) {
+    const std::vector<std::string> families = families_of(params);
+    for (auto it = kept_.rbegin(); it != kept_.rend(); ++it)
+        if (same_window(it->first, params) && includes(families_of(it->first), families))
+            return with_families(it->second, families);
+    ChartData data = humid_air::chart(params, engine);
+    if (kept_.size() == KEPT_CHARTS)
+        kept_.erase(kept_.begin());
+    kept_.emplace_back(params, data);
     return data;
 }
 

@@ -58,6 +58,18 @@ struct ChartData {
 // saturated state in the window or no finite Mollier skew.
 ChartData chart(const ChartParams& params, Engine& engine = default_engine());
 
+// The last few charts computed, so that a redraw of a window drawn before (a chart switched
+// back, a family shown again, labels toggled, an item added) asks the library nothing. A chart
+// is taken from a kept one of the same type, pressure, range and isotherm spacing whose
+// families include the ones asked for; otherwise computed and kept. Errors as `chart`.
+class ChartMemo {
+public:
+    ChartData chart(const ChartParams& params, Engine& engine = default_engine());
+
+private:
+    std::vector<std::pair<ChartParams, ChartData>> kept_; // oldest first
+};
+
 // The skew of the Mollier chart [J/kg]: the secant slope dh/dW of the 0 °C isotherm over its
 // first 0.001 kg/kg at pressure p.
 double mollier_shear(double p, Engine& engine = default_engine());

@@ -104,18 +104,36 @@ struct Recomputation {
     // The first failure: the items from `failed_at` on were not computed.
     std::optional<FluidError> error;
     std::optional<std::size_t> failed_at;
+    bool stopped = false; // the progress callback stopped the pass; the rest was not computed
 };
 
 // The display name of a process type (the origin text of its outlet point).
 using ProcessNamer = std::function<std::string(std::string_view type)>;
 
-// Computes every item in order at pressure P [Pa]: one `state` or `process` per item, no
-// cache. A linked flow (flow_auto / flow2_auto) is replaced in the item itself by the flow its
-// source point hands on, when that point has one, so the list stores what was used. Stops at
-// the first FluidError. An item that refers to a point that is not computed before it is a
-// caller's error (std::logic_error), as is a missing second stream of a mix.
+// Told how far a pass has come (items done, of all); returning false stops the pass.
+using Progress = std::function<bool(std::size_t done, std::size_t total)>;
+
+// A pass as it was computed: its pressure, the list after it (linked flows followed) and what
+// it gave. The next pass over a list that begins with the same items at the same pressure
+// takes their results over, since an item depends only on the items before it.
+struct KeptPass {
+    double P = 0; // [Pa]
+    std::vector<HumidAirItem> items;
+    Recomputation result;
+};
+
+// Computes every item in order at pressure P [Pa]. The entered points are computed together
+// (`states`), the processes one by one in list order. A linked flow (flow_auto / flow2_auto)
+// is replaced in the item itself by the flow its source point hands on, when that point has
+// one, so the list stores what was used. Stops at the first FluidError. An item that refers to
+// a point that is not computed before it is a caller's error (std::logic_error), as is a
+// missing second stream of a mix.
+// With `kept`, the leading items that `kept` holds at this pressure are taken over without a
+// library call, and a pass that was not stopped is kept there for the next one. `progress` is
+// told after every few entered points and after every process.
 Recomputation recompute(std::vector<HumidAirItem>& items, double P,
-                        const ProcessNamer& process_name, Engine& engine = default_engine());
+                        const ProcessNamer& process_name, Engine& engine = default_engine(),
+                        KeptPass* kept = nullptr, const Progress& progress = {});
 
 // The volume flow [m³/s] that point i hands on as a process outlet: its dry-air flow times its
 // specific volume; none for an entered point, a point without a volume, or an index outside.

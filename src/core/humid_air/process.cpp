@@ -141,6 +141,49 @@ ProcessResult mix(const ProcessRequest& r, double m, Engine& engine) {
     return result_of(hw_state(H, W, r.P, engine), b);
 }
 
+// [kg/kg] Where the relative humidity `rh` (rising with w, at most 2) reaches RH2 on
+// W1..W1 + 0.2, the inlet at W1 having RH1 < RH2. Regula falsi with the Illinois weighting,
+// halving whenever two steps did not halve the bracket, to a bracket of 1e-15 of w: the point a
+// bisection to double resolution finds, in about a tenth of its library calls. FluidError
+// "rh_target" when even W1 + 0.2 stays below the target.
+template <class Rh> double outlet_humidity(const Rh& rh, double W1, double RH1, double RH2) {
+    double lo = W1, hi = W1 + 0.2;
+    double f_lo = RH1 - RH2, f_hi = rh(hi) - RH2;
+    if (f_hi < 0.0)
+        throw FluidError("rh_target");
+    int side = 0, slow = 0;
+    bool halve = false;
+    // 200 steps are never reached: at least every third step halves the bracket.
+    for (int step = 0; step < 200 && hi - lo > 1e-15 * hi; ++step) {
+        const double secant = (lo * f_hi - hi * f_lo) / (f_hi - f_lo);
+        // A target of saturation sits where the curve ends (it is flat or jumps there): halved.
+        const bool bisect = halve || RH2 >= 1.0 || !(secant > lo && secant < hi);
+        const double w = bisect ? 0.5 * (lo + hi) : secant;
+        const double f = rh(w) - RH2;
+        const double width = hi - lo;
+        halve = false;
+        if (f < 0.0) {
+            lo = w;
+            f_lo = f;
+            if (side < 0)
+                f_hi *= 0.5;
+            side = -1;
+        } else {
+            hi = w;
+            f_hi = f;
+            if (side > 0)
+                f_lo *= 0.5;
+            side = 1;
+        }
+        slow = hi - lo > 0.5 * width ? slow + 1 : 0;
+        if (slow >= 2) {
+            halve = true;
+            slow = 0;
+        }
+    }
+    return 0.5 * (lo + hi);
+}
+
 ProcessResult humidify(const ProcessRequest& r, double m, Engine& engine) {
     const double RH2 = required(r.RH2, "RH2");
     const double RH1 = inlet_value(r.in.RH);
@@ -162,18 +205,7 @@ ProcessResult humidify(const ProcessRequest& r, double m, Engine& engine) {
         const double v = ha(HaKey::RH, HaKey::H, h1 + (w - W1) * h_add, HaKey::W, w, p, engine);
         return std::isfinite(v) ? v : 2.0;
     };
-    double w_lo = W1;
-    double w_hi = W1 + 0.2;
-    if (rh(w_hi) < RH2)
-        throw FluidError("rh_target");
-    for (int k = 0; k < 60; ++k) {
-        const double mid = 0.5 * (w_lo + w_hi);
-        if (rh(mid) < RH2)
-            w_lo = mid;
-        else
-            w_hi = mid;
-    }
-    const double W2 = 0.5 * (w_lo + w_hi);
+    const double W2 = outlet_humidity(rh, W1, RH1, RH2);
     HumidAirState out = hw_state(h1 + (W2 - W1) * h_add, W2, p, engine);
     ProcessBalance b;
     b.m_da = m;

@@ -35,12 +35,15 @@ std::string library_name(HaKey key) {
     throw std::invalid_argument("humid air: no library name for " + std::string(key_name(key)));
 }
 
+// Arrays up to this length that the library refuses are retried point by point; longer ones
+// are halved first, so one invalid point among thousands costs a few calls, not thousands.
+constexpr std::size_t kPointByPoint = 16;
+
 // One output over whole arrays. The library rejects the whole array as soon as one point is
-// invalid, so a refusal is followed by a point-by-point pass that keeps the valid points.
-std::vector<double> evaluate_output(const std::string& out, const std::string& in1,
-                                    const std::vector<double>& a1, const std::string& in2,
-                                    const std::vector<double>& a2, double p, Engine& engine) {
-    PropertyLibrary& lib = engine.library();
+// invalid, so a refusal is followed by smaller calls that keep the valid points.
+void evaluate_into(const std::string& out, const std::string& in1, std::span<const double> a1,
+                   const std::string& in2, std::span<const double> a2, double p,
+                   PropertyLibrary& lib, std::span<double> r) {
     const std::size_t n = a1.size();
     auto point = [&](std::size_t i) {
         try {
@@ -50,19 +53,33 @@ std::vector<double> evaluate_output(const std::string& out, const std::string& i
         }
     };
     // A single point needs no array: its refusal already is the point's NaN.
-    if (n == 1)
-        return {point(0)};
-    std::vector<double> r;
-    const std::vector<double> pa(n, p);
+    if (n == 1) {
+        r[0] = point(0);
+        return;
+    }
     try {
-        r = lib.ha_props_si(out, in1, a1, "P", pa, in2, a2);
-        for (double& v : r)
-            v = finite_or_nan(v);
+        const std::vector<double> pa(n, p);
+        const std::vector<double> v = lib.ha_props_si(out, in1, a1, "P", pa, in2, a2);
+        for (std::size_t i = 0; i < n; ++i)
+            r[i] = finite_or_nan(v[i]);
+        return;
     } catch (const LibraryError&) {
-        r.assign(n, NaN);
+    }
+    if (n <= kPointByPoint) {
         for (std::size_t i = 0; i < n; ++i)
             r[i] = point(i);
+        return;
     }
+    const std::size_t half = n / 2;
+    evaluate_into(out, in1, a1.first(half), in2, a2.first(half), p, lib, r.first(half));
+    evaluate_into(out, in1, a1.subspan(half), in2, a2.subspan(half), p, lib, r.subspan(half));
+}
+
+std::vector<double> evaluate_output(const std::string& out, const std::string& in1,
+                                    const std::vector<double>& a1, const std::string& in2,
+                                    const std::vector<double>& a2, double p, Engine& engine) {
+    std::vector<double> r(a1.size(), NaN);
+    evaluate_into(out, in1, a1, in2, a2, p, engine.library(), r);
     return r;
 }
 
@@ -209,20 +226,30 @@ double water_h(double T, std::string_view phase, Engine& engine) {
     return engine.library().props_si_scalar("H", "T", std::max(T, kTriplePoint), "Q", q, kWater);
 }
 
-HumidAirProps full_state(double T, double W, double p, Engine& engine) {
+std::vector<HumidAirProps> full_states(std::span<const double> T, std::span<const double> W,
+                                       double p, Engine& engine) {
     static constexpr HaKey outputs[] = {HaKey::TWB, HaKey::TDP, HaKey::RH, HaKey::H,  HaKey::V,
                                         HaKey::CP,  HaKey::PW,  HaKey::K,  HaKey::MU, HaKey::VHA};
-    const auto values = ha(outputs, HaKey::T, std::span<const double>(&T, 1), HaKey::W,
-                           std::span<const double>(&W, 1), p, engine);
-    HumidAirProps props;
-    for (std::size_t i = 0; i + 1 < std::size(outputs); ++i)
-        props.set(outputs[i], values[i][0]);
-    props.set(HaKey::T, T);
-    props.set(HaKey::W, W);
-    props.set(HaKey::WS, saturation_w(T, p, engine));
-    const double vha = values.back()[0];
-    props.set(HaKey::D, 1.0 / vha); // NaN stays NaN; 1/inf cannot occur (vha is finite or NaN)
-    return props;
+    const auto [t, w] = arrays::broadcast(T, W);
+    const auto values = ha(outputs, HaKey::T, t, HaKey::W, w, p, engine);
+    const std::vector<double> ws = saturation_w(t, p, engine);
+    std::vector<HumidAirProps> states(t.size());
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        HumidAirProps& props = states[i];
+        for (std::size_t k = 0; k + 1 < std::size(outputs); ++k)
+            props.set(outputs[k], values[k][i]);
+        props.set(HaKey::T, t[i]);
+        props.set(HaKey::W, w[i]);
+        props.set(HaKey::WS, ws[i]);
+        // NaN stays NaN; 1/inf cannot occur (vha is finite or NaN)
+        props.set(HaKey::D, 1.0 / values.back()[i]);
+    }
+    return states;
+}
+
+HumidAirProps full_state(double T, double W, double p, Engine& engine) {
+    return full_states(std::span<const double>(&T, 1), std::span<const double>(&W, 1), p,
+                       engine)[0];
 }
 
 } // namespace detail
@@ -235,6 +262,194 @@ std::vector<double> saturation_w(std::span<const double> T, double p, Engine& en
 double saturation_w(double T, double p, Engine& engine) {
     return detail::ha(HaKey::W, HaKey::T, T, HaKey::RH, 1.0, p, engine);
 }
+
+// ---- Fog ----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kFogTmin = 223.15;     // [K] the fog search's span
+constexpr double kFogTmax = 363.15;     // [K]
+constexpr int kFogGrid = 141;           // 1 K apart: the first sign change is the fog bracket
+constexpr double kFogTolerance = 1e-11; // [K] the bracket's last width, far below 1e-9 K
+constexpr double kFogBalance = 1e-7;    // [J/kg] a balance this close is the root
+constexpr int kFogSteps = 200;          // never reached: a stalled bracket is halved
+// Batches at least this large are sorted into clear fog on the shared grid before the library
+// is asked to invert them; a fog point's failed inversion costs more than the grid.
+constexpr std::size_t kFogSortBatch = 16;
+
+// The temperature-only terms of fog's balance h = h_s(T) + (W − W_s(T))·h_w(T).
+struct FogTerms {
+    std::vector<double> ws, hs, hw;
+
+    FogTerms(const std::vector<double>& T, double p, Engine& engine)
+        : ws(saturation_w(T, p, engine)),
+          hs(detail::ha(HaKey::H, HaKey::T, T, HaKey::W, ws, p, engine)),
+          hw(water_h_liquid(T, engine)) {}
+
+    double residual(std::size_t i, double H, double W) const {
+        return hs[i] + (W - ws[i]) * hw[i] - H;
+    }
+};
+
+// The fog grid of one pressure, shared by every point of a batch.
+struct FogGrid {
+    std::vector<double> T;
+    FogTerms terms;
+
+    FogGrid(double p, Engine& engine)
+        : T(linspace(kFogTmin, kFogTmax, kFogGrid)), terms(T, p, engine) {}
+
+    // The first grid step with r(Tᵢ) < 0 ≤ r(Tᵢ₊₁), both finite; none without one.
+    std::optional<std::size_t> bracket(double H, double W) const {
+        for (std::size_t i = 0; i + 1 < T.size(); ++i) {
+            const double a = terms.residual(i, H, W);
+            const double b = terms.residual(i + 1, H, W);
+            if (finite(a) && finite(b) && a < 0.0 && b >= 0.0)
+                return i;
+        }
+        return std::nullopt;
+    }
+
+    // Certainly fog: W lies clearly above saturation at the top of its fog bracket, so no
+    // unsaturated state has this enthalpy (the margin covers the model's rounding).
+    bool clearly_fog(double H, double W) const {
+        const auto i = bracket(H, W);
+        return i && W > terms.ws[*i + 1] * (1.0 + 1e-6);
+    }
+};
+
+// One point's bracket of the fog temperature, narrowed by regula falsi with the Illinois
+// weighting; a step that lands on a residual the model cannot evaluate, or two steps that do
+// not halve the bracket, are followed by a halving, so the search never stalls.
+struct FogRoot {
+    double H, W;
+    double lo, hi, r_lo, r_hi;
+    int side = 0;
+    int slow = 0;
+    bool halve = false;
+    std::optional<double> T; // found
+
+    double candidate() const {
+        const double x = (lo * r_hi - hi * r_lo) / (r_hi - r_lo);
+        if (halve || !finite(x) || !(x > lo && x < hi))
+            return 0.5 * (lo + hi);
+        return x;
+    }
+
+    void update(double x, double r) {
+        const double width = hi - lo;
+        halve = false;
+        // 1e-7 J/kg of balance is far less than a nanokelvin of fog temperature.
+        if (std::abs(r) <= kFogBalance) {
+            T = x;
+            return;
+        }
+        if (!finite(r)) { // counts as below the root, as a bisection would take it
+            lo = x;
+            halve = true;
+        } else if (r > 0.0) {
+            hi = x;
+            r_hi = r;
+            if (side > 0)
+                r_lo *= 0.5;
+            side = 1;
+        } else {
+            lo = x;
+            r_lo = r;
+            if (side < 0)
+                r_hi *= 0.5;
+            side = -1;
+        }
+        slow = hi - lo > 0.5 * width ? slow + 1 : 0;
+        if (slow >= 2) {
+            halve = true;
+            slow = 0;
+        }
+        if (hi - lo <= kFogTolerance)
+            T = 0.5 * (lo + hi);
+    }
+};
+
+// The fog temperatures of many (H, W) at one pressure, one library call per term and step
+// for all points together; none where the grid has no bracket.
+std::vector<std::optional<double>> fog_temperatures(std::span<const double> H,
+                                                    std::span<const double> W, double p,
+                                                    const FogGrid& grid, Engine& engine) {
+    std::vector<FogRoot> roots;
+    std::vector<std::size_t> owner;
+    std::vector<std::optional<double>> T(H.size());
+    for (std::size_t i = 0; i < H.size(); ++i)
+        if (const auto b = grid.bracket(H[i], W[i])) {
+            roots.push_back({H[i], W[i], grid.T[*b], grid.T[*b + 1],
+                             grid.terms.residual(*b, H[i], W[i]),
+                             grid.terms.residual(*b + 1, H[i], W[i]), 0, 0, false, std::nullopt});
+            owner.push_back(i);
+            // A root on the grid itself: the bracket would only close in on it from one side.
+            if (std::abs(roots.back().r_hi) <= kFogBalance)
+                roots.back().T = roots.back().hi;
+        }
+    for (int step = 0; step < kFogSteps; ++step) {
+        std::vector<std::size_t> open;
+        std::vector<double> x;
+        for (std::size_t k = 0; k < roots.size(); ++k)
+            if (!roots[k].T) {
+                open.push_back(k);
+                x.push_back(roots[k].candidate());
+            }
+        if (open.empty())
+            break;
+        const FogTerms terms(x, p, engine);
+        for (std::size_t j = 0; j < open.size(); ++j) {
+            FogRoot& root = roots[open[j]];
+            root.update(x[j], terms.residual(j, root.H, root.W));
+        }
+    }
+    for (std::size_t k = 0; k < roots.size(); ++k)
+        T[owner[k]] = roots[k].T.value_or(0.5 * (roots[k].lo + roots[k].hi));
+    return T;
+}
+
+// Fog states of many (H, W); none for a point without fog (FluidError "out_of_range").
+std::vector<std::optional<HumidAirProps>> fog_states(std::span<const double> H,
+                                                     std::span<const double> W, double p,
+                                                     const FogGrid& grid, Engine& engine) {
+    const std::vector<std::optional<double>> found = fog_temperatures(H, W, p, grid, engine);
+    std::vector<std::size_t> at;
+    std::vector<double> T;
+    for (std::size_t i = 0; i < found.size(); ++i)
+        if (found[i]) {
+            at.push_back(i);
+            T.push_back(*found[i]);
+        }
+    const std::vector<double> ws = saturation_w(T, p, engine);
+    // Without liquid there is no fog: an unsaturated (H, W) that the library could not invert
+    // lands on the wet-bulb root here, and would come back with negative liquid water.
+    std::vector<std::size_t> fog;
+    std::vector<double> fog_T, fog_ws;
+    for (std::size_t j = 0; j < at.size(); ++j)
+        if (W[at[j]] > ws[j] * kSaturatedSlack) {
+            fog.push_back(at[j]);
+            fog_T.push_back(T[j]);
+            fog_ws.push_back(ws[j]);
+        }
+    const std::vector<HumidAirProps> saturated = detail::full_states(fog_T, fog_ws, p, engine);
+    std::vector<std::optional<HumidAirProps>> out(H.size());
+    for (std::size_t j = 0; j < fog.size(); ++j) {
+        HumidAirProps props = saturated[j];
+        const std::size_t i = fog[j];
+        props.set(HaKey::W, W[i]);
+        props.set(HaKey::H, H[i]);
+        // The gas phase of fog is saturated air. The library, asked for RH at (T, W_s(T)),
+        // answers a hair off 1 or refuses it by rounding at some temperatures, so RH would
+        // come and go between neighbouring fog states.
+        props.RH = 1.0;
+        props.W_LIQ = W[i] - fog_ws[j];
+        out[i] = props;
+    }
+    return out;
+}
+
+} // namespace
 
 // ---- State from two inputs --------------------------------------------------------------
 
@@ -262,61 +477,169 @@ void check_input(HaKey key, double v) {
         throw FluidError("invalid_input");
 }
 
-HumidAirState fog_of(double H, double W, double p, Engine& engine) {
-    return {detail::fog_state(H, W, p, engine), true, {"fog"}};
+std::vector<double> pick(std::span<const double> values, const std::vector<std::size_t>& index) {
+    std::vector<double> out;
+    out.reserve(index.size());
+    for (std::size_t i : index)
+        out.push_back(values[i]);
+    return out;
+}
+
+// How one point of a batch goes on once its T and W are known.
+enum class Route { normal, fog, out_of_range, supersaturated };
+
+Route route_of(bool hw, double T, double W, double ws) {
+    if (!finite(T) || !finite(W))
+        return hw ? Route::fog : Route::out_of_range;
+    if (finite(ws) && W > ws * kSaturatedSlack)
+        return hw ? Route::fog : Route::supersaturated;
+    return Route::normal;
+}
+
+// T and W of every point of one pair; the pairs that start with T keep T as given.
+std::pair<std::vector<double>, std::vector<double>>
+temperature_and_w(HaKey k1, std::span<const double> v1, HaKey k2, std::span<const double> v2,
+                  double p, Engine& engine) {
+    std::vector<double> a1(v1.begin(), v1.end()), a2(v2.begin(), v2.end());
+    if (k1 == HaKey::T && k2 == HaKey::W)
+        return {a1, a2};
+    if (k1 == HaKey::T)
+        return {a1, detail::ha(HaKey::W, k1, a1, k2, a2, p, engine)};
+    static constexpr HaKey outs[] = {HaKey::T, HaKey::W};
+    auto r = detail::ha(outs, k1, a1, k2, a2, p, engine);
+    return {std::move(r[0]), std::move(r[1])};
+}
+
+// The states of many points of one pair, each as `state_from` gives it for its own two values.
+std::vector<StateOutcome> states_of_pair(HaKey k1, std::span<const double> v1, HaKey k2,
+                                         std::span<const double> v2, double p, Engine& engine) {
+    const std::size_t n = v1.size();
+    const bool hw = k1 == HaKey::H && k2 == HaKey::W;
+    std::optional<FogGrid> grid;
+    auto fog_grid = [&]() -> const FogGrid& {
+        if (!grid)
+            grid.emplace(p, engine);
+        return *grid;
+    };
+    std::vector<Route> route(n, Route::normal);
+    std::vector<std::size_t> asked; // the points whose T and W the library is asked for
+    for (std::size_t i = 0; i < n; ++i) {
+        if (hw && n >= kFogSortBatch && fog_grid().clearly_fog(v1[i], v2[i]))
+            route[i] = Route::fog;
+        else
+            asked.push_back(i);
+    }
+    const auto [T, W] = temperature_and_w(k1, pick(v1, asked), k2, pick(v2, asked), p, engine);
+    std::vector<std::size_t> valid;
+    for (std::size_t j = 0; j < asked.size(); ++j)
+        if (finite(T[j]) && finite(W[j]))
+            valid.push_back(j);
+    const std::vector<double> ws = saturation_w(arrays::take(T, valid), p, engine);
+    std::vector<std::size_t> normal;
+    for (std::size_t j = 0, v = 0; j < asked.size(); ++j) {
+        const bool is_valid = v < valid.size() && valid[v] == j;
+        route[asked[j]] = route_of(hw, T[j], W[j], is_valid ? ws[v] : NaN);
+        v += is_valid;
+        if (route[asked[j]] == Route::normal)
+            normal.push_back(j);
+    }
+    const std::vector<HumidAirProps> props =
+        detail::full_states(arrays::take(T, normal), arrays::take(W, normal), p, engine);
+
+    std::vector<StateOutcome> out(n, HumidAirState{});
+    for (std::size_t k = 0; k < normal.size(); ++k) {
+        const std::size_t j = normal[k];
+        HumidAirState s;
+        s.props = props[k];
+        if (!s.props.H) {
+            out[asked[j]] = FluidError("out_of_range");
+            continue;
+        }
+        if (T[j] < kFreezing && s.props.RH)
+            s.warnings.push_back("below_zero");
+        out[asked[j]] = std::move(s);
+    }
+    std::vector<std::size_t> fog;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (route[i] == Route::out_of_range)
+            out[i] = FluidError("out_of_range");
+        else if (route[i] == Route::supersaturated)
+            out[i] = FluidError("supersaturated");
+        else if (route[i] == Route::fog)
+            fog.push_back(i);
+    }
+    if (fog.empty())
+        return out;
+    const auto fogs = fog_states(pick(v1, fog), pick(v2, fog), p, fog_grid(), engine);
+    for (std::size_t k = 0; k < fog.size(); ++k) {
+        if (fogs[k])
+            out[fog[k]] = HumidAirState{*fogs[k], true, {"fog"}};
+        else
+            out[fog[k]] = FluidError("out_of_range");
+    }
+    return out;
+}
+
+HumidAirState state_or_throw(StateOutcome outcome) {
+    if (auto* e = std::get_if<FluidError>(&outcome))
+        throw *e;
+    return std::get<HumidAirState>(std::move(outcome));
 }
 
 } // namespace
 
 HumidAirState state(const StateParams& params, Engine& engine) {
-    const double p = params.P;
-    if (!(p > 0.0))
-        throw FluidError("invalid_input");
-    const HaInputPair& pair = input_pair(params.pair);
-    const double v1 = value_of(params.values, pair.k1);
-    const double v2 = value_of(params.values, pair.k2);
-    check_input(pair.k1, v1);
-    check_input(pair.k2, v2);
-    return detail::state_from(pair.k1, v1, pair.k2, v2, p, engine);
+    return state_or_throw(std::move(states(std::span<const StateParams>(&params, 1), engine)[0]));
+}
+
+std::vector<StateOutcome> states(std::span<const StateParams> params, Engine& engine) {
+    std::vector<StateOutcome> out(params.size(), HumidAirState{});
+    // Points of one pair and one pressure are computed together, in their order.
+    struct Group {
+        const HaInputPair* pair;
+        double P;
+        std::vector<std::size_t> at;
+        std::vector<double> v1, v2;
+    };
+    std::vector<Group> groups;
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const StateParams& s = params[i];
+        if (!(s.P > 0.0)) {
+            out[i] = FluidError("invalid_input");
+            continue;
+        }
+        const HaInputPair& pair = input_pair(s.pair);
+        const double v1 = value_of(s.values, pair.k1);
+        const double v2 = value_of(s.values, pair.k2);
+        try {
+            check_input(pair.k1, v1);
+            check_input(pair.k2, v2);
+        } catch (const FluidError& e) {
+            out[i] = e;
+            continue;
+        }
+        auto g = std::find_if(groups.begin(), groups.end(),
+                              [&](const Group& x) { return x.pair == &pair && x.P == s.P; });
+        if (g == groups.end())
+            g = groups.insert(groups.end(), Group{&pair, s.P, {}, {}, {}});
+        g->at.push_back(i);
+        g->v1.push_back(v1);
+        g->v2.push_back(v2);
+    }
+    for (const Group& g : groups) {
+        std::vector<StateOutcome> computed =
+            states_of_pair(g.pair->k1, g.v1, g.pair->k2, g.v2, g.P, engine);
+        for (std::size_t k = 0; k < g.at.size(); ++k)
+            out[g.at[k]] = std::move(computed[k]);
+    }
+    return out;
 }
 
 namespace detail {
 
 HumidAirState state_from(HaKey k1, double v1, HaKey k2, double v2, double p, Engine& engine) {
-    const bool hw = k1 == HaKey::H && k2 == HaKey::W;
-    double T = NaN;
-    double W = NaN;
-    if (k1 == HaKey::T && k2 == HaKey::W) {
-        T = v1;
-        W = v2;
-    } else if (k1 == HaKey::T) {
-        T = v1;
-        W = ha(HaKey::W, k1, v1, k2, v2, p, engine);
-    } else {
-        static constexpr HaKey outs[] = {HaKey::T, HaKey::W};
-        const auto r = ha(outs, k1, std::span<const double>(&v1, 1), k2,
-                          std::span<const double>(&v2, 1), p, engine);
-        T = r[0][0];
-        W = r[1][0];
-    }
-    if (!finite(T) || !finite(W)) {
-        if (hw)
-            return fog_of(v1, v2, p, engine);
-        throw FluidError("out_of_range");
-    }
-    const double ws = saturation_w(T, p, engine);
-    if (finite(ws) && W > ws * kSaturatedSlack) {
-        if (hw)
-            return fog_of(v1, v2, p, engine);
-        throw FluidError("supersaturated");
-    }
-    HumidAirState s;
-    s.props = full_state(T, W, p, engine);
-    if (!s.props.H)
-        throw FluidError("out_of_range");
-    if (T < kFreezing && s.props.RH)
-        s.warnings.push_back("below_zero");
-    return s;
+    return state_or_throw(std::move(states_of_pair(k1, std::span<const double>(&v1, 1), k2,
+                                                   std::span<const double>(&v2, 1), p, engine)[0]));
 }
 
 HumidAirState hw_state(double H, double W, double p, Engine& engine) {
@@ -324,56 +647,12 @@ HumidAirState hw_state(double H, double W, double p, Engine& engine) {
 }
 
 HumidAirProps fog_state(double H, double W, double p, Engine& engine) {
-    // Fog is saturated air plus the liquid it carries: h = h_s(T) + (W − W_s(T))·h_w(T).
-    auto residuals = [&](const std::vector<double>& T) {
-        const std::vector<double> ws = saturation_w(T, p, engine);
-        const std::vector<double> hs = ha(HaKey::H, HaKey::T, T, HaKey::W, ws, p, engine);
-        const std::vector<double> hw = water_h_liquid(T, engine);
-        std::vector<double> r(T.size());
-        for (std::size_t i = 0; i < T.size(); ++i)
-            r[i] = hs[i] + (W - ws[i]) * hw[i] - H;
-        return r;
-    };
-    auto residual = [&](double T) {
-        const double ws = saturation_w(T, p, engine);
-        const double hs = ha(HaKey::H, HaKey::T, T, HaKey::W, ws, p, engine);
-        return hs + (W - ws) * water_h(T, "liquid", engine) - H;
-    };
-
-    const std::vector<double> grid = linspace(223.15, 363.15, 141);
-    const std::vector<double> r = residuals(grid);
-    std::size_t i = 0;
-    while (i + 1 < grid.size() &&
-           !(finite(r[i]) && finite(r[i + 1]) && r[i] < 0.0 && r[i + 1] >= 0.0))
-        ++i;
-    if (i + 1 >= grid.size())
+    const FogGrid grid(p, engine);
+    auto fog =
+        fog_states(std::span<const double>(&H, 1), std::span<const double>(&W, 1), p, grid, engine);
+    if (!fog[0])
         throw FluidError("out_of_range");
-    double lo = grid[i];
-    double hi = grid[i + 1];
-    // 60 halvings narrow the 1 K bracket to double resolution; a residual the model cannot
-    // evaluate counts as below the root and moves the lower bound.
-    for (int k = 0; k < 60; ++k) {
-        const double mid = 0.5 * (lo + hi);
-        if (residual(mid) > 0.0)
-            hi = mid;
-        else
-            lo = mid;
-    }
-    const double T = 0.5 * (lo + hi);
-    const double ws = saturation_w(T, p, engine);
-    // Without liquid there is no fog: an unsaturated (H, W) that the library could not invert
-    // lands on the wet-bulb root here, and would come back with negative liquid water.
-    if (!(W > ws * kSaturatedSlack))
-        throw FluidError("out_of_range");
-    HumidAirProps props = full_state(T, ws, p, engine);
-    props.set(HaKey::W, W);
-    props.set(HaKey::H, H);
-    // The gas phase of fog is saturated air. The library, asked for RH at (T, W_s(T)), answers
-    // a hair off 1 or refuses it by rounding at some temperatures, so RH would come and go
-    // between neighbouring fog states.
-    props.RH = 1.0;
-    props.W_LIQ = W - ws;
-    return props;
+    return *fog[0];
 }
 
 } // namespace detail

@@ -11,6 +11,7 @@
 // argument; nothing is kept between calls.
 
 #include "core/engine.h"
+#include "core/errors.h"
 
 #include <array>
 #include <map>
@@ -18,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace kelvaris::core::humid_air {
@@ -139,14 +141,23 @@ struct HumidAirState {
 // exactly: its gas phase is saturated air.
 HumidAirState state(const StateParams& params, Engine& engine = default_engine());
 
+// One state of a batch: the state, or the FluidError `state` raises for it.
+using StateOutcome = std::variant<HumidAirState, FluidError>;
+
+// The states of many requests, each as `state` gives it, with the library asked once per
+// output for all points of one pair and pressure (fog: once per step of the search). An
+// unknown pair or a missing value is std::invalid_argument for the whole batch.
+std::vector<StateOutcome> states(std::span<const StateParams> params,
+                                 Engine& engine = default_engine());
+
 // The building blocks of the humid-air module, shared by its states, processes and chart.
 namespace detail {
 
 // The humid-air routine over arrays: one array per output, in the order of `outputs`, each of
 // the common length n of a1 and a2 (a length-1 array is repeated). NaN where a point cannot be
 // computed. One library call per output; only when the library rejects the whole array is that
-// output evaluated point by point. std::invalid_argument for a key without a library name or
-// for lengths that do not match.
+// output evaluated in smaller calls: point by point up to 16 points, longer arrays halved.
+// std::invalid_argument for a key without a library name or for lengths that do not match.
 std::vector<std::vector<double>> ha(std::span<const HaKey> outputs, HaKey k1,
                                     std::span<const double> a1, HaKey k2,
                                     std::span<const double> a2, double p,
@@ -165,6 +176,9 @@ double water_h(double T, std::string_view phase = "liquid", Engine& engine = def
 // All properties of the state (T, W), unsaturated or exactly saturated: eleven library
 // evaluations. Never raises for a state the model cannot evaluate: what fails is none.
 HumidAirProps full_state(double T, double W, double p, Engine& engine = default_engine());
+// full_state over arrays (a length-1 array is repeated): the same eleven library calls for all.
+std::vector<HumidAirProps> full_states(std::span<const double> T, std::span<const double> W,
+                                       double p, Engine& engine = default_engine());
 
 // The state of two inputs of a pair, unchecked; only (H, W) turns water beyond saturation into
 // a fog state. FluidError "supersaturated" or "out_of_range".
@@ -174,7 +188,8 @@ HumidAirState hw_state(double H, double W, double p, Engine& engine = default_en
 
 // Saturated air at the fog temperature carrying the rest of W as liquid: W and H as given,
 // RH = 1, W_LIQ > 0. FluidError "out_of_range" when no fog temperature lies in
-// 223.15..363.15 K.
+// 223.15..363.15 K. The temperature is the root of the energy balance in the first 1 K step of
+// that span where the balance changes sign, narrowed to 1e-11 K.
 HumidAirProps fog_state(double H, double W, double p, Engine& engine = default_engine());
 
 } // namespace detail

@@ -328,3 +328,45 @@ TEST(HumidAirCoordinates, FogIsReachedThroughTheMollierChart) {
     const ha::ChartInput back = ha::from_chart_xy(*s.props.T, *s.props.W, psychro);
     EXPECT_EQ(code_of([&] { ha::state({P0, back.pair, back.values}); }), "supersaturated");
 }
+
+// A kept chart serves a redraw of the same window without a library call, also with fewer
+// families and after another chart in between; its lines are those of a chart computed anew.
+TEST(HumidAirChart, KeptChartsAreRedrawnWithoutTheLibrary) {
+    kelvaris::core::CountingLibrary counting(kelvaris::core::property_library());
+    Engine engine(counting);
+    ha::ChartMemo memo;
+    auto with = [](ha::ChartParams p, std::vector<std::string> families, double P = P0) {
+        p.families = std::move(families);
+        p.P = P;
+        return p;
+    };
+    const ha::ChartParams all = with(params("psychro"), {"RH", "T", "H", "V", "TWB"});
+    const struct Case {
+        const char* what;
+        ha::ChartParams asked;
+        bool computed;
+    } cases[] = {
+        {"first drawing", all, true},
+        {"the same again", all, false},
+        {"one family off", with(params("psychro"), {"RH", "H", "V", "TWB"}), false},
+        {"no family", with(params("psychro"), {}), false},
+        {"the other chart", with(params("mollier"), {"RH", "T"}), true},
+        {"switched back", with(params("psychro"), {"T", "RH"}), false},
+        {"another pressure", with(params("psychro"), {"T"}, 90000.0), true},
+        {"a wider window", with(params("psychro", 263.15, 333.15), {"T"}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        counting.clear();
+        const ha::ChartData kept = memo.chart(c.asked, engine);
+        EXPECT_EQ(counting.count() > 0, c.computed);
+        const ha::ChartData fresh = ha::chart(c.asked);
+        ASSERT_EQ(kept.lines.size(), fresh.lines.size());
+        for (std::size_t i = 0; i < fresh.lines.size(); ++i) {
+            EXPECT_EQ(kept.lines[i].family, fresh.lines[i].family);
+            EXPECT_EQ(kept.lines[i].value, fresh.lines[i].value);
+            EXPECT_EQ(kept.lines[i].y, fresh.lines[i].y);
+        }
+        EXPECT_EQ(kept.sat.y, fresh.sat.y);
+    }
+}

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace ha = kelvaris::core::humid_air;
@@ -186,16 +187,89 @@ TEST(HumidAirItems, OneCalculationPerItem) {
     const std::size_t pass = calls_of(
         [&](Engine& engine) { EXPECT_FALSE(ha::recompute(items, P0, name_of, engine).error); });
     const std::size_t direct = calls_of([&](Engine& engine) {
-        auto entered = [&](double T, double RH) {
-            return ha::state({P0, "T_RH", {{HaKey::T, T}, {HaKey::RH, RH}}}, engine).props;
-        };
-        ha::ProcessRequest heating = request("heat", entered(303.15, 0.4));
+        // The entered points are one batch.
+        const ha::StateParams entered[] = {{P0, "T_RH", {{HaKey::T, 303.15}, {HaKey::RH, 0.4}}},
+                                           {P0, "T_RH", {{HaKey::T, 288.15}, {HaKey::RH, 0.7}}}};
+        const auto states = ha::states(entered, engine);
+        auto props = [&](std::size_t i) { return std::get<ha::HumidAirState>(states[i]).props; };
+        ha::ProcessRequest heating = request("heat", props(0));
         heating.T2 = 313.15;
         ha::ProcessRequest mixing = request("mix", ha::process(heating, engine).out);
-        mixing.in2 = entered(288.15, 0.7);
+        mixing.in2 = props(1);
         mixing.flow2 = 1.0;
         ha::process(mixing, engine);
     });
     EXPECT_GT(pass, 0u);
     EXPECT_EQ(pass, direct);
+}
+
+// A pass over a list that begins with the items of the kept pass, at its pressure, computes
+// only the rest; the results are those of a pass from scratch.
+TEST(HumidAirItems, KeptPassComputesOnlyWhatChanged) {
+    const std::vector<ha::HumidAirItem> base = {point(303.15, 0.4), heat(0, 1.0, 313.15, true),
+                                                point(288.15, 0.7), mix(1, 1.0, 2, 1.0)};
+    struct Case {
+        const char* edit;
+        std::function<void(std::vector<ha::HumidAirItem>&, double&)> apply;
+        std::size_t computed; // items computed again
+    };
+    const Case cases[] = {
+        {"nothing", [](auto&, double&) {}, 0},
+        {"delete last", [](auto& items, double&) { items.pop_back(); }, 0},
+        {"add a heater", [](auto& items, double&) { items.push_back(heat(3, 0.5, 320.0)); }, 1},
+        {"add a point", [](auto& items, double&) { items.push_back(point(295.0, 0.5)); }, 1},
+        {"change the third", [](auto& items, double&) { items[2] = point(289.15, 0.7); }, 2},
+        {"change the pressure", [](auto&, double& P) { P = 95000.0; }, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        std::vector<ha::HumidAirItem> items = base;
+        ha::KeptPass kept;
+        ha::recompute(items, P0, name_of, kelvaris::core::default_engine(), &kept);
+        double P = P0;
+        c.apply(items, P);
+        std::vector<ha::HumidAirItem> fresh_items = items;
+        ha::Recomputation again;
+        const std::size_t calls =
+            calls_of([&](Engine& e) { again = ha::recompute(items, P, name_of, e, &kept); });
+        ha::Recomputation fresh;
+        const std::size_t fresh_calls =
+            calls_of([&](Engine& e) { fresh = ha::recompute(fresh_items, P, name_of, e); });
+        ASSERT_EQ(again.points.size(), fresh.points.size());
+        for (std::size_t i = 0; i < fresh.points.size(); ++i) {
+            EXPECT_EQ(again.points[i].name, fresh.points[i].name);
+            EXPECT_EQ(again.points[i].origin, fresh.points[i].origin);
+            for (HaKey k : ha::STATE_KEYS)
+                EXPECT_EQ(again.points[i].props.get(k), fresh.points[i].props.get(k));
+        }
+        ASSERT_EQ(again.procs.size(), fresh.procs.size());
+        for (std::size_t i = 0; i < fresh.procs.size(); ++i)
+            EXPECT_EQ(again.procs[i].results.Q, fresh.procs[i].results.Q);
+        EXPECT_EQ(items, fresh_items);
+        if (c.computed == 0)
+            EXPECT_EQ(calls, 0u);
+        else if (c.computed == items.size())
+            EXPECT_EQ(calls, fresh_calls);
+        else
+            EXPECT_LT(calls, fresh_calls);
+        EXPECT_EQ(calls > 0, c.computed > 0);
+    }
+}
+
+// Progress is told how far the pass has come, and a pass it stops keeps nothing.
+TEST(HumidAirItems, ProgressCanStopThePass) {
+    std::vector<ha::HumidAirItem> items = {point(303.15, 0.4), heat(0, 1.0, 313.15),
+                                           heat(1, 1.0, 318.15), heat(2, 1.0, 323.15)};
+    std::vector<std::size_t> told;
+    ha::KeptPass kept;
+    const ha::Recomputation r = ha::recompute(items, P0, name_of, kelvaris::core::default_engine(),
+                                              &kept, [&](std::size_t done, std::size_t total) {
+                                                  EXPECT_EQ(total, 4u);
+                                                  told.push_back(done);
+                                                  return done < 2;
+                                              });
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(told, (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(r.points.size(), 2u);
+    EXPECT_TRUE(kept.items.empty());
 }

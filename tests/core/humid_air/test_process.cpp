@@ -332,3 +332,43 @@ TEST(HumidAirProcess, NegativeFlowReversesTheBalance) {
     r.flow = -1.0;
     EXPECT_DOUBLE_EQ(ha::process(r).results.Q, -q);
 }
+
+// Both humidifiers find the outlet where the operating line meets the target humidity: the
+// humidity crosses the target within a hair of the outlet's W, in about a dozen library
+// evaluations of the line rather than sixty.
+TEST(HumidAirProcess, HumidifierOutletIsTheTargetCrossing) {
+    const struct Case {
+        const char* type;
+        double T, RH, RH2;
+    } cases[] = {{"adiabatic", 308.15, 0.2, 0.8},
+                 {"steam", 293.15, 0.3, 0.6},
+                 {"steam", 283.15, 0.5, 1.0},
+                 {"adiabatic", 300.0, 0.1, 0.35}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.RH2));
+        const ha::HumidAirProps in = air(c.T, c.RH);
+        ha::ProcessRequest r = request(c.type, in, 1.0);
+        r.RH2 = c.RH2;
+        ha::ProcessResult res;
+        std::size_t line_calls = 0;
+        {
+            kelvaris::core::CountingLibrary counting(kelvaris::core::property_library());
+            Engine engine(counting);
+            res = ha::process(r, engine);
+            for (const auto& call : counting.calls())
+                line_calls += call.outputs == std::vector<std::string>{"R"} && call.in1 == "H";
+        }
+        // A target of saturation lies where the model stops: only halvings close in on it.
+        EXPECT_LE(line_calls, c.RH2 < 1.0 ? 20u : 65u) << line_calls;
+        const double h_add = std::string(c.type) == "steam" ? ha::detail::water_h(373.15, "vapor")
+                                                            : ha::detail::water_h(*in.TWB);
+        auto rh = [&](double w) {
+            const double v =
+                ha::detail::ha(HaKey::RH, HaKey::H, *in.H + (w - *in.W) * h_add, HaKey::W, w, P0);
+            return std::isfinite(v) ? v : 2.0;
+        };
+        const double hair = 1e-12 * *res.out.W;
+        EXPECT_LT(rh(*res.out.W - hair), c.RH2);
+        EXPECT_GE(rh(*res.out.W + hair), c.RH2);
+    }
+}

@@ -381,3 +381,71 @@ TEST(HumidAirFog, UnsaturatedPointNeverBecomesFogWithNegativeLiquid) {
     EXPECT_FALSE(s.fog);
     EXPECT_NEAR(*s.props.T, 303.15, 1e-4);
 }
+
+// The fog temperature is the root of the energy balance: the balance changes sign within a
+// nanokelvin of it, at several pressures and amounts of liquid, and the search takes a few
+// steps (three library calls each) after the shared 1 K grid.
+TEST(HumidAirFog, FogTemperatureIsTheBalanceRootWithinANanokelvin) {
+    const struct Case {
+        double Tf, liquid, P;
+    } cases[] = {{293.15, 0.004, P0},     {263.4, 0.001, P0},      {303.77, 0.02, 80000.0},
+                 {278.5, 0.0002, P0},     {318.9, 0.05, 120000.0}, {253.3, 0.3, P0},
+                 {288.123, 0.01, 60000.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Tf);
+        const double ws = ha::saturation_w(c.Tf, c.P);
+        const double H = ha::detail::ha(HaKey::H, HaKey::T, c.Tf, HaKey::W, ws, c.P) +
+                         c.liquid * ha::detail::water_h(c.Tf);
+        const double W = ws + c.liquid;
+        ha::HumidAirProps fog;
+        const std::size_t calls =
+            calls_of([&](Engine& e) { fog = ha::detail::fog_state(H, W, c.P, e); });
+        auto balance = [&](double T) {
+            const double w = ha::saturation_w(T, c.P);
+            return ha::detail::ha(HaKey::H, HaKey::T, T, HaKey::W, w, c.P) +
+                   (W - w) * ha::detail::water_h(T) - H;
+        };
+        EXPECT_LT(balance(*fog.T - 1e-9), 0.0);
+        EXPECT_GT(balance(*fog.T + 1e-9), 0.0);
+        EXPECT_LE(calls, 3u + 3u * 16u + 12u)
+            << calls; // grid, at most 16 steps, the saturated state
+    }
+}
+
+// A batch gives every state exactly as `state` gives it alone, whatever the pair, and keeps
+// each point's own refusal; a batch of many H–W points also sorts its clear fog apart.
+TEST(HumidAirState, BatchAgreesWithEveryStateAlone) {
+    std::vector<ha::StateParams> params;
+    for (int i = 0; i < 20; ++i) {
+        const double W = 0.004 + 0.0015 * i; // unsaturated, near saturation, fog
+        params.push_back({P0, "H_W", {{HaKey::H, 45000.0 + 500.0 * i}, {HaKey::W, W}}});
+    }
+    params.push_back({P0, "H_W", {{HaKey::H, 2e6}, {HaKey::W, 0.05}}});     // no fog temperature
+    params.push_back({P0, "T_RH", {{HaKey::T, 263.15}, {HaKey::RH, 0.5}}}); // below zero
+    params.push_back({P0, "T_RH", {{HaKey::T, 293.15}, {HaKey::RH, 1.5}}}); // refused input
+    params.push_back({P0, "T_W", {{HaKey::T, 293.15}, {HaKey::W, 0.05}}});  // supersaturated
+    params.push_back({P0, "T_TWB", {{HaKey::T, 303.15}, {HaKey::TWB, 293.15}}});
+    params.push_back({-1.0, "T_RH", {{HaKey::T, 293.15}, {HaKey::RH, 0.5}}});
+    const std::vector<ha::StateOutcome> batch = ha::states(params);
+    ASSERT_EQ(batch.size(), params.size());
+    bool fog_seen = false, air_seen = false;
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string alone_code = code_of([&] { ha::state(params[i]); });
+        if (const auto* e = std::get_if<FluidError>(&batch[i])) {
+            EXPECT_EQ(e->code, alone_code);
+            continue;
+        }
+        ASSERT_EQ(alone_code, "no error");
+        const ha::HumidAirState alone = ha::state(params[i]);
+        const ha::HumidAirState& s = std::get<ha::HumidAirState>(batch[i]);
+        EXPECT_EQ(s.fog, alone.fog);
+        EXPECT_EQ(s.warnings, alone.warnings);
+        for (HaKey k : ha::STATE_KEYS)
+            EXPECT_EQ(s.props.get(k), alone.props.get(k)) << ha::key_name(k);
+        EXPECT_EQ(s.props.W_LIQ, alone.props.W_LIQ);
+        (s.fog ? fog_seen : air_seen) = true;
+    }
+    EXPECT_TRUE(fog_seen);
+    EXPECT_TRUE(air_seen);
+}
