@@ -11,6 +11,7 @@
 // widget `plotHa`.
 
 #include "core/export.h"
+#include "core/humid_air/chart.h"
 #include "core/humid_air/items.h"
 #include "core/humid_air/tab.h"
 #include "core/report/section.h"
@@ -163,6 +164,9 @@ private:
     std::vector<kelvaris::core::humid_air::HumidAirPoint> points_;
     std::vector<kelvaris::core::humid_air::HumidAirProcess> procs_;
     std::optional<DrawnChart> chart_data_;
+    // The last recomputation: an edit at the end of the list computes only what it changed.
+    kelvaris::core::humid_air::KeptPass kept_pass_;
+    kelvaris::core::humid_air::ChartMemo chart_memo_; // a redraw of a window drawn lately is free
     // The numbers the flow spins showed right after their flows were taken over (display
     // units); none: that flow is the user's.
     std::array<std::optional<double>, 2> auto_flow_{};

@@ -66,7 +66,7 @@ void HumidAirPanel::draw_chart() {
 
     std::optional<ha::ChartData> computed;
     if (const std::optional<QString> failure =
-            gui::run_under_wait_cursor([&] { computed = ha::chart(params, engine_); })) {
+            gui::run_under_wait_cursor([&] { computed = chart_memo_.chart(params, engine_); })) {
         message(*failure); // the previous picture and chart data stay
         return;
     }

@@ -80,7 +80,7 @@ bool HumidAirPanel::rebuild() {
             const QString key = QString::fromUtf8(type.data(), static_cast<qsizetype>(type.size()));
             return names.value(key, key).toStdString();
         },
-        engine_);
+        engine_, &kept_pass_);
     points_ = std::move(r.points);
     procs_ = std::move(r.procs);
     if (r.error) {
