@@ -60,7 +60,7 @@ public:
         if (const auto* e = std::get_if<FluidError>(&outcome))
             throw *e;
         HumidAirState& s = std::get<HumidAirState>(outcome);
-        return {{}, std::move(s.props), s.fog, {}, std::move(s.warnings), std::nullopt};
+        return {{}, s.props, s.fog, {}, std::move(s.warnings), std::nullopt};
     }
 
 private:
