@@ -1,5 +1,6 @@
 // The humid-air tab with 20 items (10 points, 10 processes) on a shown Mollier chart:
-// - a pressure edit (the whole list recomputed, the tables refilled and the chart redrawn),
+// - a pressure edit to a new pressure (the whole list recomputed, the tables refilled and the
+//   chart redrawn; goal: at most 277 calls, half of the 555 an edit once cost, and ratio ≤ 1.2),
 //   against the bare humid-air calls for the same items and the same chart, timed in the same
 //   iterations ("ratio"), with the library calls of each ("calls", "bare_calls");
 // - one crosshair move with its read-out, against one full replot of the drawn chart ("ratio",
@@ -96,6 +97,8 @@ void BM_PanelRecomputeAndRedraw(benchmark::State& st) {
     for (auto _ : st) {
         tab.counting.clear();
         tab.bare_counting.clear();
+        // A new pressure every time: a pressure drawn before would come from the kept charts.
+        spin->setValue(0.9 + 0.0001 * static_cast<double>(runs % 1000));
         const double t0 = cpu();
         emit spin->editingFinished(); // what leaving the pressure field sets off
         tab.canvas->replot(QCustomPlot::rpImmediateRefresh); // the deferred final redraw
