@@ -52,6 +52,40 @@ void setup_table(QTableWidget* table) {
     table->verticalHeader()->setDefaultSectionSize(24);
 }
 
+// A field's value in SI, with the quantity that converts it.
+struct HeldValue {
+    QDoubleSpinBox* spin;
+    std::string quantity;
+    double si;
+};
+
+// The values of the tab's fields that carry a unit, besides the pressure, as they are shown
+// now: the point inputs of the chosen pair, the parameters of the chosen process type, both
+// flows and the chart range.
+std::vector<HeldValue> held_values(const gui::HumidAirPanelUi& ui, const core::UnitChoice& units) {
+    std::vector<std::pair<QDoubleSpinBox*, std::string>> fields = {
+        {ui.spinFlow, "volume_flow"},
+        {ui.spinFlow2, "volume_flow"},
+        {ui.spinHaTmin, "temperature"},
+        {ui.spinHaTmax, "temperature"},
+        {ui.spinHaWmax, "humidity_ratio"}};
+    if (const ha::HaInputPair* pair =
+            ha::find_input_pair(ui.comboHaPair->currentData().toString().toStdString())) {
+        fields.emplace_back(ui.spinHaIn1, gui::humid_air::q(pair->k1));
+        fields.emplace_back(ui.spinHaIn2, gui::humid_air::q(pair->k2));
+    }
+    QDoubleSpinBox* const param_spins[] = {ui.spinParam1, ui.spinParam2};
+    const auto params =
+        gui::humid_air::process_params(ui.comboProcess->currentData().toString().toStdString());
+    for (std::size_t i = 0; i < params.size(); ++i)
+        fields.emplace_back(param_spins[i], gui::humid_air::q(params[i].quantity));
+    std::vector<HeldValue> held;
+    held.reserve(fields.size());
+    for (auto& [spin, quantity] : fields)
+        held.push_back({spin, quantity, core::to_si(spin->value(), quantity, units[quantity])});
+    return held;
+}
+
 } // namespace
 
 HumidAirPanel::HumidAirPanel(QWidget* parent, gui::EngineRef engine)
@@ -131,18 +165,20 @@ void HumidAirPanel::connect_signals() {
 }
 
 void HumidAirPanel::set_units(const std::optional<core::UnitChoice>& units) {
-    const double old_p = pressure(); // under the units still in force
+    // Every field holds a physical value: read in the units still in force, shown in the new.
+    const std::vector<HeldValue> held = held_values(ui, units_);
+    const double old_p = pressure(); // in altitude mode, the altitude's
     units_ = core::resolve_units(units);
     setup_spin(ui.spinHaP, "pressure");
     const std::string& up = units_["pressure"];
     ui.labelHaPUnit->setText(QString::fromStdString(up));
-    {
-        const QSignalBlocker block(ui.spinHaP);
-        ui.spinHaP->setValue(core::from_si(old_p, "pressure", up));
-    }
+    gui::set_spin_value(ui.spinHaP, core::from_si(old_p, "pressure", up));
     setup_point_inputs();
     setup_process_inputs();
     setup_chart_spins();
+    for (const HeldValue& h : held)
+        gui::set_spin_value(h.spin, core::from_si(h.si, h.quantity, units_[h.quantity]));
+    flow_defaults(); // taken-over flows are linked again, in the new unit
     update_pressure_info();
     fill_tables();
     redraw_if_shown();

@@ -178,6 +178,7 @@ public:
     void _setup_spin(QDoubleSpinBox* spin, std::string_view key, bool delta = false);
     void _set_spin_si(QDoubleSpinBox* spin, std::string_view key, std::optional<double> value_si);
     void edit_units();
+    void _redraw_diagram_in_new_units();
 
     // --- fluid list, current fluid, basic data (main_window/fluid.cpp) ----------------------
     void _connect_fluid();
@@ -230,6 +231,10 @@ public:
     void _fill_range_spins();
     void _on_auto_range(bool automatic);
     std::vector<double> _parse_pressures() const;
+    // What the diagram tab's controls ask for; none without a fluid or a type.
+    std::optional<kelvaris::core::DiagramRequest> _diagram_request() const;
+    // True when the controls, read now, ask for the diagram last drawn.
+    bool _fields_ask_for_the_drawn_diagram() const;
     void draw_diagram();
     kelvaris::gui::IsoValues _iso_values() const;
     void _plot();
@@ -306,9 +311,10 @@ public:
     kelvaris::gui::ColumnChoice _column_choice;
 
     // diagram tab (main_window/diagram.cpp)
-    std::vector<kelvaris::gui::DiagramPoint> fluid_points;     // also fluid.cpp, project.cpp
-    std::optional<kelvaris::core::DiagramData> diagram_result; // also fluid.cpp (reset)
-    bool _diagram_dirty = true;                                // also fluid.cpp, units.cpp
+    std::vector<kelvaris::gui::DiagramPoint> fluid_points;        // also fluid.cpp, project.cpp
+    std::optional<kelvaris::core::DiagramData> diagram_result;    // also fluid.cpp (reset)
+    bool _diagram_dirty = true;                                   // also fluid.cpp, units.cpp
+    std::optional<kelvaris::core::DiagramRequest> drawn_request_; // of diagram_result
 
 private:
     // The current fluid's default diagram window, read once per fluid (a unit change or a

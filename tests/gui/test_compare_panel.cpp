@@ -3,6 +3,7 @@
 // per mode, the range inputs per display unit, and the run with its refusals, its error paths
 // and what it stores.
 #include "compare_panel_fixture.h"
+#include "unit_change_case.h"
 
 #include "core/errors.h"
 #include "gui/labels.h"
@@ -369,6 +370,27 @@ TEST_F(ComparePanelTest, EachUnitHasItsInputRangeAndDecimals) {
         EXPECT_EQ(child<QLabel>(*panel, u"labelCmpTminUnit")->text(), c.t);
         EXPECT_EQ(child<QLabel>(*panel, u"labelCmpTmaxUnit")->text(), c.t);
         EXPECT_EQ(child<QLabel>(*panel, u"labelCmpPUnit")->text(), c.p);
+    }
+}
+
+// Each range field holds its physical value through a change of its unit and back.
+TEST_F(ComparePanelTest, UnitChangesKeepTheValueOfEveryRangeField) {
+    const UnitChangeCase cases[] = {
+        {"spinCmpTmin", "temperature", "K", -35.5, 237.65},
+        {"spinCmpTmax", "temperature", "K", 120.25, 393.4},
+        {"spinCmpP", "pressure", "kPa", 2.5, 250.0},
+        {"spinCmpP", "pressure", "Pa", 0.0125, 1250.0},
+        {"spinCmpP", "pressure", "MPa", 12.5, 1.25},
+    };
+    for (const UnitChangeCase& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.other_unit);
+        const auto panel = open();
+        auto* field = child<QDoubleSpinBox>(*panel, QString::fromLatin1(c.field));
+        field->setValue(c.typed);
+        panel->set_units(unit_choice({{c.quantity, c.other_unit}}));
+        EXPECT_NEAR(field->value(), c.converted, 1e-9);
+        panel->set_units({});
+        EXPECT_NEAR(field->value(), c.typed, 1e-9);
     }
 }
 

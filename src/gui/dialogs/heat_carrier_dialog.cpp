@@ -135,8 +135,16 @@ void HeatCarrierDialog::set_ranges() {
     const double t_lo = units_["temperature"] == "°C" ? -60 : 213.15;
     for (QDoubleSpinBox* box : {ui.spinTs, ui.spinTr, ui.spinTmin})
         spin(box, t_lo, t_lo + 260, 2, 1);
-    spin(ui.spinQ, 0, 10000000, 3, 1);
-    spin(ui.spinFlow, 0, 1000000, 3, 0.1);
+    // Duty and flow span the same physical range in either unit, with digits enough to show a
+    // small flow in m³/s.
+    if (units_["power"] == "W")
+        spin(ui.spinQ, 0, 1e10, 0, 1000);
+    else
+        spin(ui.spinQ, 0, 1e7, 3, 1);
+    if (units_["volume_flow"] == "m³/s")
+        spin(ui.spinFlow, 0, 1e6 / 3600, 7, 0.0001);
+    else
+        spin(ui.spinFlow, 0, 1e6, 3, 0.1);
     spin(ui.spinD, 0, 2000, 1, 1);
     spin(ui.spinMargin, 0, 20, 1, 1);
 }

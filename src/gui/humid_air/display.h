@@ -21,7 +21,7 @@ using gui::SpinSpec;
 using gui::SpinSpecEntry;
 
 // Every display unit of the quantities the tab's spin boxes edit.
-inline constexpr std::array<SpinSpecEntry, 12> SPIN_SPEC = {{
+inline constexpr std::array<SpinSpecEntry, 14> SPIN_SPEC = {{
     {"temperature", "°C", {-100.0, 200.0, 2, 1.0}},
     {"temperature", "K", {173.15, 473.15, 2, 1.0}},
     {"relative_humidity", "%", {0.0, 100.0, 1, 5.0}},
@@ -34,6 +34,8 @@ inline constexpr std::array<SpinSpecEntry, 12> SPIN_SPEC = {{
     {"pressure", "kPa", {10.0, 2000.0, 3, 1.0}},
     {"pressure", "Pa", {10000.0, 2000000.0, 0, 100.0}},
     {"pressure", "MPa", {0.01, 2.0, 6, 0.001}},
+    {"volume_flow", "m³/h", {0.0, 10'000'000.0, 1, 100.0}},
+    {"volume_flow", "m³/s", {0.0, 2800.0, 4, 0.01}},
 }};
 
 // Any other quantity or unit.

@@ -6,6 +6,7 @@
 #include "gui/humid_air/panel_ui.h"
 #include "gui/labels.h"
 #include "gui/prompt.h"
+#include "gui/spin_setup.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -24,6 +25,9 @@ using ha::HaKey;
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// The flow a new process starts with, 1000 m³/h [m³/s].
+constexpr double kStartFlow = 1000.0 / 3600.0;
 
 // A state of about 20 °C and 50 % at sea level, for inputs no computed point fills.
 double start_value(HaKey key) {
@@ -240,20 +244,13 @@ void HumidAirPanel::setup_process_inputs() {
     }
     ui.labelFlow->setText(mix ? tr("Protok 1:") : tr("Protok:"));
 
-    // The flow spins keep one set of limits and decimals in every unit: a typed flow keeps its
-    // digits.
-    const QString flow_unit = QString::fromStdString(units_["volume_flow"]);
+    const std::string& flow_unit = units_["volume_flow"];
     for (auto [spin, label] :
          {std::pair{ui.spinFlow, ui.labelFlowUnit}, std::pair{ui.spinFlow2, ui.labelFlow2Unit}}) {
-        {
-            const QSignalBlocker block(spin);
-            spin->setDecimals(1);
-            spin->setRange(0.0, 10'000'000.0);
-            spin->setSingleStep(100.0);
-            if (spin->value() == 0.0)
-                spin->setValue(1000.0);
-        }
-        label->setText(flow_unit);
+        setup_spin(spin, "volume_flow");
+        if (spin->value() == 0.0)
+            gui::set_spin_value(spin, core::from_si(kStartFlow, "volume_flow", flow_unit));
+        label->setText(QString::fromStdString(flow_unit));
     }
     process_defaults();
 }

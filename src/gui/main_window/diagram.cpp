@@ -68,6 +68,21 @@ std::vector<std::string> default_families(std::string_view dtype) {
     return {};
 }
 
+bool same_window(const std::optional<core::RangeOverrides>& a,
+                 const std::optional<core::RangeOverrides>& b) {
+    if (!a || !b)
+        return !a && !b;
+    return a->Tmin == b->Tmin && a->Tmax == b->Tmax && a->Pmin == b->Pmin && a->Pmax == b->Pmax;
+}
+
+// Two requests for the same diagram. The display units only choose round automatic values:
+// they make no other diagram.
+bool same_diagram(const core::DiagramRequest& a, const core::DiagramRequest& b) {
+    return a.fluid == b.fluid && a.type == b.type && a.families == b.families &&
+           a.n_lines == b.n_lines && a.values == b.values && same_window(a.range, b.range) &&
+           a.prop == b.prop && a.pressures == b.pressures;
+}
+
 // The state quantities of the points table, in their order.
 constexpr std::array<std::string_view, 6> POINT_TABLE_KEYS = {"T", "P", "H", "S", "Q", "D"};
 
@@ -224,12 +239,12 @@ gui::IsoValues MainWindow::_iso_values() const {
 
 // --- computation and drawing -------------------------------------------------------------------
 
-void MainWindow::draw_diagram() {
+std::optional<core::DiagramRequest> MainWindow::_diagram_request() const {
     if (!fluid)
-        return;
+        return std::nullopt;
     const QString dtype = ui.comboDiagram->currentData().toString();
     if (dtype.isEmpty())
-        return;
+        return std::nullopt;
     const bool prop_t = dtype == QStringLiteral("prop_t");
 
     core::DiagramRequest request;
@@ -259,15 +274,29 @@ void MainWindow::draw_diagram() {
         std::vector<double> pressures = _parse_pressures();
         request.pressures = pressures.empty() ? std::vector<double>{101325.0} : pressures;
     }
+    return request;
+}
 
+bool MainWindow::_fields_ask_for_the_drawn_diagram() const {
+    const std::optional<core::DiagramRequest> now = _diagram_request();
+    if (!now || !drawn_request_)
+        return false;
+    return same_diagram(*drawn_request_, *now);
+}
+
+void MainWindow::draw_diagram() {
+    const std::optional<core::DiagramRequest> request = _diagram_request();
+    if (!request)
+        return;
     core::DiagramData computed;
     if (const auto failure = gui::run_under_wait_cursor(
-            [&] { computed = core::compute_diagram(request, engine_); })) {
+            [&] { computed = core::compute_diagram(*request, engine_); })) {
         gui::prompt().warning(this, gui::app_name(), *failure);
         return;
     }
-    settings->setValue(keys::DIAGRAM_TYPE.name, dtype);
+    settings->setValue(keys::DIAGRAM_TYPE.name, QString::fromStdString(request->type));
     diagram_result = std::move(computed);
+    drawn_request_ = request;
     _diagram_dirty = false;
     _plot();
 }

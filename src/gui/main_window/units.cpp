@@ -122,7 +122,17 @@ void MainWindow::edit_units() {
     if (table_result)
         _show_table();
     _on_diagram_type();
-    if (diagram_result) {
+    if (diagram_result)
+        _redraw_diagram_in_new_units();
+}
+
+void MainWindow::_redraw_diagram_in_new_units() {
+    // Typed lists and a manual window keep their digits and now mean the new units: when the
+    // fields no longer ask for the diagram shown, it is computed from what they say, so that
+    // both say the same. Otherwise the one shown is drawn again in the new units.
+    if (!_fields_ask_for_the_drawn_diagram())
+        draw_diagram();
+    if (_diagram_dirty) { // unchanged, or refused with its warning
         _plot();
         _diagram_dirty = false;
     }

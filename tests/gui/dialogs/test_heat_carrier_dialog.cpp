@@ -2,6 +2,7 @@
 // calculation on every trigger, the result table with its messages, the stored inputs and the
 // copied text.
 #include "../scripted_prompt.h"
+#include "../unit_change_case.h"
 #include "heat_carrier_fixture.h"
 
 #include "core/errors.h"
@@ -137,6 +138,36 @@ TEST_F(HeatCarrierTest, InputsFollowTheDisplayUnits) {
         EXPECT_EQ(spin("spinQ")->value(), c.Q);
         EXPECT_EQ(label("labelFlowUnit")->text(), QString::fromUtf8(c.flow_unit));
         EXPECT_EQ(table("tableResult")->rowCount(), 15);
+    }
+}
+
+// A value the dialog stores holds its physical value: the next opening in another unit shows
+// it converted, one in the first unit shows the typed number again. The flow is computed from
+// the duty and shows in either unit.
+TEST_F(HeatCarrierTest, StoredValuesKeepTheirValueInAnotherUnit) {
+    const UnitChangeCase cases[] = {
+        {"spinTs", "temperature", "K", 65.5, 338.65},
+        {"spinTr", "temperature", "K", 45.25, 318.4},
+        {"spinTmin", "temperature", "K", -12.5, 260.65},
+        {"spinP", "pressure", "kPa", 2.5, 250.0},
+        {"spinP", "pressure", "Pa", 4.125, 412500.0},
+        {"spinP", "pressure", "MPa", 6.5, 0.65},
+        {"spinQ", "power", "W", 80.5, 80500.0},
+    };
+    for (const UnitChangeCase& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.other_unit);
+        gui::settings()->clear();
+        open();
+        enter(c.field, c.typed);
+        QTest::mouseClick(button("buttonCalc"), Qt::LeftButton); // stores every input
+        const double flow = spin("spinFlow")->value();           // m³/h
+        open(units_of({{c.quantity, c.other_unit}}));
+        EXPECT_NEAR(spin(c.field)->value(), c.converted, 1e-9);
+        open(units_of({{"volume_flow", "m³/s"}}));
+        EXPECT_NEAR(spin("spinFlow")->value(), flow / 3600, 5e-7);
+        open();
+        EXPECT_NEAR(spin(c.field)->value(), c.typed, 1e-9);
+        EXPECT_NEAR(spin("spinFlow")->value(), flow, 5e-4);
     }
 }
 
@@ -503,7 +534,7 @@ TEST_F(HeatCarrierTest, EnterCalculatesAndTriggersNothingElse) {
 // (the units dialog offers neither).
 TEST_F(HeatCarrierTest, FlowModeInSiUnits) {
     open(units_of({{"power", "W"}, {"volume_flow", "m³/s"}}));
-    EXPECT_EQ(spin("spinFlow")->value(), 0.001); // 1.2 l/s with the three decimals of m³/s
+    EXPECT_NEAR(spin("spinFlow")->value(), result(12) / 1000, 5e-8); // about 1.2 l/s
     child<QRadioButton>("radioFlow")->setChecked(true);
     enter("spinFlow", 0.002);
     EXPECT_NEAR(result(12), 2.0, 1e-9); // l/s

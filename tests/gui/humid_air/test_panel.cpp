@@ -234,6 +234,7 @@ TEST(HumidPanelUnits, ConversionsAndSpinSpecifications) {
     };
     EXPECT_TRUE(same(hd::spin_spec("pressure", "kPa"), {10.0, 2000.0, 3, 1.0}));
     EXPECT_TRUE(same(hd::spin_spec("pressure", "Pa"), {10000.0, 2000000.0, 0, 100.0}));
-    EXPECT_TRUE(same(hd::spin_spec("volume_flow", "m³/h"), {-1e9, 1e9, 4, 1.0}));
+    EXPECT_TRUE(same(hd::spin_spec("volume_flow", "m³/s"), {0.0, 2800.0, 4, 0.01}));
+    EXPECT_TRUE(same(hd::spin_spec("density", "kg/m³"), hd::FALLBACK_SPIN_SPEC));
     EXPECT_TRUE(same(hd::spin_spec("temperature", "°F"), hd::FALLBACK_SPIN_SPEC));
 }

@@ -3,6 +3,8 @@
 // picture, and the pointer (crosshair read-out and double-click) on the real chart.
 #include "panel_fixture.h"
 
+#include "../unit_change_case.h"
+
 #include "../plot/widget_probe.h"
 #include "core/coolprop.h"
 #include "core/humid_air.h"
@@ -353,15 +355,52 @@ TEST_F(HumidPanel, ChartTypeSetsItsDefaultRange) {
     EXPECT_NEAR(panel->chart_data()->data.range.Tmin, 268.15, 1e-9);
 }
 
-TEST_F(HumidPanel, UnitChangesOfTheRangeInputs) {
-    panel->set_units(choice({{"temperature", "K"}}));
-    EXPECT_DOUBLE_EQ(spin(u"spinHaTmin")->value(), 253.15);
-    EXPECT_DOUBLE_EQ(spin(u"spinHaTmax")->value(), 323.15);
-    EXPECT_DOUBLE_EQ(spin(u"spinHaWmax")->value(), 25.0);
-    EXPECT_EQ(child<QLabel>(u"labelHaTUnit")->text(), "K");
+// Every field that carries a unit holds a physical value: a unit change shows it in the new
+// unit, and changing back shows the typed number again.
+TEST_F(HumidPanel, UnitChangesKeepTheValueOfEveryField) {
+    struct Case {
+        const char* combo; // the combo whose choice shows the field, or none
+        const char* choice;
+        UnitChangeCase change;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {nullptr, nullptr, {"spinHaTmin", "temperature", "K", 5.0, 278.15}},
+        {nullptr, nullptr, {"spinHaTmax", "temperature", "K", 45.0, 318.15}},
+        {nullptr, nullptr, {"spinHaWmax", "humidity_ratio", "kg/kg", 30.0, 0.03}},
+        {"comboHaPair", "T_W", {"spinHaIn1", "temperature", "K", 21.5, 294.65}},
+        {"comboHaPair", "T_W", {"spinHaIn2", "humidity_ratio", "kg/kg", 8.5, 0.0085}},
+        {"comboHaPair", "H_W", {"spinHaIn1", "specific_energy", "J/kg", 45.5, 45500.0}},
+        {"comboHaPair", "T_RH", {"spinHaIn2", "relative_humidity", "–", 35.0, 0.35}},
+        {"comboProcess", "heat", {"spinParam1", "temperature", "K", 35.0, 308.15}},
+        {"comboProcess", "steam", {"spinParam1", "relative_humidity", "–", 60.0, 0.6}},
+        {"comboProcess", "steam", {"spinParam2", "temperature", "K", 110.0, 383.15}},
+        {"comboProcess", "heat", {"spinFlow", "volume_flow", "m³/s", 1800.0, 0.5}},
+        {"comboProcess", "mix", {"spinFlow2", "volume_flow", "m³/s", 900.0, 0.25}},
+        {nullptr, nullptr, {"spinHaP", "pressure", "kPa", 0.95, 95.0}},
+    };
+    // clang-format on
+    for (const Case& row : cases) {
+        const UnitChangeCase& c = row.change;
+        SCOPED_TRACE(std::string(c.field) + " " + c.quantity);
+        make_panel(std::nullopt);
+        if (row.combo)
+            select(QString(row.combo), row.choice);
+        QDoubleSpinBox* field = spin(QString(c.field));
+        field->setValue(c.typed);
+        const std::optional<ha::HumidAirRange> range = panel->tab().range;
+        panel->set_units(choice({{c.quantity, c.other_unit}}));
+        EXPECT_NEAR(field->value(), c.converted, 1e-9);
+        ASSERT_TRUE(panel->tab().range);
+        EXPECT_NEAR(*panel->tab().range->Tmin, *range->Tmin, 1e-9);
+        EXPECT_NEAR(*panel->tab().range->Tmax, *range->Tmax, 1e-9);
+        EXPECT_NEAR(*panel->tab().range->Wmax, *range->Wmax, 1e-12);
+        panel->set_units(std::nullopt);
+        EXPECT_NEAR(field->value(), c.typed, 1e-9);
+    }
+    EXPECT_EQ(child<QLabel>(u"labelHaWUnit")->text(), "g/kg");
     panel->set_units(choice({{"temperature", "K"}, {"humidity_ratio", "kg/kg"}}));
-    EXPECT_DOUBLE_EQ(spin(u"spinHaWmax")->value(), 0.5); // kept as a number, limited
-    EXPECT_DOUBLE_EQ(spin(u"spinHaTmin")->value(), 253.15);
+    EXPECT_EQ(child<QLabel>(u"labelHaTUnit")->text(), "K");
     EXPECT_EQ(child<QLabel>(u"labelHaWUnit")->text(), "kg/kg");
 }
 

@@ -96,17 +96,17 @@ TEST_F(HumidPanel, UnitChangeRewritesTheStartValues) {
     EXPECT_EQ(child<QLabel>(u"labelParam1Unit")->text(), "K");
 }
 
-// A typed flow keeps its digits across a flow-unit change; a flow of 0 becomes 1000 at the next
-// set-up of the inputs.
-TEST_F(HumidPanel, TypedFlowsKeepTheirDigits) {
-    spin(u"spinFlow")->setValue(500.0);
-    panel->set_units(choice({{"volume_flow", "m³/s"}}));
-    EXPECT_DOUBLE_EQ(spin(u"spinFlow")->value(), 500.0);
-    EXPECT_EQ(child<QLabel>(u"labelFlowUnit")->text(), "m³/s");
-    EXPECT_EQ(spin(u"spinFlow")->decimals(), 1);
-    spin(u"spinFlow")->setValue(0.0);
-    select(u"comboProcess", "cool_dehum");
-    EXPECT_DOUBLE_EQ(spin(u"spinFlow")->value(), 1000.0);
+// A flow of 0 becomes 1000 m³/h at the next set-up of the inputs, in either unit.
+TEST_F(HumidPanel, EmptiedFlowStartsAgainAtItsDefault) {
+    for (const auto& [unit, shown] : {std::pair{"m³/h", 1000.0}, std::pair{"m³/s", 0.2778}}) {
+        SCOPED_TRACE(unit);
+        panel->set_units(choice({{"volume_flow", unit}}));
+        EXPECT_EQ(child<QLabel>(u"labelFlowUnit")->text(), QString::fromUtf8(unit));
+        spin(u"spinFlow")->setValue(0.0);
+        select(u"comboProcess", "cool_dehum");
+        EXPECT_NEAR(spin(u"spinFlow")->value(), shown, 1e-9);
+        select(u"comboProcess", "heat");
+    }
 }
 
 TEST_F(HumidPanel, EnteredInletKeepsTheTypedFlow) {
@@ -162,7 +162,7 @@ TEST_F(HumidPanel, FlowTakenOverFromTheProducingProcess) {
     EXPECT_TRUE(item().params == ha::ProcessParams{});
 }
 
-// In m³/s the shown flow is rounded to one decimal; the stored one is the exact outlet flow.
+// In m³/s the shown flow is rounded to four decimals; the stored one is the exact outlet flow.
 TEST_F(HumidPanel, TakenOverFlowIsStoredExactlyNotAsShown) {
     add_point("T_RH", 20.0, 50.0);
     add_process("heat", 0, 30.0, std::nullopt, 850.0 * 0.8417 / 0.8705);
@@ -170,7 +170,8 @@ TEST_F(HumidPanel, TakenOverFlowIsStoredExactlyNotAsShown) {
     combo(u"comboFromPoint")->setCurrentIndex(1);
     const double outlet = *panel->points()[1].m_da * *panel->points()[1].props.V;
     EXPECT_NEAR(outlet * 3600, 850.0, 1.0);
-    EXPECT_DOUBLE_EQ(spin(u"spinFlow")->value(), 0.2);
+    EXPECT_DOUBLE_EQ(spin(u"spinFlow")->value(), std::round(outlet * 1e4) / 1e4);
+    EXPECT_NE(spin(u"spinFlow")->value(), outlet);
     click(u"buttonAddProcess");
     const auto& item = std::get<ha::ProcessItem>(panel->items().back());
     EXPECT_TRUE(item.flow_auto);

@@ -566,6 +566,40 @@ TEST_F(TabsWindowTest, UnitChangeRedrawsTheDiagramWithoutComputing) {
     EXPECT_EQ(w->_state_point()->text.split('\n').at(1), u8("p = 0,10132 MPa"));
 }
 
+// Typed lists keep their digits under a new unit and are read in it: the diagram drawn at the
+// unit change shows what the fields now say, as Draw does.
+TEST_F(TabsWindowTest, UnitChangeDrawsWhatTheTypedFieldsNowSay) {
+    struct Case {
+        const char* type;
+        QLineEdit* gui::MainWindowUi::*field;
+        const char* family;
+        const char* to;
+        std::set<double> drawn; // [Pa]
+    };
+    const Case cases[] = {
+        {"prop_t", &gui::MainWindowUi::editPressures, "P", "kPa", {1000.0, 5000.0, 20000.0}},
+        {"ts", &gui::MainWindowUi::editIsoP, "P", "MPa", {1e6, 5e6, 20e6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        gui::settings()->clear();
+        auto w = window(); // water, bar
+        choose(w->ui.comboDiagram, c.type);
+        QLineEdit* field = w->ui.*c.field;
+        field->clear();
+        QTest::keyClicks(field, "1; 5; 20");
+        w->draw_diagram();
+        ASSERT_EQ(family_values(*w->diagram_result, c.family), (std::set<double>{1e5, 5e5, 20e5}));
+
+        change_units(*w, {{"pressure", c.to}});
+        EXPECT_EQ(field->text(), "1; 5; 20");
+        EXPECT_EQ(family_values(*w->diagram_result, c.family), c.drawn);
+        EXPECT_FALSE(w->_diagram_dirty);
+        QTest::mouseClick(w->ui.buttonDraw, Qt::LeftButton);
+        EXPECT_EQ(family_values(*w->diagram_result, c.family), c.drawn);
+    }
+}
+
 // The default table and diagram of several kinds of fluid, spot-checked against single states.
 TEST_F(TabsWindowTest, TablesAndDiagramsOfSeveralFluidsAgreeWithSingleStates) {
     auto w = window();
