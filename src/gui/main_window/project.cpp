@@ -299,7 +299,15 @@ bool MainWindow::save_project_as() {
     if (chosen.isEmpty())
         return false;
     // Kept also when the writing fails, so the next save tries the chosen file again.
+    const bool other_file = chosen != project_path;
     project_path = chosen;
     gui::remember_folder(*settings, chosen);
-    return save_project();
+    if (save_project())
+        return true;
+    // The title names the file the next save writes; a file that does not hold the project
+    // yet leaves it unsaved, so closing asks.
+    if (other_file)
+        _dirty = true;
+    _update_title();
+    return false;
 }

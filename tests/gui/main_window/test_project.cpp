@@ -253,6 +253,39 @@ TEST_F(ProjectWindowTest, ASaveTheSystemCannotConfirmIsInPlaceAndSaysSo) {
 }
 #endif
 
+// A Save As that fails binds the project to the chosen file at once: the title names the file
+// the next save writes, marked as not holding the project yet, and the opened file stays as it
+// was. That save, once the folder exists, clears the mark.
+TEST_F(ProjectWindowTest, FailedSaveAsNamesTheFileTheNextSaveWrites) {
+    MainWindow& w = window();
+    pick("HEOS::R134a");
+    add_point_at(5.0, 30.0);
+    prompt.file_answers = {file("summer.kvrs")};
+    ASSERT_TRUE(w.save_project_as());
+    prompt.file_answers = {file("summer.kvrs")};
+    w.ui.actionOpenProject->trigger();
+    const QString title = QString::fromUtf8("Kelvaris 1.0.0 — ");
+    ASSERT_EQ(w.windowTitle(), title + "summer.kvrs");
+    QFile summer(file("summer.kvrs"));
+    ASSERT_TRUE(summer.open(QIODevice::ReadOnly));
+    const QByteArray saved = summer.readAll();
+    summer.close();
+
+    prompt.file_answers = {file("full/new2.kvrs")};
+    w.ui.actionSaveProjectAs->trigger();
+    EXPECT_EQ(prompt.of_kind("warning").size(), 1u);
+    EXPECT_EQ(w.windowTitle(), title + "new2.kvrs *");
+    EXPECT_EQ(w.project_path, file("full/new2.kvrs"));
+
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("full"));
+    w.ui.actionSaveProject->trigger();
+    EXPECT_EQ(w.windowTitle(), title + "new2.kvrs");
+    EXPECT_FALSE(w._dirty);
+    EXPECT_TRUE(QFileInfo::exists(file("full/new2.kvrs")));
+    ASSERT_TRUE(summer.open(QIODevice::ReadOnly));
+    EXPECT_EQ(summer.readAll(), saved);
+}
+
 // Hand-edited and broken files: each is refused with its message and the reason on a line of
 // its own, and the window, its project and the settings stay exactly as they were.
 TEST_F(ProjectWindowTest, DocumentsThatCannotBeReadChangeNothing) {
