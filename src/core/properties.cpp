@@ -392,6 +392,7 @@ public:
         for (std::size_t i = 0; i < n; ++i)
             if (valid[i] && f_b_[i] == 0)
                 result_[i] = 1.0 / x_b_[i];
+        solve_below_cold_end(limits.t_lo);
         std::vector<std::size_t> act;
         for (std::size_t i = 0; i < n; ++i)
             if (valid[i] && std::isnan(result_[i]))
@@ -406,12 +407,40 @@ public:
     }
 
 private:
+    // The cold end lies just above the lowest temperature, so the pressures between the
+    // saturation pressures of the two (the triple point's, as the library gives it) would have
+    // no temperature. Where the library evaluates the lowest temperature itself, they get
+    // theirs between the two, in one more library call.
+    void solve_below_cold_end(double t_lo) {
+        std::vector<std::size_t> below;
+        for (std::size_t i = 0; i < result_.size(); ++i)
+            if (std::isfinite(f_a_[i]) && f_a_[i] >= 0 && std::isfinite(f_b_[i]) && f_b_[i] > 0)
+                below.push_back(i);
+        if (below.empty())
+            return;
+        const std::vector<double> f_lo =
+            residual_at(below, std::vector<double>(below.size(), t_lo));
+        for (std::size_t k = 0; k < below.size(); ++k) {
+            const std::size_t i = below[k];
+            if (!std::isfinite(f_lo[k]) || f_lo[k] > 0)
+                continue; // below the lowest saturation pressure too
+            const double x = x_b_[i] + f_b_[i] * (1.0 / t_lo - x_b_[i]) / (f_b_[i] - f_lo[k]);
+            result_[i] = f_lo[k] == 0 ? t_lo : std::max(t_lo, 1.0 / x);
+        }
+    }
+
     // f at abscissas x (one per point of `index`), in one library call.
     std::vector<double> residual(const std::vector<std::size_t>& index,
                                  const std::vector<double>& x) {
         std::vector<double> T(index.size());
         for (std::size_t k = 0; k < index.size(); ++k)
             T[k] = 1.0 / x[k];
+        return residual_at(index, T);
+    }
+
+    // f at temperatures T [K] themselves: 1/(1/T) can land below a limit the library keeps.
+    std::vector<double> residual_at(const std::vector<std::size_t>& index,
+                                    const std::vector<double>& T) {
         const std::vector<double> q = take(q_, index);
         const std::vector<double> ps = raw(library_, fluid_, "T", T, "Q", q, {"P"}).columns[0];
         std::vector<double> f(index.size());

@@ -4,6 +4,7 @@
 #include "test_properties_support.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace kelvaris::core;
@@ -111,6 +112,42 @@ TEST_F(State, WaterLiquidStateWithSaturationAndInputsKeptExactly) {
     EXPECT_EQ(point_calls, 1u);
     EXPECT_EQ(sat_calls, 1u);
     EXPECT_EQ(lib.count("props_si_scalar"), 0u);
+}
+
+// At the triple point the library's saturation pressure of T_triple lies a rounding away from
+// its p_triple; the state there still has both saturated ends, as the library gives them at
+// p_triple, and a pressure input at that saturation pressure is a state too.
+TEST_F(State, SaturatedEndsAtTheTriplePoint) {
+    struct Case {
+        const char* fluid;
+        const char* pair; // "TQ" at T_triple, "PQ" at the library's saturation pressure there
+    };
+    for (const Case& c : {Case{"Water", "TQ"}, Case{"CO2", "TQ"}, Case{"R134a", "TQ"},
+                          Case{"Water", "PQ"}, Case{"R134a", "PQ"}}) {
+        SCOPED_TRACE(std::string(c.fluid) + " " + c.pair);
+        const std::string fs = std::string("HEOS::") + c.fluid;
+        const double t_triple = lib.props1("Ttriple", fs), p_triple = lib.props1("ptriple", fs);
+        const double input = std::string(c.pair) == "TQ"
+                                 ? t_triple
+                                 : lib.props_si_scalar("P", "T", t_triple, "Q", 0.0, fs);
+        const StateResult r = run(heos(c.fluid), c.pair, input, 0.5);
+        EXPECT_TRUE(close(*r.props["T"], t_triple, 1e-9));
+        ASSERT_TRUE(r.saturation);
+        for (const auto& [q, end] :
+             {std::pair{0.0, r.saturation->liquid}, std::pair{1.0, r.saturation->vapor}}) {
+            SCOPED_TRACE(q);
+            // Near zero at the triple point: enthalpy and entropy also get an absolute part.
+            for (const auto& [key, name, abs] :
+                 {std::tuple{"T", "T", 0.0}, std::tuple{"P", "P", 0.0},
+                  std::tuple{"D", "Dmass", 0.0}, std::tuple{"H", "Hmass", 1e-2},
+                  std::tuple{"S", "Smass", 1e-4}}) {
+                SCOPED_TRACE(key);
+                ASSERT_TRUE(end[key]);
+                EXPECT_TRUE(close(*end[key], lib.props_si_scalar(name, "P", p_triple, "Q", q, fs),
+                                  1e-6, abs));
+            }
+        }
+    }
 }
 
 TEST_F(State, PhaseRules) {

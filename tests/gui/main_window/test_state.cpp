@@ -157,7 +157,9 @@ TEST_F(MainWindowTest, WaterAtOneBarAndTwentyDegreesIsStoredAndShown) {
 
 // Round-off is never shown as a value: 1 bar typed is 100000 Pa and reads "1,00000" (not
 // "1,000000" from 99999.99999999999 Pa); CO2's saturation at 0 °C, read back a few 1e-9 K off,
-// reads 0 (not "-1,63254·10⁻⁹"); water's triple point keeps its real 0,01 °C.
+// reads 0 (not "-1,63254·10⁻⁹"); water's triple point keeps its real 0,01 °C. At the triple
+// point, whose saturation pressure the library puts a rounding off its p_triple, the state
+// still has both saturated ends and the latent heat.
 TEST_F(MainWindowTest, TypedValuesAndSaturationShowWithoutRoundOff) {
     struct Case {
         const char* fluid;
@@ -170,7 +172,9 @@ TEST_F(MainWindowTest, TypedValuesAndSaturationShowWithoutRoundOff) {
     const Case cases[] = {
         {"HEOS::Water", "PT", 1.0, 20.0, "P", "1,00000", "1,00000"},
         {"HEOS::CarbonDioxide", "TQ", 0.0, 1.0, "T", "0", "0"},
-        {"HEOS::Water", "TQ", 0.01, 0.0, "T", "0,0100000", nullptr},
+        {"HEOS::Water", "TQ", 0.01, 0.0, "T", "0,0100000", "0,0100000"},
+        {"HEOS::Water", "TQ", 0.01, 0.5, "T", "0,0100000", "0,0100000"},
+        {"HEOS::R134a", "TQ", -103.3, 0.5, "T", "-103,300", "-103,300"},
     };
     MainWindow& w = window();
     for (const Case& c : cases) {
@@ -185,6 +189,9 @@ TEST_F(MainWindowTest, TypedValuesAndSaturationShowWithoutRoundOff) {
         if (c.saturated) {
             EXPECT_EQ(cell(w, row, 3), QString::fromUtf8(c.saturated));
             EXPECT_EQ(cell(w, row, 4), QString::fromUtf8(c.saturated));
+            const core::Saturation& ends = *w.state_result->r.saturation;
+            EXPECT_EQ(cell(w, row_of(w, "R"), 4),
+                      number((*ends.vapor["H"] - *ends.liquid["H"]) / 1000.0));
         }
     }
     // The typed bar is stored as the exact pascal value.
