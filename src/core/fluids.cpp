@@ -61,6 +61,12 @@ std::optional<double> props1(PropertyLibrary& library, const std::string& key,
     return value;
 }
 
+std::optional<double> freezing_point(PropertyLibrary& library, const std::string& fluid_str) {
+    constexpr double LOWEST = 1.0; // [K]
+    const std::optional<double> T = props1(library, "T_freeze", fluid_str);
+    return T && *T > LOWEST ? T : std::nullopt;
+}
+
 std::string param(PropertyLibrary& library, const std::string& name, const std::string& key) {
     try {
         return library.fluid_param_string(name, key);
@@ -122,7 +128,7 @@ FluidInfo fluid_info(const FluidDescriptor& fluid, Engine& engine) {
             d.fraction_limits = fraction_limits(fluid.name, engine);
         info.Tmin = constant("Tmin");
         info.Tmax = constant("Tmax");
-        d.T_freeze = constant("T_freeze"); // at the solution's own fraction
+        d.T_freeze = detail::freezing_point(library, fs); // at the solution's own fraction
         info.data = d;
         return info;
     }

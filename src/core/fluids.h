@@ -44,6 +44,10 @@ namespace detail {
 std::optional<double> props1(PropertyLibrary& library, const std::string& key,
                              const std::string& fluid_str);
 
+// The freezing point [K] of an incompressible fluid string; none where the library gives none,
+// and where its value is no physical temperature (at or below 1 K: LiBr gives a few 1e-10 K).
+std::optional<double> freezing_point(PropertyLibrary& library, const std::string& fluid_str);
+
 // A text parameter such as "aliases" of the fluid `name` (the bare library name, not a fluid
 // string); "" when the library refuses the request. Other library failures pass on.
 std::string param(PropertyLibrary& library, const std::string& name, const std::string& key);

@@ -53,8 +53,8 @@ std::optional<double> freezing_point(std::string_view kind, double fraction, Eng
     if (kind == "water" || fraction <= 0)
         return WATER_FREEZING_POINT;
     try {
-        return detail::props1(engine.library(), "T_freeze",
-                              fluid_string(carrier_fluid(kind, fraction)));
+        return detail::freezing_point(engine.library(),
+                                      fluid_string(carrier_fluid(kind, fraction)));
     } catch (const ValueError&) {
         // An unknown kind, a fraction that cannot be written, or the library's refusal.
         return std::nullopt;

@@ -104,6 +104,26 @@ TEST(FluidInfoRecord, RefrigerantData) {
     EXPECT_EQ(*d->gwp100, 1430.0); // IPCC AR4
 }
 
+// A freezing point is a temperature: the few 1e-10 K the library gives some solutions (LiBr,
+// sea water) are none, as is a refusal; a real one stays as the library gives it.
+TEST(FluidInfoRecord, FreezingPointIsATemperatureOrNone) {
+    struct Case {
+        FluidDescriptor fluid;
+        bool known;
+    };
+    for (const Case& c :
+         {Case{{"LiBr", "INCOMP", 0.3}, false}, Case{{"MITSW", "INCOMP", 0.05}, false},
+          Case{{"IceEA", "INCOMP", 0.2}, false}, Case{{"MEG", "INCOMP", 0.3}, true},
+          Case{{"MPG", "INCOMP", 0.4}, true}}) {
+        SCOPED_TRACE(fluid_string(c.fluid));
+        const std::optional<double> T = fluid_info(c.fluid).incomp()->T_freeze;
+        ASSERT_EQ(T.has_value(), c.known);
+        if (T) {
+            EXPECT_EQ(*T, property_library().props1("T_freeze", fluid_string(c.fluid)));
+        }
+    }
+}
+
 TEST(FluidInfoRecord, SolutionDataAreThoseAtItsFraction) {
     const FluidInfo info = fluid_info({"MEG", "INCOMP", 0.3});
     const IncompData* d = info.incomp();

@@ -78,7 +78,9 @@ InfoRows info_rows(const core::FluidInfo& info, bool incompressible, const Value
     rows.M.visible = !incompressible;
     rows.crit.visible = !incompressible;
     rows.triple.visible = !incompressible;
-    rows.freeze.visible = incompressible && T_freeze.has_value();
+    // A solution always names its freezing point, "–" where the library has none for it.
+    const bool solution = info.incomp() && info.incomp()->fraction_limits;
+    rows.freeze.visible = incompressible && (T_freeze.has_value() || solution);
     rows.safety.visible = !incompressible && !h.ashrae34.empty();
     rows.gwp.visible = !incompressible && (h.gwp100 || h.odp);
     rows.cas.visible = !incompressible && !h.cas.empty() &&
@@ -86,7 +88,7 @@ InfoRows info_rows(const core::FluidInfo& info, bool incompressible, const Value
 
     rows.range = fmt_t(info.Tmin) + QStringLiteral(" … ") + fmt_t(info.Tmax);
     if (incompressible) {
-        if (T_freeze)
+        if (rows.freeze.visible)
             rows.freeze.text = fmt_t(T_freeze);
         return rows;
     }

@@ -243,7 +243,8 @@ std::vector<WantedRow> wanted_rows(const MainWindow& w) {
         {w.ui.labelInfoM, w.ui.valueM, heos != nullptr},
         {w.ui.labelInfoCrit, w.ui.valueCrit, heos != nullptr},
         {w.ui.labelInfoTriple, w.ui.valueTriple, heos != nullptr},
-        {w.ui.labelInfoFreeze, w.ui.valueFreeze, incomp && incomp->T_freeze.has_value()},
+        {w.ui.labelInfoFreeze, w.ui.valueFreeze,
+         incomp && (incomp->T_freeze || incomp->fraction_limits)},
         {w.ui.labelInfoSafety, w.ui.valueSafety, heos && !heos->ashrae34.empty()},
         {w.ui.labelInfoGwp, w.ui.valueGwp, heos && (heos->gwp100 || heos->odp)},
         {w.ui.labelInfoCas, w.ui.valueCas,
@@ -322,6 +323,8 @@ TEST_F(MainWindowTest, BasicDataRowsFollowTheDataThroughChangesOfKind) {
         {"INCOMP::MEG[]", "INCOMP::PMS1", "HEOS::Water", "HEOS::HeavyWater"},
         {"HEOS::R134a", "INCOMP::MPG[]", "INCOMP::PBB", "HEOS::CarbonDioxide", "INCOMP::MEG[]",
          "HEOS::R404A", "INCOMP::PBB", "HEOS::Ammonia"},
+        // a solution whose freezing point the library does not know, between two that have one
+        {"INCOMP::MEG[]", "INCOMP::LiBr[]", "INCOMP::MPG[]", "HEOS::Water"},
     };
     for (const QStringList& sequence : sequences)
         for (const QString& id : sequence) {

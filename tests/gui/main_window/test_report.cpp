@@ -110,6 +110,24 @@ protected:
         ASSERT_TRUE(w.table_result && w.diagram_result && w.state_result);
     }
 
+    // LiBr at 30 %, whose freezing point the library gives as 3,6·10⁻¹⁰ K: the panel and the
+    // report show "–" in the row `caption`, never −273,15 °C.
+    void expect_unknown_freezing_point(const QString& caption) {
+        MainWindow& w = window();
+        pick("INCOMP::LiBr[]");
+        w.ui.spinFraction->setValue(30.0);
+        ASSERT_EQ(w.info->fluid_string, "INCOMP::LiBr[0.3]");
+        EXPECT_TRUE(w.ui.formInfo->isRowVisible(w.ui.valueFreeze));
+        EXPECT_EQ(w.ui.valueFreeze->text(), QString::fromUtf8("–"));
+        const QString pdf = report("libr.pdf");
+        keep_pages(pdf, 1, "report_libr_" + caption.left(1));
+        const QString page = t::page_texts(pdf).value(0);
+        const qsizetype row = page.indexOf(caption);
+        ASSERT_GE(row, 0) << page.toStdString();
+        EXPECT_EQ(page.mid(row + caption.size()).simplified().left(1), QString::fromUtf8("–"));
+        EXPECT_FALSE(page.contains(QStringLiteral("273,15"))) << page.toStdString();
+    }
+
 private:
     QTemporaryDir temp_;
     QByteArray saved_tmpdir_;
@@ -249,6 +267,10 @@ TEST_F(ReportWindowTest, IncompressibleFluidReportsItsShownRowsOnly) {
         EXPECT_EQ(page.contains(caption), w.ui.formInfo->isRowVisible(value));
     }
     EXPECT_TRUE(w.ui.formInfo->isRowVisible(w.ui.valueFreeze));
+}
+
+TEST_F(ReportWindowTest, SolutionWithoutAFreezingPointShowsADash) {
+    expect_unknown_freezing_point(QString::fromUtf8("Tačka mržnjenja"));
 }
 
 // After a solution, an incompressible liquid without a freezing point and a refrigerant (the
@@ -453,4 +475,8 @@ TEST_F(EnglishReportTest, EveryTextOfTheReportInEnglish) {
     ASSERT_EQ(humid.size(), 4);
     EXPECT_TRUE(humid[0].contains(QString::fromUtf8("Humid air — states and processes")));
     keep_pages(file("humid_en.pdf"), humid.size(), "report_humid_en");
+}
+
+TEST_F(EnglishReportTest, SolutionWithoutAFreezingPointShowsADash) {
+    expect_unknown_freezing_point(QStringLiteral("Freezing point"));
 }

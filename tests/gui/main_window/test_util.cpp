@@ -268,7 +268,12 @@ TEST(BasicDataRows, IncompressibleFluidShowsRangeAndKnownFreezingPointOnly) {
     EXPECT_EQ(rows.freeze.text, "258,6 K");
     EXPECT_EQ(rows.range, "173,15 K … 373,15 K");
 
+    // A solution without a freezing point says so; a pure liquid without one has no row.
     std::get<core::IncompData>(solution.data).T_freeze.reset();
+    rows = rows_of(solution, true);
+    EXPECT_TRUE(rows.freeze.visible);
+    EXPECT_EQ(rows.freeze.text, QStringLiteral("–"));
+    std::get<core::IncompData>(solution.data).fraction_limits.reset();
     rows = rows_of(solution, true);
     EXPECT_FALSE(rows.freeze.visible);
     EXPECT_FALSE(rows.freeze.text.has_value());
