@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <latch>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #ifdef __linux__
 #include <sched.h>
@@ -41,18 +44,19 @@ template <class Done> bool linger_until(Done&& done) {
 // One call of for_each_run. Threads claim runs by number until none is left; the caller waits
 // until every claimed run has ended.
 struct WorkerPool::Loop {
+    Loop(const std::function<void(std::size_t, std::size_t)>& body_, std::size_t n_,
+         std::size_t run_length_, std::size_t runs_)
+        : body(&body_), n(n_), run_length(run_length_), runs(runs_),
+          unended(static_cast<std::ptrdiff_t>(runs_)) {}
+
     const std::function<void(std::size_t, std::size_t)>* body;
     std::size_t n;
     std::size_t run_length;
     std::size_t runs;
     std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> ended{0};
-    // Set by the thread that ends the last run: a 32-bit word, which the system can sleep on.
-    std::atomic<std::uint32_t> all_ended{0};
+    std::latch unended; // counts the runs down as they end
     std::mutex error_mutex;
-    std::exception_ptr error;
-
-    bool finished() const { return ended.load(std::memory_order_acquire) == runs; }
+    std::exception_ptr error; // the first a run threw; guarded by error_mutex
 
     // Claims and runs runs until none is left. A thread that comes after the last run was
     // claimed touches nothing but the counter (the body may be gone by then).
@@ -66,19 +70,18 @@ struct WorkerPool::Loop {
                 if (!error)
                     error = std::current_exception();
             }
-            if (ended.fetch_add(1, std::memory_order_acq_rel) + 1 == runs) {
-                all_ended.store(1, std::memory_order_release);
-                all_ended.notify_all();
-            }
+            unended.count_down();
         }
     }
 
-    // Returns once every run has ended.
-    void wait() {
-        if (linger_until([this] { return finished(); }))
-            return;
-        while (all_ended.load(std::memory_order_acquire) == 0)
-            all_ended.wait(0, std::memory_order_acquire);
+    // Returns once every run has ended, with the first error a run threw (or none). The caller
+    // takes the error: the exception then ends on its thread, whichever thread lets go of the
+    // loop last.
+    std::exception_ptr wait() {
+        if (!linger_until([this] { return unended.try_wait(); }))
+            unended.wait();
+        std::lock_guard lock(error_mutex);
+        return std::exchange(error, nullptr);
     }
 };
 
@@ -93,18 +96,28 @@ struct WorkerPool::Helper {
 WorkerPool::WorkerPool(std::size_t threads) {
     for (std::size_t t = 1; t < threads; ++t)
         helpers_.push_back(std::make_unique<Helper>());
-    for (const auto& helper : helpers_)
-        helper->thread = std::thread([this, h = helper.get()] { serve(*h); });
+    try {
+        for (const auto& helper : helpers_)
+            helper->thread = std::thread([this, h = helper.get()] { serve(*h); });
+    } catch (...) {
+        // The system refused a thread: the ones already started end before the pool is gone,
+        // since a thread destroyed while joinable ends the program.
+        stop_helpers();
+        throw;
+    }
 }
 
-WorkerPool::~WorkerPool() {
+WorkerPool::~WorkerPool() { stop_helpers(); }
+
+void WorkerPool::stop_helpers() {
     stopping_.store(true, std::memory_order_release);
     for (const auto& helper : helpers_) {
         helper->bell.fetch_add(1, std::memory_order_release);
         helper->bell.notify_one();
     }
     for (const auto& helper : helpers_)
-        helper->thread.join();
+        if (helper->thread.joinable())
+            helper->thread.join();
 }
 
 void WorkerPool::serve(Helper& helper) {
@@ -138,11 +151,7 @@ void WorkerPool::for_each_run(std::size_t n, std::size_t min_run, std::size_t th
         body(0, n);
         return;
     }
-    auto loop = std::make_shared<Loop>();
-    loop->body = &body;
-    loop->n = n;
-    loop->run_length = run_length;
-    loop->runs = runs;
+    auto loop = std::make_shared<Loop>(body, n, run_length, runs);
     std::size_t helpers = std::min(threads, runs) - 1;
     for (const auto& helper : helpers_) {
         if (helpers == 0)
@@ -156,9 +165,8 @@ void WorkerPool::for_each_run(std::size_t n, std::size_t min_run, std::size_t th
         --helpers;
     }
     loop->work();
-    loop->wait();
-    if (loop->error)
-        std::rethrow_exception(loop->error);
+    if (const std::exception_ptr error = loop->wait())
+        std::rethrow_exception(error);
 }
 
 std::size_t machine_threads() {

@@ -12,7 +12,8 @@ namespace kelvaris::core {
 
 class WorkerPool {
 public:
-    // `threads` counts the caller's own thread: a pool of 1 starts none.
+    // `threads` counts the caller's own thread: a pool of 1 starts none. Throws
+    // std::system_error when the system refuses a thread; those started already have ended.
     explicit WorkerPool(std::size_t threads);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
@@ -32,6 +33,8 @@ private:
     struct Loop;
     struct Helper;
     void serve(Helper& helper);
+    // Tells every started thread to end and waits for it.
+    void stop_helpers();
 
     std::vector<std::unique_ptr<Helper>> helpers_;
     std::atomic<bool> stopping_{false};
