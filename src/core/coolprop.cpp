@@ -136,7 +136,7 @@ public:
             ravel_ = np.attr("ravel");
             ascontiguous_ = np.attr("ascontiguousarray");
             version_ = py::str(py::module_::import("CoolProp").attr("__version__"));
-            route_ = native_route(cp);
+            native_ = native_table(cp);
         } catch (py::error_already_set& e) {
             const std::string text = text_of(e);
             PyEval_SaveThread();
@@ -154,7 +154,7 @@ public:
                                  std::span<const double> a1, const std::string& in2,
                                  std::span<const double> a2, const std::string& fluid) override {
         if (!a1.empty() && a1.size() == a2.size()) {
-            if (const std::optional<native::Call> call = route_->plan(outputs, in1, in2, fluid)) {
+            if (const std::optional<native::Call> call = native_plan(outputs, in1, in2, fluid)) {
                 std::vector<double> values(a1.size() * outputs.size());
                 const auto finite = [](double v) { return std::isfinite(v); };
                 if (evaluate_natively(*call, a1, a2, values.data()) &&
@@ -169,8 +169,10 @@ public:
     std::optional<native::Call> native_plan(const std::vector<std::string>& outputs,
                                             const std::string& in1, const std::string& in2,
                                             const std::string& fluid) {
-        return route_->plan(outputs, in1, in2, fluid);
+        return native_ ? native_->plan(outputs, in1, in2, fluid) : std::nullopt;
     }
+
+    const std::string& native_notice() const { return native_notice_; }
 
     // PropsSI over arrays through the interpreter, as a script calls it.
     std::vector<double> script_props_si(const std::vector<std::string>& outputs,
@@ -272,10 +274,23 @@ public:
     }
 
 private:
-    // The library's C table and the lists of fluids it serves, read from the module once.
-    std::unique_ptr<native::Route> native_route(const py::module_& cp) {
-        auto* table = static_cast<const CoolProp_StateCAPI*>(
-            PyCapsule_GetPointer(cp.attr("_capi").ptr(), "CoolProp._capi"));
+    // The library's C table and the lists of fluids it serves, read from the module once; none
+    // when the module has no table or it cannot be read (the table's layout is the library's
+    // own detail, which another version may change or drop): every call then goes through the
+    // interpreter, slower but the same, and the notice says why.
+    std::unique_ptr<native::NativeTable> native_table(const py::module_& cp) {
+        try {
+            return read_native_table(cp);
+        } catch (py::error_already_set& e) {
+            native_notice_ = "The property library's C table cannot be used (" + text_of(e) +
+                             "): every property call goes through the interpreter.";
+            return nullptr;
+        }
+    }
+
+    std::unique_ptr<native::NativeTable> read_native_table(const py::module_& cp) {
+        auto* table = static_cast<const CoolProp_StateCAPI*>(PyCapsule_GetPointer(
+            cp.attr(detail::native_table_attribute().c_str()).ptr(), "CoolProp._capi"));
         if (!table)
             throw py::error_already_set();
         parameter_index_ = cp.attr("get_parameter_index");
@@ -294,10 +309,23 @@ private:
               "DmassT_INPUTS", "DmassP_INPUTS", "HmassSmass_INPUTS"})
             pairs.push_back(py::int_(cp.attr("input_pairs").attr(name)).cast<long>());
         native::Lookups lookups{[this](const std::string& name) { return key_index(name); },
-                                [this](long k1, long k2) { return update_pair(k1, k2); }};
-        return std::make_unique<native::Route>(*table, list("FluidsList"),
-                                               list("incompressible_list_pure"), std::move(pairs),
-                                               std::move(lookups));
+                                [this](long k1, long k2) { return update_pair(k1, k2); },
+                                [this](const std::string& fluid) { return is_pure(fluid); }};
+        return std::make_unique<native::NativeTable>(*table, list("FluidsList"),
+                                                     list("incompressible_list_pure"),
+                                                     std::move(pairs), std::move(lookups));
+    }
+
+    // A fluid the library cannot say is pure counts as a mixture, whose calls the interpreter
+    // answers where they differ.
+    bool is_pure(const std::string& fluid) {
+        try {
+            return guarded(Refusals::value_error, [&] {
+                return fluid_param_(fluid, "pure").cast<std::string>() == "true";
+            });
+        } catch (const LibraryError&) {
+            return false;
+        }
     }
 
     std::optional<long> key_index(const std::string& name) {
@@ -343,19 +371,23 @@ private:
         std::chrono::duration<double> timed{0};
         std::size_t first = 0;
         while (first < std::min(n, kTimedPoints) && timed < kTimedWork) {
-            if (!route_->evaluate(call, a1, a2, out, first, first + 1))
+            if (!native_->evaluate(call, a1, a2, out, first, first + 1))
                 return false;
             ++first;
             timed = std::chrono::steady_clock::now() - start;
         }
         const std::chrono::duration<double> per_point = timed / static_cast<double>(first);
         const std::size_t rest = n - first;
-        if (threads == 1 || per_point * static_cast<double>(rest) < kPoolPaysFrom)
-            return route_->evaluate(call, a1, a2, out, first, n);
-        const auto min_run = static_cast<std::size_t>(std::ceil(kShortestRun / per_point));
+        // A clock too coarse to see the timed points tells no cost: such points are cheap, and
+        // the shortest run below would divide by zero.
+        if (threads == 1 || per_point <= per_point.zero() ||
+            per_point * static_cast<double>(rest) < kPoolPaysFrom)
+            return native_->evaluate(call, a1, a2, out, first, n);
+        const auto min_run = static_cast<std::size_t>(
+            std::min(std::ceil(kShortestRun / per_point), static_cast<double>(rest)));
         std::atomic<bool> made = true;
         worker_pool().for_each_run(rest, min_run, threads, [&](std::size_t b, std::size_t e) {
-            if (!route_->evaluate(call, a1, a2, out, first + b, first + e))
+            if (!native_->evaluate(call, a1, a2, out, first + b, first + e))
                 made = false;
         });
         return made;
@@ -457,7 +489,8 @@ private:
     py::object parameter_index_, trivial_, parameters_, update_pair_;
     long invalid_pair_ = 0;
     std::string version_;
-    std::unique_ptr<native::Route> route_;
+    std::unique_ptr<native::NativeTable> native_; // none: every call takes the interpreter
+    std::string native_notice_;
 };
 
 PythonLibrary& python() {
@@ -489,6 +522,15 @@ bool serves_natively(const std::vector<std::string>& outputs, const std::string&
                      const std::string& in2, const std::string& fluid) {
     return python().native_plan(outputs, in1, in2, fluid).has_value();
 }
+
+std::string native_table_notice() { return python().native_notice(); }
+
+namespace detail {
+std::string& native_table_attribute() {
+    static std::string name = "_capi";
+    return name;
+}
+} // namespace detail
 
 std::size_t library_workers() { return active_workers().load(); }
 

@@ -83,6 +83,17 @@ double script_props1(const std::string& key, const std::string& fluid);
 bool serves_natively(const std::vector<std::string>& outputs, const std::string& in1,
                      const std::string& in2, const std::string& fluid);
 
+// Empty when vectorised calls may take the library's C table; else the one line for the log
+// that says why every call goes through the interpreter (a library whose module has no table,
+// or one that cannot be read). Loads the library.
+std::string native_table_notice();
+
+namespace detail {
+// The attribute of the library's module that holds its C table. A test names one the module
+// lacks before the library loads, to run a process without the table.
+std::string& native_table_attribute();
+} // namespace detail
+
 // The threads one vectorised call may spread its points over, the calling thread included:
 // KELVARIS_WORKERS when it holds a whole number from 1 up (read once), else the processors the
 // process may run on. 1 keeps every call on its calling thread.

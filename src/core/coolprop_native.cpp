@@ -72,12 +72,12 @@ thread_local ThreadStates this_thread_states;
 
 } // namespace
 
-Route::Route(const CoolProp_StateCAPI& table, const std::string& heos_fluids,
-             const std::string& incomp_pure, std::vector<long> pairs, Lookups lookups)
+NativeTable::NativeTable(const CoolProp_StateCAPI& table, const std::string& heos_fluids,
+                         const std::string& incomp_pure, std::vector<long> pairs, Lookups lookups)
     : table_(table), heos_("," + heos_fluids + ","), incomp_("," + incomp_pure + ","),
       served_pairs_(std::move(pairs)), lookups_(std::move(lookups)) {}
 
-std::optional<long> Route::key_index(const std::string& name) {
+std::optional<long> NativeTable::key_index(const std::string& name) {
     {
         std::lock_guard lock(mutex_);
         if (auto it = keys_.find(name); it != keys_.end())
@@ -90,7 +90,7 @@ std::optional<long> Route::key_index(const std::string& name) {
     return index;
 }
 
-std::optional<UpdatePair> Route::update_pair(long k1, long k2) {
+std::optional<UpdatePair> NativeTable::update_pair(long k1, long k2) {
     {
         std::lock_guard lock(mutex_);
         if (auto it = pairs_.find({k1, k2}); it != pairs_.end())
@@ -102,8 +102,9 @@ std::optional<UpdatePair> Route::update_pair(long k1, long k2) {
     return pair;
 }
 
-std::optional<Call> Route::plan(const std::vector<std::string>& outputs, const std::string& in1,
-                                const std::string& in2, const std::string& fluid_string) {
+std::optional<Call> NativeTable::plan(const std::vector<std::string>& outputs,
+                                      const std::string& in1, const std::string& in2,
+                                      const std::string& fluid_string) {
     const std::size_t sep = fluid_string.find("::");
     if (sep == std::string::npos)
         return std::nullopt;
@@ -132,11 +133,47 @@ std::optional<Call> Route::plan(const std::vector<std::string>& outputs, const s
         std::find(served_pairs_.begin(), served_pairs_.end(), pair->pair) == served_pairs_.end())
         return std::nullopt;
     call.pair = *pair;
+    if (answers_from_history(call))
+        return std::nullopt;
     return call;
 }
 
-bool Route::evaluate(const Call& call, std::span<const double> a1, std::span<const double> a2,
-                     double* out, std::size_t begin, std::size_t end) const {
+// The (T, Q) update of a pseudo-pure fluid finds the two phases from its own ancillaries and
+// leaves the state's saturated liquid and vapour as an earlier update left them; its Gibbs and
+// Helmholtz energies are read from those. On a new state they fail, as PropsSI's; on a kept one
+// they are whatever the thread computed before. So such a call goes to the interpreter, which
+// starts every call on a new state, as a script's does.
+bool NativeTable::answers_from_history(const Call& call) {
+    if (call.backend != "HEOS")
+        return false;
+    const std::optional<long> q = key_index("Q"), t = key_index("T");
+    const std::optional<UpdatePair> tq = q && t ? update_pair(*q, *t) : std::nullopt;
+    if (!tq || call.pair.pair != tq->pair)
+        return false;
+    bool from_saturated_phases = false;
+    for (const char* name : {"Gmass", "Gmolar", "Helmholtzmass", "Helmholtzmolar"}) {
+        const std::optional<long> k = key_index(name);
+        from_saturated_phases =
+            from_saturated_phases ||
+            (k && std::find(call.outputs.begin(), call.outputs.end(), *k) != call.outputs.end());
+    }
+    return from_saturated_phases && !is_pure(call.fluid);
+}
+
+bool NativeTable::is_pure(const std::string& fluid) {
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = pure_.find(fluid); it != pure_.end())
+            return it->second;
+    }
+    const bool pure = lookups_.is_pure(fluid); // takes the interpreter's lock
+    std::lock_guard lock(mutex_);
+    pure_.emplace(fluid, pure);
+    return pure;
+}
+
+bool NativeTable::evaluate(const Call& call, std::span<const double> a1, std::span<const double> a2,
+                           double* out, std::size_t begin, std::size_t end) const {
     void* state = this_thread_states.get(table_, call.backend, call.fluid);
     if (!state)
         return false;

@@ -31,6 +31,9 @@ struct Lookups {
     std::function<std::optional<long>(const std::string&)> key_index;
     // The input pair of two keys; none when they make no pair.
     std::function<std::optional<UpdatePair>(long, long)> update_pair;
+    // Whether a listed Helmholtz-energy fluid is a pure fluid rather than a pseudo-pure mixture
+    // (Air, R410A, ...).
+    std::function<bool(const std::string&)> is_pure;
 };
 
 // One vectorised call resolved for the table.
@@ -41,20 +44,23 @@ struct Call {
     std::vector<long> outputs; // key indices, in the caller's order
 };
 
-class Route {
+// The table's states of the fluids it serves, one set per thread, and the calls it can answer
+// exactly as the library's PropsSI does.
+class NativeTable {
 public:
     // `heos_fluids` and `incomp_pure` are the library's comma-separated lists of
     // Helmholtz-energy fluids and of pure incompressible liquids: the fluids whose states the
     // table makes alone. (A solution needs mass fractions, which the table cannot set.)
     // `pairs` are the input pairs the table serves.
-    Route(const CoolProp_StateCAPI& table, const std::string& heos_fluids,
-          const std::string& incomp_pure, std::vector<long> pairs, Lookups lookups);
+    NativeTable(const CoolProp_StateCAPI& table, const std::string& heos_fluids,
+                const std::string& incomp_pure, std::vector<long> pairs, Lookups lookups);
 
     // The call resolved for the table, or none when it must go through the interpreter: a
     // fluid string other than "HEOS::" or "INCOMP::" with a listed name, a name that is no
     // plain key (a trivial output such as "M" needs no state; a derivative), two inputs that
-    // make none of the served pairs, or only outputs that are inputs as well (the library
-    // then answers without a state).
+    // make none of the served pairs, only outputs that are inputs as well (the library
+    // then answers without a state), or an output that a kept state would answer from its
+    // history (see answers_from_history).
     std::optional<Call> plan(const std::vector<std::string>& outputs, const std::string& in1,
                              const std::string& in2, const std::string& fluid_string);
 
@@ -69,6 +75,8 @@ public:
 
 private:
     std::optional<long> key_index(const std::string& name);
+    bool answers_from_history(const Call& call);
+    bool is_pure(const std::string& fluid);
     std::optional<UpdatePair> update_pair(long k1, long k2);
 
     const CoolProp_StateCAPI& table_;
@@ -76,9 +84,10 @@ private:
     std::string incomp_; // ",DowQ,...,"
     std::vector<long> served_pairs_;
     Lookups lookups_;
-    std::mutex mutex_; // guards the two memos: several threads may call at once
+    std::mutex mutex_; // guards the memos: several threads may call at once
     std::unordered_map<std::string, std::optional<long>> keys_;
     std::map<std::pair<long, long>, std::optional<UpdatePair>> pairs_;
+    std::unordered_map<std::string, bool> pure_;
 };
 
 } // namespace kelvaris::core::native

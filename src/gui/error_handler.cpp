@@ -312,6 +312,11 @@ void library_ready() {
                           QSysInfo::prettyProductName() + u' ' + QSysInfo::kernelType() + u' ' +
                           QSysInfo::kernelVersion();
     log_entry(QStringLiteral("INFO"), start);
+    try {
+        if (const std::string notice = core::native_table_notice(); !notice.empty())
+            log_entry(QStringLiteral("WARNING"), QString::fromStdString(notice));
+    } catch (...) { // a library that did not load has said so already
+    }
 #ifndef _WIN32
     if (crash_fd >= 0) {
         try {

@@ -17,10 +17,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +43,31 @@ std::vector<std::string> all_outputs() {
             outputs.emplace_back(def.library_name);
     outputs.emplace_back("Phase");
     return outputs;
+}
+
+// Every output name of the library that the table serves (aliases of one key included), in an
+// order shuffled once: the differential test then meets every key, in no order that the
+// program's own calls would favour.
+const std::vector<std::string>& served_outputs() {
+    static const std::vector<std::string> outputs = [] {
+        std::vector<std::string> names;
+        std::string list = property_library().global_param_string("parameter_list");
+        for (std::size_t at = 0; at <= list.size();) {
+            const std::size_t comma = std::min(list.find(',', at), list.size());
+            const std::string name = list.substr(at, comma - at);
+            if (serves_natively({name}, "P", "T", "HEOS::Water"))
+                names.push_back(name);
+            at = comma + 1;
+        }
+        std::shuffle(names.begin(), names.end(), std::mt19937(20261227));
+        return names;
+    }();
+    return outputs;
+}
+
+// Whether the library counts a Helmholtz-energy fluid as pure (not a pseudo-pure mixture).
+bool is_pure(const std::string& fluid) {
+    return property_library().fluid_param_string(fluid, "pure") == "true";
 }
 
 // One vectorised call and what either route answered: the values, or the refusal's text.
@@ -143,7 +171,7 @@ Batch pair_batch(const std::string& fluid, const InputPair& pair, const StateTab
             std::string(input_name(pair.second)),
             states.by_input[state_column(pair.first)],
             states.by_input[state_column(pair.second)],
-            all_outputs()};
+            served_outputs()};
     const double v1 = b.a1.front(), v2 = b.a2.front();
     for (auto [x, y] : std::vector<std::pair<double, double>>{
              {-1.0, v2}, {v1, -1.0}, {kNaN, v2}, {v1, kNaN}, {1e30, v2}, {v1, 1.5}, {kInf, v2}}) {
@@ -174,7 +202,7 @@ std::vector<Batch> differential_batches() {
     const std::string liquid = "INCOMP::DowQ";
     const double t_lo = property_library().props1("Tmin", liquid);
     const double t_hi = property_library().props1("Tmax", liquid);
-    Batch b{liquid, "P", "T", {}, {}, all_outputs()};
+    Batch b{liquid, "P", "T", {}, {}, served_outputs()};
     for (double f : {-0.2, 0.0, 0.1, 0.5, 0.9, 1.0, 1.2})
         for (double p : {1e5, 2e6, -1.0}) {
             b.a1.push_back(p);
@@ -198,7 +226,12 @@ TEST(NativeRoute, EqualsTheScriptsPropsSIBitForBitOnEveryFluidPairAndOutput) {
     std::vector<Answer> want;
     std::size_t points = 0;
     for (const Batch& b : batches) {
-        ASSERT_TRUE(serves_natively(b.outputs, b.in1, b.in2, b.fluid)) << b.fluid << " " << b.in1;
+        // Except the (T, Q) calls of pseudo-pure fluids, which ask for energies that a kept state
+        // answers from its history (see AnAnswerDoesNotDependOnWhatTheThreadComputedBefore).
+        if (!(b.in2 == "Q" && !is_pure(b.fluid))) {
+            ASSERT_TRUE(serves_natively(b.outputs, b.in1, b.in2, b.fluid))
+                << b.fluid << " " << b.in1;
+        }
         want.push_back(b.script());
         points += b.a1.size();
     }
@@ -276,6 +309,35 @@ Batch alternating(const std::vector<std::string>& outputs, double good_t, double
 }
 
 } // namespace
+
+// A kept state answers as a new one, whatever the thread computed on it before. The (T, Q)
+// update of a pseudo-pure fluid leaves the saturated phases of the last state in place, and the
+// library reads a two-phase state's Gibbs and Helmholtz energies from them: on a new state
+// those fail (as PropsSI's do), after other updates they would be what those left. Each call as
+// a script's, which starts on a new state, after calls that leave other phases behind.
+TEST(NativeRoute, AnAnswerDoesNotDependOnWhatTheThreadComputedBefore) {
+    PropertyLibrary& lib = property_library();
+    for (const char* fluid :
+         {"HEOS::Air", "HEOS::R404A", "HEOS::R407C", "HEOS::R410A", "HEOS::R507A", "HEOS::SES36"}) {
+        const double tc = lib.props1("Tcrit", fluid), t_min = lib.props1("Tmin", fluid);
+        const double t =
+            fluid == std::string("HEOS::Air") ? 90.93091665018034 : t_min + 0.5 * (tc - t_min);
+        for (const char* key : {"Gmass", "Gmolar", "Helmholtzmass", "Helmholtzmolar", "Hmass"})
+            for (double q : {0.0, 1.0, 0.0, 0.5}) {
+                SCOPED_TRACE(std::string(fluid) + " " + key + " q=" + std::to_string(q));
+                const Batch b{fluid, "Q", "T", {q}, {t}, {key, "T"}};
+                EXPECT_TRUE(same(b.native(), b.script()));
+                // Another phase on this thread's state of the fluid before the next call.
+                const Batch other{fluid,
+                                  "P",
+                                  "T",
+                                  std::vector<double>(8, 1e5),
+                                  std::vector<double>(8, 0.9 * tc),
+                                  {"Dmass", "Gmass"}};
+                EXPECT_TRUE(same(other.native(), other.script()));
+            }
+    }
+}
 
 // After a refused update the table's state still holds the last good one, and reading it
 // raises no error: a refused T = -5 K would come back as T = -5 and the good point's density.
@@ -462,6 +524,64 @@ TEST(NativeRoute, DISABLED_WorkersAsTheEnvironmentSays) {
     // One worker: the call stays on this thread and still answers.
     const std::vector<double> p(50, 1e5), T(50, 300);
     EXPECT_EQ(property_library().props_si({"T"}, "P", p, "T", T, "HEOS::Water"), T);
+}
+
+namespace {
+
+// Calls of every route the table takes, for a process with and one without it.
+std::vector<Batch> table_batches() {
+    const std::vector<double> p = {1e5, 2e6, 5e6}, T = {300, 450, 600}, q = {0, 0.5, 1};
+    const std::vector<double> T_sat = {280, 300, 320};
+    return {{"HEOS::Water", "P", "T", p, T, all_outputs()},
+            {"HEOS::R134a", "T", "Q", T_sat, q, all_outputs()},
+            {"HEOS::Air", "P", "T", p, T, all_outputs()},
+            {"INCOMP::DowQ", "P", "T", p, T, {"Dmass", "Cpmass", "viscosity"}}};
+}
+
+// The values' bits as one text, one line per call.
+std::string bits_text(const std::vector<Batch>& batches) {
+    std::string text;
+    for (const Batch& b : batches) {
+        const Answer a = b.native();
+        text += a.refusal ? "refused " + *a.refusal : "";
+        for (double v : a.values)
+            text += std::to_string(std::bit_cast<std::uint64_t>(v)) + " ";
+        text += "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+// Run alone in a fresh process by the test below: the library's module is asked for a table it
+// does not have, as a library without one would answer.
+TEST(NativeRoute, DISABLED_WithoutTheTable) {
+    detail::native_table_attribute() = "_no_such_table";
+    const std::string notice = native_table_notice();
+    EXPECT_NE(notice.find("_no_such_table"), std::string::npos) << notice;
+    for (const Batch& b : table_batches())
+        EXPECT_FALSE(serves_natively(b.outputs, b.in1, b.in2, b.fluid)) << b.fluid;
+    std::ofstream(std::getenv("KELVARIS_TABLE_TEST_OUT")) << bits_text(table_batches());
+}
+
+// A library without its C table still loads: every call takes the interpreter, with the same
+// values bit for bit, and the log hears of it once.
+TEST(NativeRoute, WithoutTheTableEveryCallTakesTheInterpreterWithTheSameValues) {
+    for (const Batch& b : table_batches())
+        ASSERT_TRUE(serves_natively(b.outputs, b.in1, b.in2, b.fluid)) << b.fluid;
+    EXPECT_EQ(native_table_notice(), "");
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string out = ::testing::TempDir() + "kelvaris_without_table.txt";
+    const std::string command =
+        "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX KELVARIS_TABLE_TEST_OUT='" + out + "' '" +
+        self +
+        "' --gtest_also_run_disabled_tests --gtest_filter=NativeRoute.DISABLED_WithoutTheTable "
+        "> /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(out);
+    const std::string without(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(without, bits_text(table_batches()));
+    std::filesystem::remove(out);
 }
 
 TEST(NativeRoute, WorkerCountIsReadFromKelvarisWorkersOnce) {
