@@ -21,6 +21,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -44,6 +45,15 @@ std::unique_ptr<QTemporaryDir> picture_folder() {
     if (!dir->isValid())
         throw core::FileError(dir->path().toStdString(), dir->errorString().toStdString());
     return dir;
+}
+
+// The diagram's picture for the builder, which alone reads it: a folder that could not confirm
+// its sync still holds the whole picture.
+void write_picture(PlotWidget& plot, const QString& path) {
+    try {
+        plot.save(path, 200);
+    } catch (const core::UnconfirmedWrite&) {
+    }
 }
 
 // Writes the report and tells the user: the file error as a warning, or the saved path and the
@@ -192,6 +202,10 @@ void MainWindow::report_pdf() {
                                    QStringLiteral("Kelvaris_") + _safe_name() + ".pdf", PDF_FILTER);
     if (path.isEmpty())
         return;
+    // The diagram that a visit of the Diagrams tab would draw: what the report holds does not
+    // depend on which tabs were visited. On that tab the report shows what the tab shows.
+    if (_diagram_dirty && ui.tabWidget->currentWidget() != ui.tabDiagram)
+        draw_diagram();
 
     std::vector<core::ReportSection> sections = fluid_sections(*this);
 
@@ -199,7 +213,7 @@ void MainWindow::report_pdf() {
     if (diagram_result) {
         pictures = picture_folder();
         const QString image = pictures->filePath(QStringLiteral("kelvaris_report_diagram.png"));
-        ui.plotWidget->save(image, 200);
+        write_picture(*ui.plotWidget, image);
         sections.push_back(core::ReportPageBreak{});
         const QString type = QString::fromStdString(diagram_result->type);
         sections.push_back(

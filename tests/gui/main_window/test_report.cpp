@@ -128,6 +128,37 @@ protected:
         EXPECT_FALSE(page.contains(QStringLiteral("273,15"))) << page.toStdString();
     }
 
+    // A project with diagram points, opened and reported at once on the State tab: the report
+    // ends in the diagram the Diagrams tab shows, drawn at the tab's size, with the points.
+    void expect_diagram_after_open(const char* lang) {
+        MainWindow& w = window();
+        choose_pair("PT");
+        add_point_at(1.01325, 50.0);
+        add_point_at(10.0, 200.0);
+        prompt.file_answers = {file("plant.kvrs")};
+        ASSERT_TRUE(w.save_project_as());
+        prompt.file_answers = {file("plant.kvrs")};
+        w.ui.actionOpenProject->trigger();
+        ASSERT_EQ(w.ui.tabWidget->currentWidget(), w.ui.tabState);
+        ASSERT_EQ(w.fluid_points.size(), 2u);
+
+        const QString pdf = report("opened.pdf");
+        const QStringList pages = t::page_texts(pdf);
+        keep_pages(pdf, pages.size(), QStringLiteral("report_opened_") + lang);
+        ASSERT_EQ(pages.size(), 2);
+        ASSERT_TRUE(w.diagram_result);
+        const QString type = QString::fromStdString(w.diagram_result->type);
+        EXPECT_TRUE(pages.back().contains(gui::labels::diagram_names().value(type)));
+        int wide = 0;
+        for (const auto& [page, width] : images(pdf))
+            if (page == 2 && width > 1000)
+                ++wide;
+        EXPECT_EQ(wide, 1);
+        w.ui.tabWidget->setCurrentWidget(w.ui.tabDiagram);
+        QCoreApplication::processEvents();
+        EXPECT_GE(2 * w.ui.plotWidget->width(), 1000);
+    }
+
 private:
     QTemporaryDir temp_;
     QByteArray saved_tmpdir_;
@@ -209,6 +240,8 @@ TEST_F(ReportWindowTest, FluidReportHoldsEverySectionOnItsPages) {
     EXPECT_EQ(after, before);
 }
 
+// The fluid's data alone on the first page; the diagram, which the Diagrams tab draws for any
+// fluid, on the second.
 TEST_F(ReportWindowTest, FluidWithoutAStateHasItsDataAlone) {
     MainWindow& w = window();
     pick("HEOS::R134a");
@@ -216,14 +249,19 @@ TEST_F(ReportWindowTest, FluidWithoutAStateHasItsDataAlone) {
     ASSERT_FALSE(w.state_result);
     const QString pdf = report("r134a.pdf");
     const QStringList pages = t::page_texts(pdf);
-    ASSERT_EQ(pages.size(), 1);
+    ASSERT_EQ(pages.size(), 2);
     expect_numbered(pages);
     EXPECT_TRUE(pages[0].contains(QString::fromUtf8("Podaci o fluidu")));
     EXPECT_FALSE(pages[0].contains(QString::fromUtf8("Stanje")));
     EXPECT_FALSE(pages[0].contains(QString::fromUtf8("Tačke na dijagramu")));
+    int wide = 0; // the logo on every page, the diagram's picture on the second
     for (const auto& [page, width] : images(pdf))
-        EXPECT_LT(width, 1000); // the logo only
-    keep_pages(pdf, 1, "report_no_state_bs");
+        if (width > 1000) {
+            ++wide;
+            EXPECT_EQ(page, 2);
+        }
+    EXPECT_EQ(wide, 1);
+    keep_pages(pdf, 2, "report_no_state_bs");
 }
 
 // Above the critical pressure there are no saturation columns: four columns at 230, 50, 120
@@ -237,7 +275,7 @@ TEST_F(ReportWindowTest, StateWithoutSaturationAndWithAWarning) {
     const QString warning = w.ui.labelWarnings->text();
     const QString pdf = report("hot.pdf");
     const QStringList pages = t::page_texts(pdf);
-    ASSERT_EQ(pages.size(), 1);
+    ASSERT_EQ(pages.size(), 2); // the state's page, then the diagram's
     const QString page = pages[0].simplified();
     const qsizetype heading = page.indexOf(QString::fromUtf8("Stanje — "));
     const qsizetype warned = page.indexOf(warning.split(u'\n').first().simplified());
@@ -267,6 +305,10 @@ TEST_F(ReportWindowTest, IncompressibleFluidReportsItsShownRowsOnly) {
         EXPECT_EQ(page.contains(caption), w.ui.formInfo->isRowVisible(value));
     }
     EXPECT_TRUE(w.ui.formInfo->isRowVisible(w.ui.valueFreeze));
+}
+
+TEST_F(ReportWindowTest, OpenedProjectReportsItsDiagramWithoutAVisitOfItsTab) {
+    expect_diagram_after_open("bs");
 }
 
 TEST_F(ReportWindowTest, SolutionWithoutAFreezingPointShowsADash) {
@@ -479,4 +521,8 @@ TEST_F(EnglishReportTest, EveryTextOfTheReportInEnglish) {
 
 TEST_F(EnglishReportTest, SolutionWithoutAFreezingPointShowsADash) {
     expect_unknown_freezing_point(QStringLiteral("Freezing point"));
+}
+
+TEST_F(EnglishReportTest, OpenedProjectReportsItsDiagramWithoutAVisitOfItsTab) {
+    expect_diagram_after_open("en");
 }
