@@ -162,6 +162,17 @@ void HumidAirPanel::connect_signals() {
          {ui.checkHaRH, ui.checkHaH, ui.checkHaT, ui.checkHaV, ui.checkHaTwb, ui.checkHaLabels})
         connect(box, &QCheckBox::toggled, this,
                 slot("HumidAirPanel: chart lines", &HumidAirPanel::redraw_if_shown));
+    // After the handlers above: a new chart type has put in its range by then. The program
+    // writes these with their signals blocked, so only the user's changes get here.
+    for (QCheckBox* box :
+         {ui.checkHaRH, ui.checkHaH, ui.checkHaT, ui.checkHaV, ui.checkHaTwb, ui.checkHaLabels})
+        connect(box, &QCheckBox::toggled, this,
+                slot("HumidAirPanel: stored setting", &HumidAirPanel::note_stored_change));
+    connect(ui.comboChart, &QComboBox::currentIndexChanged, this,
+            slot("HumidAirPanel: stored setting", &HumidAirPanel::note_stored_change));
+    for (QDoubleSpinBox* spin : {ui.spinHaTmin, ui.spinHaTmax, ui.spinHaWmax})
+        connect(spin, &QDoubleSpinBox::valueChanged, this,
+                slot("HumidAirPanel: stored setting", &HumidAirPanel::note_stored_change));
 }
 
 void HumidAirPanel::set_units(const std::optional<core::UnitChoice>& units) {
@@ -178,7 +189,8 @@ void HumidAirPanel::set_units(const std::optional<core::UnitChoice>& units) {
     setup_chart_spins();
     for (const HeldValue& h : held)
         gui::set_spin_value(h.spin, core::from_si(h.si, h.quantity, units_[h.quantity]));
-    flow_defaults(); // taken-over flows are linked again, in the new unit
+    flow_defaults();        // taken-over flows are linked again, in the new unit
+    take_stored_settings(); // the same values, only rounded to the new digits
     update_pressure_info();
     fill_tables();
     redraw_if_shown();
@@ -265,11 +277,33 @@ void HumidAirPanel::on_pressure_changed() {
     settings_->setValue(keys::HUMID_P.name, pressure());
     settings_->setValue(keys::HUMID_ALTITUDE.name, ui.spinHaAlt->value());
     settings_->setValue(keys::HUMID_BY_ALTITUDE.name, ui.radioAltitude->isChecked());
-    if (!items_.empty()) {
+    // With items every visit of the field recomputes them and marks the project; without, a
+    // pressure that differs does.
+    const bool differs = stored_settings_changed();
+    if (!items_.empty())
         rebuild(); // a failure is already on the message line
+    if (!items_.empty() || differs)
         emit changed();
-    }
     redraw_if_shown();
+}
+
+void HumidAirPanel::take_stored_settings() {
+    stored_settings_ = tab();
+    stored_settings_.items.clear();
+}
+
+bool HumidAirPanel::stored_settings_changed() {
+    ha::HumidAirTab now = tab();
+    now.items.clear();
+    if (now == stored_settings_)
+        return false;
+    stored_settings_ = std::move(now);
+    return true;
+}
+
+void HumidAirPanel::note_stored_change() {
+    if (stored_settings_changed())
+        emit changed();
 }
 
 void HumidAirPanel::restore() {
@@ -304,4 +338,5 @@ void HumidAirPanel::restore() {
         ui.comboChart->setCurrentIndex(std::max(stored_chart, 0));
     }
     on_chart_type();
+    take_stored_settings();
 }

@@ -104,7 +104,9 @@ public:
     void clear_all();
 
 signals:
-    // The project changed: an item list edit, or a pressure edit while items exist.
+    // The project changed: an item list edit, a pressure edit while items exist, or a change
+    // of anything else the project section stores (pressure, chart type, range, families,
+    // labels).
     void changed();
 
 private:
@@ -123,6 +125,12 @@ private:
     void error(const kelvaris::core::FluidError& e);
 
     // pressure and settings
+    // Whether what the section stores besides the items differs from when it was last looked
+    // at (a load, a unit change or an earlier call); the values as shown count.
+    bool stored_settings_changed();
+    // Emits `changed` when they differ.
+    void note_stored_change();
+    void take_stored_settings();
     void on_pressure_mode();
     void on_pressure_changed();
     void update_pressure_info();
@@ -164,6 +172,8 @@ private:
     std::vector<kelvaris::core::humid_air::HumidAirPoint> points_;
     std::vector<kelvaris::core::humid_air::HumidAirProcess> procs_;
     std::optional<DrawnChart> chart_data_;
+    // What the project section stored besides the items when last looked at.
+    kelvaris::core::humid_air::HumidAirTab stored_settings_;
     // The last recomputation: an edit at the end of the list computes only what it changed.
     kelvaris::core::humid_air::KeptPass kept_pass_;
     kelvaris::core::humid_air::ChartMemo chart_memo_; // a redraw of a window drawn lately is free

@@ -219,6 +219,7 @@ void HumidAirPanel::from_dict(const ha::HumidAirTab& t) {
     items_ = t.items;
     kept_ = {t.extra, t.range ? t.range->extra : nlohmann::ordered_json::object(),
              t.families.extra};
+    take_stored_settings();
     rebuild();
     if (!items_.empty())
         draw_chart(); // without items the placeholder put up first stays

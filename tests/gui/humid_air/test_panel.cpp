@@ -121,23 +121,25 @@ TEST_F(HumidPanel, PressureEditStoresTheSettingsAndRecomputesOnlyWithItems) {
     QSignalSpy changed(panel.get(), &HumidAirPanel::changed);
     click(u"buttonHaDraw");
     type_into(u"spinHaP", 0.95);
-    EXPECT_EQ(changed.count(), 0);                           // no items
+    EXPECT_EQ(changed.count(), 1); // no items, a stored pressure
+    type_into(u"spinHaP", 0.95);
+    EXPECT_EQ(changed.count(), 1);                           // the same pressure
     EXPECT_NEAR(panel->chart_data()->data.P, 95000.0, 1e-6); // a shown chart is redrawn
     EXPECT_NEAR(gui::settings()->value("humid/P").toDouble(), 95000.0, 1e-6);
     EXPECT_EQ(gui::settings()->value("humid/by_altitude").toString(), "false");
 
     add_point("T_RH", 25.0, 50.0);
-    ASSERT_EQ(changed.count(), 1);
+    ASSERT_EQ(changed.count(), 2);
     const double h = *panel->points()[0].props.W;
     type_into(u"spinHaP", 0.80);
-    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.count(), 3);
     EXPECT_NE(*panel->points()[0].props.W, h); // the same RH holds more water at lower pressure
     // A mere visit of the field recomputes and marks the project again.
     QTest::keyClick(spin(u"spinHaP"), Qt::Key_Return);
-    EXPECT_EQ(changed.count(), 3);
+    EXPECT_EQ(changed.count(), 4);
 
     QTest::mouseClick(child<QRadioButton>(u"radioAltitude"), Qt::LeftButton);
-    EXPECT_EQ(changed.count(), 4);
+    EXPECT_EQ(changed.count(), 5);
     EXPECT_EQ(gui::settings()->value("humid/by_altitude").toString(), "true");
     EXPECT_EQ(gui::settings()->value("humid/P").toDouble(), panel->pressure());
 }

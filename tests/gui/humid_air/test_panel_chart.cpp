@@ -526,8 +526,8 @@ TEST_F(HumidPointer, ReadOutUsesThePressureOfTheTab) {
 }
 
 TEST_F(HumidPointer, DoubleClickAddsThePointUnderThePointer) {
-    QSignalSpy changed(panel.get(), &HumidAirPanel::changed);
     draw("psychro");
+    QSignalSpy changed(panel.get(), &HumidAirPanel::changed);
     double_click(24.0, 8.0);
     ASSERT_EQ(panel->items().size(), 1u) << message().toStdString();
     const auto& item = std::get<ha::PointItem>(panel->items()[0]);

@@ -81,9 +81,9 @@ TEST_F(HumidPanel, PointFromEveryInputPair) {
 
 TEST_F(HumidPanel, RefusedAdditionLeavesTheListAsItWas) {
     add_point("T_RH", 20.0, 50.0);
-    QSignalSpy changed(panel.get(), &HumidAirPanel::changed);
     const auto chart_before = panel->chart_data()->data.lines.size();
     spin(u"spinHaTmax")->setValue(45.0); // a redraw would show in the chart data
+    QSignalSpy changed(panel.get(), &HumidAirPanel::changed);
     add_point("T_W", 0.0, 500.0);
     EXPECT_EQ(panel->items().size(), 1u);
     EXPECT_EQ(panel->points().size(), 1u);

@@ -9,15 +9,22 @@
 #include "core/fluids.h"
 #include "core/project.h"
 #include "gui/error_handler.h"
+#include "gui/humid_air_panel.h"
 #include "gui/labels.h"
+#include "gui/ui_loader.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
+
+#include <functional>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -667,5 +674,65 @@ TEST_F(ProjectWindowTest, DocumentWhoseFluidCannotBeReadChangesNothing) {
         ASSERT_TRUE(w.state_result);
         EXPECT_EQ(w.state_result->r.props["H"], h);
         EXPECT_EQ(status(), summary);
+    }
+}
+
+// Every setting the humid-air section stores marks the opened project changed when the user
+// changes it, with or without items, and closing then asks.
+TEST_F(ProjectWindowTest, EveryStoredHumidAirSettingMarksTheProjectChanged) {
+    MainWindow& w = window();
+    HumidAirPanel& panel = *w.ui.humidPanel;
+    auto spin = [&](const char* name) {
+        return gui::ui_child<QDoubleSpinBox>(&panel, QString::fromLatin1(name));
+    };
+    auto box = [&](const char* name) {
+        return gui::ui_child<QAbstractButton>(&panel, QString::fromLatin1(name));
+    };
+    auto type = [](QDoubleSpinBox* field, const char* text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromUtf8(text));
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    const std::string psychro = R"({"chart": "psychro", "families": {"V": false}})";
+    const struct {
+        const char* setting;
+        std::string section;
+        std::function<void()> change;
+    } cases[] = {
+        {"pressure mode", "{}", [&] { QTest::mouseClick(box("radioAltitude"), Qt::LeftButton); }},
+        {"pressure", "{}", [&] { type(spin("spinHaP"), "0,95"); }},
+        {"altitude", R"({"by_altitude": true})", [&] { type(spin("spinHaAlt"), "500"); }},
+        {"chart type", "{}",
+         [&] { gui::ui_child<QComboBox>(&panel, u"comboChart")->setCurrentIndex(1); }},
+        {"lowest temperature", "{}", [&] { type(spin("spinHaTmin"), "-5"); }},
+        {"highest temperature", "{}", [&] { type(spin("spinHaTmax"), "40"); }},
+        {"highest humidity ratio", "{}", [&] { type(spin("spinHaWmax"), "20"); }},
+        {"φ lines", "{}", [&] { QTest::mouseClick(box("checkHaRH"), Qt::LeftButton); }},
+        {"h lines", "{}", [&] { QTest::mouseClick(box("checkHaH"), Qt::LeftButton); }},
+        {"t lines", "{}", [&] { QTest::mouseClick(box("checkHaT"), Qt::LeftButton); }},
+        {"v lines", psychro, [&] { QTest::mouseClick(box("checkHaV"), Qt::LeftButton); }},
+        {"wet-bulb lines", psychro, [&] { QTest::mouseClick(box("checkHaTwb"), Qt::LeftButton); }},
+        {"line labels", "{}", [&] { QTest::mouseClick(box("checkHaLabels"), Qt::LeftButton); }},
+        {"items", "{}", [&] { QTest::mouseClick(box("buttonHaAddPoint"), Qt::LeftButton); }},
+    };
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabHumidAir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        write("site.kvrs", document(R"({"humid_air": )" + c.section + "}"));
+        prompt.question_answers = {QMessageBox::Discard};
+        prompt.file_answers = {file("site.kvrs")};
+        w.ui.actionOpenProject->trigger();
+        ASSERT_EQ(w.project_path, file("site.kvrs"));
+        ASSERT_FALSE(w.windowTitle().endsWith(" *"));
+        const nlohmann::ordered_json opened = panel.to_dict();
+
+        c.change();
+        EXPECT_NE(panel.to_dict(), opened);
+        EXPECT_TRUE(w.windowTitle().endsWith(" *")) << w.windowTitle().toStdString();
+        prompt.calls.clear();
+        prompt.question_answers = {QMessageBox::Cancel};
+        EXPECT_FALSE(w._maybe_save());
+        EXPECT_EQ(prompt.of_kind("question").size(), 1u);
     }
 }
