@@ -6,6 +6,8 @@
 #include "core/humid_air/tab.h"
 #include "core/properties.h"
 
+#include "../../tests/support/largest_humid_air.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,65 +18,11 @@ namespace {
 
 namespace core = kelvaris::core;
 namespace ha = kelvaris::core::humid_air;
-using ha::HaKey;
-
-ha::PointItem point(const char* pair, HaKey k1, double v1, HaKey k2, double v2) {
-    return {pair, {{{k1, v1}, {k2, v2}}}};
-}
-
-ha::ProcessItem process(const char* type, int from, double flow, bool linked) {
-    ha::ProcessItem p;
-    p.type = type;
-    p.from = from;
-    p.flow = flow;
-    p.flow_auto = linked;
-    return p;
-}
-
-// Each process of a chain starts from the point before it, with its flow taken over.
-std::vector<ha::HumidAirItem> chain(const char* type) {
-    constexpr int n = static_cast<int>(ha::MAX_HUMID_AIR_ITEMS);
-    std::vector<ha::HumidAirItem> items = {point("T_RH", HaKey::T, 308.15, HaKey::RH, 0.2)};
-    for (int i = 1; i < n; ++i) {
-        const double f = static_cast<double>(i) / n;
-        ha::ProcessItem p = process(type, i - 1, 1.0, true);
-        const std::string t = type;
-        if (t == "heat")
-            p.params.T2 = 308.15 + 30.0 * f;
-        else if (t == "cool_dehum") {
-            p.params.T2 = 308.15 - 25.0 * f;
-            p.params.TS = *p.params.T2 - 8.0;
-        } else if (t == "mix") {
-            p.mix = ha::MixInlet{0, 0.1, false};
-        } else
-            p.params.RH2 = 0.2 + 0.75 * f; // each a little more humid than the one before
-        items.push_back(p);
-    }
-    return items;
-}
-
-std::vector<ha::HumidAirItem> points(double H0, double dH, double W) {
-    std::vector<ha::HumidAirItem> items;
-    for (std::size_t i = 0; i < ha::MAX_HUMID_AIR_ITEMS; ++i)
-        items.push_back(point("H_W", HaKey::H, H0 + dH * static_cast<double>(i), HaKey::W, W));
-    return items;
-}
-
-std::vector<ha::HumidAirItem> list_of(int kind) {
-    switch (kind) {
-    case 0: return points(60e3, 6.0, 0.04);  // fog by H–W
-    case 1: return points(500e3, 0.0, 10.0); // H = 500 kJ/kg, W = 10
-    case 2: return chain("heat");
-    case 3: return chain("mix");
-    case 4: return chain("steam");
-    case 5: return chain("adiabatic");
-    default: return chain("cool_dehum");
-    }
-}
 
 void BM_LargestHumidAirList(benchmark::State& st) {
     ha::HumidAirTab tab;
-    tab.items = list_of(static_cast<int>(st.range(0)));
+    tab.items =
+        kelvaris::testing::largest_humid_air::list_of(static_cast<std::size_t>(st.range(0)));
     const ha::HumidAirTab read = ha::parse_humid_air_tab(ha::to_dict(tab)); // as written
     core::CountingLibrary counting{core::property_library()};
     core::Engine engine{counting};

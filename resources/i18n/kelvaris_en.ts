@@ -1716,6 +1716,14 @@ Please send that file to podrska@kelvaris.me.</translation>
         <translation>The file was saved, but the system could not confirm that it is on the disk:
 {0}</translation>
     </message>
+    <message>
+        <source>Otvaranje projekta …</source>
+        <translation>Opening the project …</translation>
+    </message>
+    <message>
+        <source>Prekini</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>NumberSpinBox</name>

@@ -87,6 +87,16 @@ public:
     // naming the member and changes nothing. Emits no `changed`.
     void from_dict(const nlohmann::ordered_json& section);
     void from_dict(const kelvaris::core::humid_air::HumidAirTab& tab);
+    // The items of `tab` computed as from_dict would compute them, at the pressure the tab's
+    // fields would hold, telling `progress`; changes nothing shown. None when `progress`
+    // stopped it.
+    std::optional<kelvaris::core::humid_air::KeptPass>
+    compute(const kelvaris::core::humid_air::HumidAirTab& tab,
+            const kelvaris::core::humid_air::Progress& progress) const;
+    // from_dict with the items already computed by `compute` for this tab: no library call
+    // for them.
+    void from_dict(const kelvaris::core::humid_air::HumidAirTab& tab,
+                   kelvaris::core::humid_air::KeptPass computed);
 
     // --- state --------------------------------------------------------------------------------
     // The air pressure in use [Pa]: from the altitude in altitude mode, else the typed one.
@@ -139,6 +149,8 @@ private:
 
     // item list
     bool rebuild();
+    kelvaris::core::humid_air::ProcessNamer process_namer() const;
+    double pressure_of(const kelvaris::core::humid_air::HumidAirTab& tab) const;
     void add_item(kelvaris::core::humid_air::HumidAirItem item);
     std::optional<double> source_flow(int i) const;
     void fill_point_combos();

@@ -144,6 +144,12 @@ void MainWindow::_restore() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // An opening project stops at its next step and closes the window then.
+    if (_opening) {
+        _close_asked = true;
+        event->ignore();
+        return;
+    }
     bool accept = false;
     gui::guarded("MainWindow: close", [&] {
         if (!_maybe_save())

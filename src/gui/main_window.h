@@ -334,4 +334,8 @@ public:
     std::optional<QString> project_path;
     bool _dirty = false;  // also main_window.cpp (clean once the window is built)
     bool _loading = true; // also main_window.cpp (the set-up's loading scopes)
+    // A project being opened, and a close asked for meanwhile: the close waits until the
+    // opening has stopped (main_window.cpp's closeEvent).
+    bool _opening = false;
+    bool _close_asked = false;
 };

@@ -74,6 +74,61 @@ ProcessResult heat(const ProcessRequest& r, double m, Engine& engine) {
     return result_of(std::move(out), b);
 }
 
+constexpr int COIL_POINTS = 201;       // the coil line's sampling, which its interpolation follows
+constexpr std::size_t COIL_STRIDE = 8; // 200 steps: 25 coarse ones
+
+// Where on the coil line, straight in (h, W) from the inlet (f = 0) to saturated air at the
+// surface (f = 1), the temperature falls to T2: interpolated between the two of its 201
+// samples that enclose T2. The temperature falls along the line, so two library calls find
+// them: every eighth sample, then the seven between the two of those that enclose T2. Where a
+// sample cannot be evaluated, the whole line is evaluated and its finite samples interpolated.
+double coil_fraction(double T2, double h1, double W1, double hs, double ws, double p,
+                     Engine& engine) {
+    const std::vector<double> f = linspace(0.0, 1.0, COIL_POINTS);
+    auto temperature = [&](std::size_t first, std::size_t step, std::size_t count) {
+        std::vector<double> h, w;
+        for (std::size_t i = first; count > 0; i += step, --count) {
+            h.push_back(h1 + f[i] * (hs - h1));
+            w.push_back(W1 + f[i] * (ws - W1));
+        }
+        return ha(HaKey::T, HaKey::H, h, HaKey::W, w, p, engine);
+    };
+    auto all_finite = [](const std::vector<double>& v) {
+        return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+    };
+    // The first sample at or below T2 (the temperatures fall), none beyond the end.
+    auto first_at_or_below = [&](const std::vector<double>& t) {
+        return static_cast<std::size_t>(
+            std::find_if(t.begin(), t.end(), [&](double x) { return x <= T2; }) - t.begin());
+    };
+    const std::size_t last = f.size() - 1;
+    const std::vector<double> coarse = temperature(0, COIL_STRIDE, last / COIL_STRIDE + 1);
+    if (all_finite(coarse)) {
+        if (T2 <= coarse.back())
+            return f[last];
+        if (T2 >= coarse.front())
+            return f[0];
+        const std::size_t c = first_at_or_below(coarse) * COIL_STRIDE;
+        std::vector<double> fine = temperature(c - COIL_STRIDE + 1, 1, COIL_STRIDE - 1);
+        fine.insert(fine.begin(), coarse[c / COIL_STRIDE - 1]);
+        fine.push_back(coarse[c / COIL_STRIDE]);
+        if (all_finite(fine)) { // the segment, and the arithmetic, of the whole line
+            const std::size_t a = first_at_or_below(fine);
+            const std::size_t i = c - COIL_STRIDE + a;
+            return arrays::interp(T2, {fine[a], fine[a - 1]}, {f[i], f[i - 1]});
+        }
+    }
+    const std::vector<double> t = temperature(0, 1, f.size());
+    const auto kept = arrays::where(t.size(), [&](std::size_t i) { return std::isfinite(t[i]); });
+    if (kept.empty())
+        throw FluidError("out_of_range"); // nothing to interpolate on
+    // The temperature falls along the line; reversed, both sequences rise.
+    std::vector<double> tr = arrays::take(t, kept), fr = arrays::take(f, kept);
+    std::reverse(tr.begin(), tr.end());
+    std::reverse(fr.begin(), fr.end());
+    return arrays::interp(T2, tr, fr);
+}
+
 ProcessResult cool_dehum(const ProcessRequest& r, double m, Engine& engine) {
     const double T2 = required(r.T2, "T2");
     const double TS = required(r.TS, "TS");
@@ -90,22 +145,7 @@ ProcessResult cool_dehum(const ProcessRequest& r, double m, Engine& engine) {
         return process(dry, engine);
     }
     const double hs = ha(HaKey::H, HaKey::T, TS, HaKey::W, ws, p, engine);
-    // The coil line: straight in (h, W) from the inlet to saturated air at the surface.
-    const std::vector<double> f = linspace(0.0, 1.0, 201);
-    std::vector<double> h(f.size()), w(f.size());
-    for (std::size_t i = 0; i < f.size(); ++i) {
-        h[i] = h1 + f[i] * (hs - h1);
-        w[i] = W1 + f[i] * (ws - W1);
-    }
-    const std::vector<double> t = ha(HaKey::T, HaKey::H, h, HaKey::W, w, p, engine);
-    const auto kept = arrays::where(t.size(), [&](std::size_t i) { return std::isfinite(t[i]); });
-    if (kept.empty())
-        throw FluidError("out_of_range"); // nothing to interpolate on
-    // The temperature falls along the line; reversed, both sequences rise.
-    std::vector<double> tr = arrays::take(t, kept), fr = arrays::take(f, kept);
-    std::reverse(tr.begin(), tr.end());
-    std::reverse(fr.begin(), fr.end());
-    const double f2 = arrays::interp(T2, tr, fr);
+    const double f2 = coil_fraction(T2, h1, W1, hs, ws, p, engine);
     const double W2 = W1 + f2 * (ws - W1);
     HumidAirState out = state_from(HaKey::T, T2, HaKey::W, W2, p, engine);
     const double h2 = *out.props.H;

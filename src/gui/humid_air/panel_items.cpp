@@ -71,20 +71,20 @@ parameter_starts(std::string_view type, const ha::HumidAirProps& s) {
 
 // --- recomputation and list edits ------------------------------------------------------------
 
+ha::ProcessNamer HumidAirPanel::process_namer() const {
+    return [names = gui::labels::process_names()](std::string_view type) {
+        const QString key = QString::fromUtf8(type.data(), static_cast<qsizetype>(type.size()));
+        return names.value(key, key).toStdString();
+    };
+}
+
 bool HumidAirPanel::rebuild() {
     const double p = pressure();
     points_.clear();
     procs_.clear();
     message();
     const gui::TextMap warnings = gui::labels::warning_messages();
-    const gui::TextMap names = gui::labels::process_names();
-    ha::Recomputation r = ha::recompute(
-        items_, p,
-        [&](std::string_view type) {
-            const QString key = QString::fromUtf8(type.data(), static_cast<qsizetype>(type.size()));
-            return names.value(key, key).toStdString();
-        },
-        engine_, &kept_pass_);
+    ha::Recomputation r = ha::recompute(items_, p, process_namer(), engine_, &kept_pass_);
     points_ = std::move(r.points);
     procs_ = std::move(r.procs);
     if (r.error) {

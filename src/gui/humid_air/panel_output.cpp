@@ -173,6 +173,37 @@ ha::HumidAirTab HumidAirPanel::tab() const {
 
 nlohmann::ordered_json HumidAirPanel::to_dict() const { return ha::to_dict(tab()); }
 
+double HumidAirPanel::pressure_of(const ha::HumidAirTab& t) const {
+    // What the field would hold: it keeps the number to its own decimals.
+    auto held = [](const QDoubleSpinBox* field, double value) {
+        QDoubleSpinBox probe;
+        probe.setDecimals(field->decimals());
+        probe.setRange(field->minimum(), field->maximum());
+        probe.setValue(value);
+        return probe.value();
+    };
+    if (t.by_altitude)
+        return ha::pressure_from_altitude(held(ui.spinHaAlt, t.altitude));
+    const std::string& up = units_["pressure"];
+    return core::to_si(held(ui.spinHaP, core::from_si(t.P, "pressure", up)), "pressure", up);
+}
+
+std::optional<ha::KeptPass> HumidAirPanel::compute(const ha::HumidAirTab& t,
+                                                   const ha::Progress& progress) const {
+    ha::KeptPass pass;
+    std::vector<ha::HumidAirItem> items = t.items;
+    if (ha::recompute(items, pressure_of(t), process_namer(), engine_, &pass, progress).stopped)
+        return std::nullopt;
+    return pass;
+}
+
+void HumidAirPanel::from_dict(const ha::HumidAirTab& t, ha::KeptPass computed) {
+    ha::HumidAirTab with_flows = t;
+    with_flows.items = computed.items; // the linked flows as the pass followed them
+    kept_pass_ = std::move(computed);
+    from_dict(with_flows);
+}
+
 void HumidAirPanel::from_dict(const nlohmann::ordered_json& section) {
     from_dict(ha::parse_humid_air_tab(section)); // throws before anything changes
 }

@@ -16,10 +16,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStatusBar>
+
+#include <functional>
+#include <vector>
 
 namespace core = kelvaris::core;
 namespace gui = kelvaris::gui;
@@ -87,6 +93,57 @@ std::vector<gui::DiagramPoint> computed_points(const std::vector<core::PointRef>
     }
     return points;
 }
+
+// While a project opens: the window's commands paused, the progress of its humid-air items in
+// a small window with a way out, and the events of the window handled between the steps, so
+// that it can be closed.
+class OpeningProgress {
+public:
+    OpeningProgress(MainWindow& window, bool& opening, const bool& close_asked)
+        : opening_(opening), close_asked_(close_asked),
+          dialog_(MainWindow::tr("Otvaranje projekta …"), MainWindow::tr("Prekini"), 0, 0,
+                  &window) {
+        opening_ = true;
+        for (QAction* action : window.findChildren<QAction*>())
+            if (action->isEnabled()) {
+                action->setEnabled(false);
+                paused_.emplace_back(action);
+            }
+        dialog_.setWindowTitle(gui::app_name());
+        dialog_.setWindowModality(Qt::NonModal); // the window's own close stays in reach
+        dialog_.setMinimumDuration(500);
+        dialog_.setAutoReset(false);
+        since_events_.start();
+    }
+    ~OpeningProgress() {
+        for (const QPointer<QAction>& action : paused_)
+            if (action)
+                action->setEnabled(true);
+        opening_ = false;
+    }
+    OpeningProgress(const OpeningProgress&) = delete;
+    OpeningProgress& operator=(const OpeningProgress&) = delete;
+
+    // The humid-air pass's report: false once the user cancelled or closed the window.
+    bool operator()(std::size_t done, std::size_t total) {
+        // Events every 50 ms: often enough for a close within a moment, rarely enough to cost
+        // nothing next to the items.
+        if (since_events_.elapsed() >= 50) {
+            dialog_.setMaximum(static_cast<int>(total));
+            dialog_.setValue(static_cast<int>(done));
+            QCoreApplication::processEvents();
+            since_events_.restart();
+        }
+        return !dialog_.wasCanceled() && !close_asked_;
+    }
+
+private:
+    bool& opening_;
+    const bool& close_asked_;
+    QProgressDialog dialog_;
+    QElapsedTimer since_events_;
+    std::vector<QPointer<QAction>> paused_;
+};
 
 } // namespace
 
@@ -192,6 +249,21 @@ void MainWindow::open_project(const std::optional<QString>& given) {
         return;
     }
 
+    // The humid-air items, the part of a document that can take long, are computed before
+    // anything changes: a cancel or a close leaves the project as it was.
+    std::optional<core::humid_air::KeptPass> humid_air;
+    {
+        OpeningProgress progress(*this, _opening, _close_asked);
+        humid_air = ui.humidPanel->compute(project.humid_air, std::ref(progress));
+    }
+    if (_close_asked) {
+        _close_asked = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
+    if (!humid_air)
+        return;
+
     std::size_t left_out = 0;
     {
         const gui::LoadingScope loading(_loading);
@@ -235,7 +307,7 @@ void MainWindow::open_project(const std::optional<QString>& given) {
         _fill_points();
         if (diagram_result)
             _plot();
-        ui.humidPanel->from_dict(project.humid_air);
+        ui.humidPanel->from_dict(project.humid_air, std::move(*humid_air));
     }
 
     project_path = path;

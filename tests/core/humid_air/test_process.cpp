@@ -8,7 +8,11 @@
 #include "core/coolprop.h"
 #include "core/errors.h"
 
+#include "core/arrays.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <algorithm>
 #include <cmath>
@@ -99,9 +103,10 @@ TEST(HumidAirProcess, CoolingCoilCondensesAlongTheCoilLine) {
     r.T2 = 288.15;
     r.TS = 281.15;
     ha::ProcessResult res;
-    // The coil line of 201 points is one library call: saturation and enthalpy at the coil,
-    // the line, the outlet state (1 + 11), the condensate's enthalpy and the dry-air enthalpy.
-    EXPECT_EQ(calls_of([&](Engine& e) { res = ha::process(r, e); }), 17u);
+    // The coil line of 201 points is two library calls (every eighth sample, then the seven
+    // around the outlet): saturation and enthalpy at the coil, the line, the outlet state
+    // (1 + 11), the condensate's enthalpy and the dry-air enthalpy.
+    EXPECT_EQ(calls_of([&](Engine& e) { res = ha::process(r, e); }), 18u);
     const double ws = ha::saturation_w(*r.TS, P0);
     expect_balances(r, res, ha::detail::water_h(*r.TS));
     EXPECT_EQ(*res.out.T, 288.15);
@@ -370,5 +375,38 @@ TEST(HumidAirProcess, HumidifierOutletIsTheTargetCrossing) {
         const double hair = 1e-12 * *res.out.W;
         EXPECT_LT(rh(*res.out.W - hair), c.RH2);
         EXPECT_GE(rh(*res.out.W + hair), c.RH2);
+    }
+}
+
+// The coil's outlet is the interpolation between the two of the coil line's 201 samples that
+// enclose T2, exactly as over the whole line evaluated at once.
+TEST(HumidAirProcess, CoilOutletInterpolatesTheWholeLine) {
+    const struct Case {
+        double T1, RH1, T2, TS;
+    } cases[] = {{303.15, 0.6, 288.15, 281.15},
+                 {308.15, 0.5, 300.0, 285.0},
+                 {303.15, 0.6, 295.0, 283.15},
+                 {313.15, 0.3, 296.0, 280.5},
+                 {300.15, 0.7, 293.0, 283.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.T2);
+        const ha::HumidAirProps in = air(c.T1, c.RH1);
+        ha::ProcessRequest r = request("cool_dehum", in, 1.0);
+        r.T2 = c.T2;
+        r.TS = c.TS;
+        const ha::ProcessResult res = ha::process(r);
+        const double ws = ha::saturation_w(c.TS, P0);
+        const double hs = ha::detail::ha(HaKey::H, HaKey::T, c.TS, HaKey::W, ws, P0);
+        std::vector<double> f(201), h(201), w(201);
+        for (std::size_t i = 0; i < f.size(); ++i) {
+            f[i] = i == 200 ? 1.0 : 0.005 * static_cast<double>(i);
+            h[i] = *in.H + f[i] * (hs - *in.H);
+            w[i] = *in.W + f[i] * (ws - *in.W);
+        }
+        std::vector<double> t = ha::detail::ha(HaKey::T, HaKey::H, h, HaKey::W, w, P0);
+        std::reverse(t.begin(), t.end());
+        std::reverse(f.begin(), f.end());
+        const double f2 = kelvaris::core::arrays::interp(c.T2, t, f);
+        EXPECT_EQ(*res.out.W, *in.W + f2 * (ws - *in.W));
     }
 }

@@ -5,6 +5,7 @@
 
 #include "../../support/failing_folder_sync.h"
 #include "../../support/fifo_release.h"
+#include "../../support/largest_humid_air.h"
 #include "core/errors.h"
 #include "core/fluids.h"
 #include "core/project.h"
@@ -22,7 +23,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QProgressDialog>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <functional>
 
@@ -735,4 +739,79 @@ TEST_F(ProjectWindowTest, EveryStoredHumidAirSettingMarksTheProjectChanged) {
         EXPECT_FALSE(w._maybe_save());
         EXPECT_EQ(prompt.of_kind("question").size(), 1u);
     }
+}
+
+namespace {
+
+// A project of the program's own writing whose humid-air tab holds `items`.
+void write_humid_project(const QString& path, std::vector<core::humid_air::HumidAirItem> items) {
+    core::ProjectData project;
+    project.humid_air.items = std::move(items);
+    core::save_project({path, core::to_json(project)});
+}
+
+double seconds_since(const QElapsedTimer& t) { return static_cast<double>(t.elapsed()) / 1000.0; }
+
+} // namespace
+
+// The largest project of each kind of humid-air item opens whole; the bound only catches a
+// hang (the times are the bench's figures).
+TEST_F(ProjectWindowTest, LargestHumidAirProjectsOpen) {
+    namespace largest = kelvaris::testing::largest_humid_air;
+    for (std::size_t kind = 0; kind < largest::KINDS.size(); ++kind) {
+        SCOPED_TRACE(largest::KINDS[kind]);
+        const QString path = file(QStringLiteral("largest%1.kvrs").arg(kind));
+        write_humid_project(path, largest::list_of(kind));
+        QElapsedTimer timer;
+        timer.start();
+        window().open_project(path);
+        EXPECT_LT(seconds_since(timer), 120.0);
+        EXPECT_EQ(window().project_path, std::optional<QString>(path));
+        EXPECT_EQ(window().ui.humidPanel->points().size(), core::humid_air::MAX_HUMID_AIR_ITEMS);
+        EXPECT_TRUE(prompt.calls.empty());
+    }
+}
+
+// Cancel in the progress window of an opening project leaves the project before it as it was.
+TEST_F(ProjectWindowTest, CancelledOpenKeepsTheProjectAsItWas) {
+    add_humid_items();
+    prompt.file_answers = {file("before")};
+    window().ui.actionSaveProjectAs->trigger();
+    window().ui.humidPanel->from_dict(humid_section()); // an unsaved edit: dirty again
+    window()._mark_dirty();
+    const Snapshot before = snapshot();
+    const QString large = file(QStringLiteral("large.kvrs"));
+    write_humid_project(large, kelvaris::testing::largest_humid_air::list_of(4));
+    QTimer::singleShot(300, &window(), [&] {
+        auto* progress = window().findChild<QProgressDialog*>();
+        ASSERT_NE(progress, nullptr);
+        progress->cancel();
+    });
+    prompt.calls.clear();
+    prompt.question_answers = {QMessageBox::Discard};
+    QElapsedTimer timer;
+    timer.start();
+    window().open_project(large);
+    EXPECT_LT(seconds_since(timer), 5.0);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(window().findChild<QProgressDialog*>(), nullptr);
+    EXPECT_TRUE(window().ui.actionOpenProject->isEnabled());
+}
+
+// Closing the window while a project opens ends the opening at once and closes the window.
+TEST_F(ProjectWindowTest, CloseDuringOpenClosesTheWindowAtOnce) {
+    const QString large = file(QStringLiteral("large.kvrs"));
+    write_humid_project(large, kelvaris::testing::largest_humid_air::list_of(5));
+    QElapsedTimer since_close;
+    QTimer::singleShot(300, &window(), [&] {
+        since_close.start();
+        window().close();
+        EXPECT_TRUE(window().isVisible()); // the opening ends first
+    });
+    window().open_project(large);
+    const double stopped = seconds_since(since_close);
+    QCoreApplication::processEvents(); // the close waits for the event loop
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_LT(stopped, 2.0);
+    EXPECT_FALSE(window().project_path);
 }
