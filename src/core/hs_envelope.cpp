@@ -5,6 +5,7 @@
 #include "core/properties.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -52,6 +53,25 @@ bool HsEnvelope::within_allowance(double H, double S) const {
             return true;
     }
     return false;
+}
+
+std::optional<std::pair<double, double>> HsEnvelope::pressures_at(double H) const {
+    double lowest = arrays::NaN, highest = arrays::NaN;
+    for (std::size_t i = 0, j = border_.size() - 1; i < border_.size(); j = i++) {
+        const HsBorderPoint& a = border_[j];
+        const HsBorderPoint& b = border_[i];
+        if ((a.H > H) == (b.H > H) && a.H != H)
+            continue;
+        const double t = a.H == b.H ? 0.0 : (H - a.H) / (b.H - a.H);
+        const double p = std::exp(std::log(a.P) + t * (std::log(b.P) - std::log(a.P)));
+        if (!std::isfinite(p))
+            continue;
+        lowest = std::isnan(lowest) ? p : std::min(lowest, p);
+        highest = std::isnan(highest) ? p : std::max(highest, p);
+    }
+    if (std::isnan(lowest))
+        return std::nullopt;
+    return std::pair{lowest, highest};
 }
 
 // --- sampling the border -----------------------------------------------------------------------
@@ -156,6 +176,8 @@ private:
         for (std::size_t k = 0; k < Ts_.size(); ++k) {
             vapor_.push_back(sat[2 * k]);
             liquid_.push_back(sat[2 * k + 1]);
+            vapor_P_.push_back(P[2 * k]);
+            liquid_P_.push_back(P[2 * k + 1]);
         }
         // The liquid of each isotherm starts above the higher of its two saturation pressures;
         // above the critical temperature it starts at the lowest pressure.
@@ -294,31 +316,32 @@ private:
         const Top& cold_top = tops_.front();
         for (std::size_t j = 0; j < P_cold_.size() && P_cold_[j] < band_lo_; ++j)
             if (cold_[j].ok())
-                border.push_back({cold_[j].H, cold_[j].S, Tmin, false});
+                border.push_back({cold_[j].H, cold_[j].S, Tmin, false, P_cold_[j]});
         for (const HsBorderPoint& p : two_phase_border())
             border.push_back(p);
         for (std::size_t j = 0; j < P_cold_.size(); ++j)
             if (P_cold_[j] > band_hi_ && P_cold_[j] <= cold_top.valid && cold_[j].ok())
-                border.push_back({cold_[j].H, cold_[j].S, Tmin, true});
+                border.push_back({cold_[j].H, cold_[j].S, Tmin, true, P_cold_[j]});
         if (cold_top.bisected())
-            border.push_back({cold_top.state.H, cold_top.state.S, Tmin, true});
+            border.push_back({cold_top.state.H, cold_top.state.S, Tmin, true, cold_top.valid});
         for (std::size_t i = 1; i + 1 < T_.size(); ++i) {
             if (corner_index_ == i)
-                border.push_back({corner_.state.H, corner_.state.S, corner_.valid, false});
+                border.push_back({corner_.state.H, corner_.state.S, corner_.valid, false, pmax_});
             if (tops_[i].state.ok())
-                border.push_back({tops_[i].state.H, tops_[i].state.S, T_[i], false});
+                border.push_back(
+                    {tops_[i].state.H, tops_[i].state.S, T_[i], false, tops_[i].valid});
         }
         const Top& hot_top = tops_.back();
         if (corner_index_ == T_.size() - 1)
-            border.push_back({corner_.state.H, corner_.state.S, corner_.valid, false});
+            border.push_back({corner_.state.H, corner_.state.S, corner_.valid, false, pmax_});
         if (hot_top.bisected())
-            border.push_back({hot_top.state.H, hot_top.state.S, Tmax, false});
+            border.push_back({hot_top.state.H, hot_top.state.S, Tmax, false, hot_top.valid});
         for (std::size_t j = P_hot_.size(); j-- > 0;)
             if (P_hot_[j] <= hot_top.valid && hot_[j].ok())
-                border.push_back({hot_[j].H, hot_[j].S, Tmax, false});
+                border.push_back({hot_[j].H, hot_[j].S, Tmax, false, P_hot_[j]});
         for (std::size_t i = T_.size() - 1; i-- > 1;)
             if (bottom_[i].ok())
-                border.push_back({bottom_[i].H, bottom_[i].S, T_[i], false});
+                border.push_back({bottom_[i].H, bottom_[i].S, T_[i], false, p_lo_});
         return border;
     }
 
@@ -329,15 +352,19 @@ private:
         const HS& vapor = vapor_.front();
         const HS& liquid = liquid_.front();
         std::vector<HsBorderPoint> points;
-        for (const HS* end : {&vapor, &liquid})
-            if (end->ok())
-                points.push_back({end->H, end->S, T_.front(), true});
+        if (vapor.ok())
+            points.push_back({vapor.H, vapor.S, T_.front(), true, vapor_P_.front()});
+        if (liquid.ok())
+            points.push_back({liquid.H, liquid.S, T_.front(), true, liquid_P_.front()});
         if (points.size() < 2)
             return points;
-        for (std::size_t k = 1; k < Ts_.size(); ++k)
-            for (const HS* s : {&vapor_[k], &liquid_[k]})
+        for (std::size_t k = 1; k < Ts_.size(); ++k) {
+            const std::array<std::pair<const HS*, double>, 2> saturated = {
+                {{&vapor_[k], vapor_P_[k]}, {&liquid_[k], liquid_P_[k]}}};
+            for (const auto& [s, p] : saturated)
                 if (s->ok() && s->S > liquid.S && s->S < vapor.S)
-                    points.push_back({s->H, s->S, Ts_[k], true});
+                    points.push_back({s->H, s->S, Ts_[k], true, p});
+        }
         std::sort(points.begin(), points.end(),
                   [](const HsBorderPoint& a, const HsBorderPoint& b) { return a.S < b.S; });
         std::vector<HsBorderPoint> hull = lower_hull(points);
@@ -350,6 +377,7 @@ private:
     double pmax_, ptriple_;
     std::vector<double> T_, Ts_;
     std::vector<HS> vapor_, liquid_;
+    std::vector<double> vapor_P_, liquid_P_;
     std::vector<double> liquid_start_;
     double band_lo_ = NaN, band_hi_ = NaN, p_lo_ = NaN;
     std::vector<double> P_cold_, P_hot_;

@@ -13,6 +13,7 @@
 #include "core/fluids.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kelvaris::core {
@@ -31,6 +32,7 @@ struct HsBorderPoint {
     double S = 0;      // [J/(kg·K)]
     double T = 0;      // [K] the state's temperature, the scale of enthalpy steps beside it
     bool cold = false; // on the cold border
+    double P = 0;      // [Pa] the state's pressure
 };
 
 enum class HsPlace {
@@ -46,6 +48,10 @@ public:
     HsEnvelope(std::vector<HsBorderPoint> border, double R_s);
 
     HsPlace place(double H, double S) const;
+    // The lowest and the highest pressure [Pa] at which the border crosses the enthalpy H
+    // (interpolated in ln p along each crossing segment); none when it does not reach H. The
+    // states of that enthalpy lie between them, so they bound a search for a state's pressure.
+    std::optional<std::pair<double, double>> pressures_at(double H) const;
     const std::vector<HsBorderPoint>& border() const { return border_; }
 
 private:
