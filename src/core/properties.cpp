@@ -3,6 +3,7 @@
 #include "core/arrays.h"
 #include "core/coolprop.h"
 #include "core/hs_envelope.h"
+#include "core/hs_search.h"
 
 #include <algorithm>
 #include <bit>
@@ -534,10 +535,21 @@ std::vector<double> saturation_temperature(const FluidDescriptor& fluid,
 
 namespace {
 
+// The batch's result with the points of `asked` from `some` (in its order) and NaN elsewhere.
+RawResult spread(const RawResult& some, const std::vector<std::size_t>& asked, std::size_t n) {
+    RawResult all{some.outputs, std::vector<std::vector<double>>(some.outputs.size(),
+                                                                 std::vector<double>(n, NaN))};
+    for (std::size_t j = 0; j < some.columns.size(); ++j)
+        for (std::size_t k = 0; k < asked.size(); ++k)
+            all.columns[j][asked[k]] = some.columns[j][k];
+    return all;
+}
+
 // One batch through the library, routed around its unreliable flash routines. Helmholtz-energy
 // fluids take (p, Q) through the program's own saturation solver and a (T, Q) evaluation; pure
-// ones take (p, h) and (p, s) inside the two-phase dome through a (T_s, x) evaluation. Every
-// other pair, and every incompressible fluid, goes to the library unchanged.
+// ones take (p, h) and (p, s) inside the two-phase dome through a (T_s, x) evaluation; (h, s)
+// of a fluid with an envelope is a search for the pressure on the (p, h) route. Every other
+// pair, and every incompressible fluid, goes to the library unchanged.
 class Flash {
 public:
     Flash(Engine& engine, const FluidDescriptor& fluid, const std::vector<std::string>& outputs)
@@ -550,6 +562,10 @@ public:
             std::swap(in1, in2);
             std::swap(a1, a2);
         }
+        if (in1 == "S" && in2 == "H")
+            return enthalpy_entropy_pair(a2, a1);
+        if (in1 == "H" && in2 == "S")
+            return enthalpy_entropy_pair(a1, a2);
         if (is_incompressible(fluid_) || in1 != "P" || (in2 != "Q" && in2 != "H" && in2 != "S"))
             return call(in1, a1, in2, a2);
         const bool pure = engine_.sat_limits(fluid_.name).pure;
@@ -583,6 +599,120 @@ private:
                 P[i] = std::isfinite(P[i]) ? p[i] : NaN;
         }
         return r;
+    }
+
+    // The library's own flash from H and S searches for seconds near the edges of a fluid's
+    // range; the pressure of each point is found on the (p, h) route instead, and every
+    // output comes from (p, h). A fluid without an envelope has no span to search in.
+    RawResult enthalpy_entropy_pair(const std::vector<double>& H, const std::vector<double>& S) {
+        const std::shared_ptr<const HsEnvelope> envelope =
+            is_incompressible(fluid_) ? nullptr : engine_.hs_envelope(fluid_);
+        if (!envelope)
+            return call("H", H, "S", S);
+        const std::vector<double> p =
+            hs_pressures(*envelope, H, S, [&](const auto& P, const auto& h) {
+                return entropy_on_enthalpy_route(P, h);
+            });
+        const std::vector<std::size_t> found =
+            arrays::where(p.size(), [&](std::size_t i) { return std::isfinite(p[i]); });
+        return spread(state_at(take(p, found), take(H, found), take(S, found)), found, p.size());
+    }
+
+    // Every output at pressures `p` found for (H, S). The (p, h) route answers for states in
+    // the dome. In one phase its flash leaves h off by up to 3e-7 of its value (cold liquid
+    // water), and a liquid's pressure follows its density so steeply that a state from (p, T)
+    // misses it by up to 1e-6 of its value; those states come from (T, ρ) after Newton steps
+    // on both inputs.
+    RawResult state_at(const std::vector<double>& p, const std::vector<double>& H,
+                       const std::vector<double>& S) {
+        std::vector<std::string> outputs = outputs_;
+        for (const char* name : {"Cvmass", "Dmass", "Hmass", "Q", "Smass", "T"})
+            if (std::find(outputs.begin(), outputs.end(), name) == outputs.end())
+                outputs.emplace_back(name);
+        RawResult r = Flash(engine_, fluid_, outputs).run("P", p, "H", H);
+        const std::vector<std::size_t> single = arrays::where(p.size(), [&](std::size_t i) {
+            const double q = r["Q"][i];
+            return !(q >= 0.0 && q <= 1.0) && std::isfinite(r["T"][i]) &&
+                   std::isfinite(r["Dmass"][i]);
+        });
+        if (single.empty())
+            return only_requested(r);
+        std::vector<double> T1 = take(r["T"], single), D1 = take(r["Dmass"], single);
+        const std::vector<double> H1 = take(H, single), S1 = take(S, single);
+        const std::vector<double> before = newton_on_temperature_density(T1, D1, H1, S1);
+        const RawResult polished = call("T", T1, "D", D1, &outputs);
+        for (std::size_t k = 0; k < single.size(); ++k) {
+            // A step across the saturation line lands in the other phase, as far from the
+            // inputs as a latent heat; within rounding of them a state stands in any case.
+            const double after =
+                mismatch(polished["Hmass"][k], polished["Smass"][k], T1[k], H1[k], S1[k]);
+            if (after <= std::max(before[k], 1e-9 * T1[k] * polished["Cvmass"][k]))
+                for (std::size_t j = 0; j < outputs.size(); ++j)
+                    r.columns[j][single[k]] = polished.columns[j][k];
+        }
+        return only_requested(r);
+    }
+
+    // How far a state (h, s) at temperature T lies from (H, S), as an enthalpy [J/kg].
+    static double mismatch(double h, double s, double T, double H, double S) {
+        const double m = std::fabs(h - H) + T * std::fabs(s - S);
+        return std::isfinite(m) ? m : std::numeric_limits<double>::infinity();
+    }
+
+    // Newton steps on (T, ρ) towards the state with enthalpy H and entropy S. From
+    // dh = T·ds + v·dp, ds = cv/T·dT − a/ρ²·dρ and dp = a·dT + b·dρ, with a = (∂p/∂T)_ρ = β/κ
+    // and b = (∂p/∂ρ)_T = 1/(ρ·κ): Δp = ρ·(ΔH − T·ΔS), and (ΔT, Δρ) solve the last two. Two
+    // steps take the (p, h) flash's answer to rounding, a third for good measure. Returns each
+    // point's mismatch before the first step.
+    std::vector<double> newton_on_temperature_density(std::vector<double>& T,
+                                                      std::vector<double>& D,
+                                                      const std::vector<double>& H,
+                                                      const std::vector<double>& S) {
+        static const std::vector<std::string> outputs{"Cvmass", "Hmass", "Smass",
+                                                      "isobaric_expansion_coefficient",
+                                                      "isothermal_compressibility"};
+        std::vector<double> before(T.size());
+        for (int step = 0; step < 3; ++step) {
+            const RawResult r = call("T", T, "D", D, &outputs);
+            for (std::size_t i = 0; i < T.size(); ++i) {
+                if (step == 0)
+                    before[i] = mismatch(r["Hmass"][i], r["Smass"][i], T[i], H[i], S[i]);
+                const double kappa = r["isothermal_compressibility"][i];
+                const double a = r["isobaric_expansion_coefficient"][i] / kappa;
+                const double b = 1 / (D[i] * kappa);
+                const double c = r["Cvmass"][i] / T[i], e = a / (D[i] * D[i]);
+                const double dS = S[i] - r["Smass"][i];
+                const double dP = D[i] * (H[i] - r["Hmass"][i] - T[i] * dS);
+                const double det = c * b + e * a;
+                const double dT = (dS * b + e * dP) / det;
+                const double dD = (c * dP - a * dS) / det;
+                if (std::isfinite(dT) && std::isfinite(dD) && T[i] + dT > 0 && D[i] + dD > 0) {
+                    T[i] += dT;
+                    D[i] += dD;
+                }
+            }
+        }
+        return before;
+    }
+
+    // The columns of this batch's outputs, in their order.
+    RawResult only_requested(const RawResult& r) const {
+        RawResult out{outputs_, {}};
+        for (const std::string& name : outputs_)
+            out.columns.push_back(r[name]);
+        return out;
+    }
+
+    PhEntropy entropy_on_enthalpy_route(const std::vector<double>& P,
+                                        const std::vector<double>& H) {
+        static const std::vector<std::string> outputs{"Dmass", "Smass", "T"};
+        const RawResult r = Flash(engine_, fluid_, outputs).run("P", P, "H", H);
+        PhEntropy e{r["Smass"], std::vector<double>(P.size())};
+        const std::vector<double>& D = r["Dmass"];
+        const std::vector<double>& T = r["T"];
+        for (std::size_t i = 0; i < P.size(); ++i)
+            e.slope[i] = -P[i] / (D[i] * T[i]); // (∂s/∂ln p)_h = −p·v/T
+        return e;
     }
 
     RawResult enthalpy_entropy_route(bool pure, std::string_view in2, const std::vector<double>& p,
@@ -733,16 +863,6 @@ hs_points_to_ask(Engine& engine, const FluidDescriptor& fluid, std::string_view 
     return asked;
 }
 
-// The batch's result with the points of `asked` from `some` (in its order) and NaN elsewhere.
-RawResult spread(const RawResult& some, const std::vector<std::size_t>& asked, std::size_t n) {
-    RawResult all{some.outputs, std::vector<std::vector<double>>(some.outputs.size(),
-                                                                 std::vector<double>(n, NaN))};
-    for (std::size_t j = 0; j < some.columns.size(); ++j)
-        for (std::size_t k = 0; k < asked.size(); ++k)
-            all.columns[j][asked[k]] = some.columns[j][k];
-    return all;
-}
-
 } // namespace
 
 PropertyArrays evaluate(const FluidDescriptor& fluid, std::string_view in1,
@@ -829,6 +949,12 @@ HsPlace hs_place(Engine& engine, const FluidDescriptor& fluid, const InputPair& 
     return envelope ? envelope->place(v1, v2) : HsPlace::inside;
 }
 
+// Whether the evaluation found an H–S state by a search of its own instead of the library's
+// flash: for every fluid with an envelope.
+bool searched_hs(Engine& engine, const FluidDescriptor& fluid, const InputPair& pair) {
+    return pair.code == "HS" && !is_incompressible(fluid) && engine.hs_envelope(fluid);
+}
+
 // The library's own explanation of a failed state: its plain scalar flash at the same inputs,
 // with no detour. "" when that call succeeds.
 std::string diagnose(PropertyLibrary& library, const FluidDescriptor& fluid, std::string_view k1,
@@ -889,11 +1015,11 @@ StateResult state(const StateRequest& request, Engine& engine) {
     result.props = property_set_of(point, 0);
     const double phase_number = point["PHASE"][0];
     PropertySet& props = result.props;
-    // A pair beyond the envelope's border is no state: asking the flash again for its message
-    // would cost as long as the failed search did.
+    // An H–S pair was searched on the (p, h) route: the library's own flash, asked for its
+    // message, would search for the seconds that the route avoids.
     if (!props["T"] || !props["P"] || !props["D"])
         throw FluidError("out_of_range",
-                         place == HsPlace::near
+                         searched_hs(engine, fluid, pair)
                              ? ""
                              : diagnose(engine.library(), fluid, pair.first, v1, pair.second, v2));
     // The inputs exactly as given, not as the library returns them.

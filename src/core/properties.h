@@ -122,9 +122,10 @@ public:
 // "T", "P", "H", "S", "D", "Q", "U") with SI values `val1`/`val2`; a single value is repeated to
 // the other input's length. `keys`: property keys, optionally with "PHASE"; empty means all 20
 // keys. NaN where a point cannot be computed; an H–S point outside the fluid's envelope
-// (core/hs_envelope.h) is NaN without reaching the library. Raises no FluidError: an unknown
-// key throws std::out_of_range, unequal lengths std::invalid_argument, both before any library
-// call.
+// (core/hs_envelope.h) is NaN without reaching the library, and one inside it is found by a
+// search for its pressure on the (p, h) route (core/hs_search.h), whose outputs it takes. Raises no
+// FluidError: an unknown key throws std::out_of_range, unequal lengths std::invalid_argument, both
+// before any library call.
 PropertyArrays evaluate(const FluidDescriptor& fluid, std::string_view in1,
                         const std::vector<double>& val1, std::string_view in2,
                         const std::vector<double>& val2, const std::vector<std::string>& keys = {},
@@ -214,11 +215,11 @@ inline constexpr double DENSITY_BOUND = 100;        // D up to this · rhocrit
 // at or below 0), "quality_range" (Q outside [0, 1]) or "out_of_range" (an H, S, U or D input
 // beyond the bounds above, or an H–S pair outside the fluid's envelope, detail empty, without
 // a library call; or no T, P or D could be computed, detail: the library's own message, or
-// empty, also for an H–S pair outside the envelope but within its allowance, whose flash is
-// not asked a second time). A missing input value throws std::out_of_range. The basic data and
-// the envelope come from the engine's memo, so a state of a fluid seen before costs two
-// library calls (the point, the two saturated points) plus those of a saturation temperature
-// the engine has not solved yet; the first H–S state of a fluid also samples its envelope.
+// empty, also for every H–S pair of a fluid with an envelope, whose flash is never asked). A
+// missing input value throws std::out_of_range. The basic data and the envelope come from the
+// engine's memo, so a state of a fluid seen before costs two library calls (the point, the two
+// saturated points) plus those of a saturation temperature the engine has not solved yet; the first
+// H–S state of a fluid also samples its envelope.
 StateResult state(const StateRequest& request, Engine& engine = default_engine());
 
 // Validity warnings of a state at T [K] and P [Pa].

@@ -5,10 +5,10 @@
 
 #include "core/grids.h"
 #include "core/hs_envelope.h"
+#include "core/hs_search.h"
 
-#include <bit>
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -163,9 +163,10 @@ TEST(HsEnvelopeState, PairsNoStateHasAreRefusedWithoutTheFlash) {
     }
 }
 
-// Steam a hair colder than Tmin at 1 Pa lies within the allowance: its flash is asked once,
-// and its failure is not asked again for a message.
-TEST(HsEnvelopeState, AFailedPairNearTheBorderIsAskedOnce) {
+// Steam a hair colder than Tmin at 1 Pa lies within the allowance: it is searched for on the
+// (p, h) route, and its failure asks the library's H–S flash neither for the state nor for a
+// message.
+TEST(HsEnvelopeState, AFailedPairNearTheBorderNeverReachesTheFlash) {
     CountingLibrary lib(property_library());
     Engine engine(lib);
     const FluidInfo info = engine.basic_data(heos("Water"));
@@ -178,14 +179,14 @@ TEST(HsEnvelopeState, AFailedPairNearTheBorderIsAskedOnce) {
     const FluidError e = refusal({heos("Water"), "HS", {{"H", H}, {"S", S}}}, engine);
     EXPECT_EQ(e.code, "out_of_range");
     EXPECT_EQ(e.detail, "");
-    EXPECT_EQ(hs_calls(lib), 1u);
+    EXPECT_EQ(hs_calls(lib), 0u);
     EXPECT_EQ(lib.count("props_si_scalar"), 0u);
 }
 
 // An array of H–S points, some of which no state has (the h–s diagram's read-out over a
 // manual window with negative entropies): those are NaN without reaching the library, the
-// others come back bit for bit as the library gives them, in either order of the inputs.
-TEST(HsEnvelopeEvaluate, PointsOutsideAreNaNAndTheOthersKeepTheirBits) {
+// others agree with the library's own flash, in either order of the inputs.
+TEST(HsEnvelopeEvaluate, PointsOutsideAreNaNAndTheOthersAgreeWithTheFlash) {
     CountingLibrary lib(property_library());
     Engine engine(lib);
     const FluidDescriptor water = heos("Water");
@@ -200,11 +201,12 @@ TEST(HsEnvelopeEvaluate, PointsOutsideAreNaNAndTheOthersKeepTheirBits) {
         lib.clear();
         const PropertyArrays r = h_first ? evaluate(water, "H", H, "S", S, keys, engine)
                                          : evaluate(water, "S", S, "H", H, keys, engine);
-        ASSERT_EQ(hs_calls(lib), 1u);
-        for (const LibraryCall& call : lib.calls())
-            if (call.in1 == "Hmass" || call.in1 == "Smass") {
-                EXPECT_EQ(call.points, 4u);
-            }
+        ASSERT_EQ(hs_calls(lib), 0u);
+        // The search's first pressures, for the four points that have a state.
+        const auto first = std::find_if(lib.calls().begin(), lib.calls().end(),
+                                        [](const LibraryCall& c) { return c.in2 == "Hmass"; });
+        ASSERT_NE(first, lib.calls().end());
+        EXPECT_EQ(first->points, 4u * HS_GRID);
         std::vector<double> Hr, Sr;
         for (std::size_t i = 0; i < H.size(); ++i)
             if (real[i]) {
@@ -221,12 +223,10 @@ TEST(HsEnvelopeEvaluate, PointsOutsideAreNaNAndTheOthersKeepTheirBits) {
                 continue;
             }
             ASSERT_TRUE(std::isfinite(r["T"][i]));
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(r["T"][i]),
-                      std::bit_cast<std::uint64_t>(alone["T"][k]));
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(r["D"][i]),
-                      std::bit_cast<std::uint64_t>(alone["Dmass"][k]));
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(r["PHASE"][i]),
-                      std::bit_cast<std::uint64_t>(alone["Phase"][k]));
+            EXPECT_TRUE(close(r["T"][i], alone["T"][k], 1e-9));
+            EXPECT_TRUE(close(r["P"][i], alone["P"][k], 1e-9));
+            EXPECT_TRUE(close(r["D"][i], alone["Dmass"][k], 1e-9));
+            EXPECT_EQ(r["PHASE"][i], alone["Phase"][k]);
             ++k;
         }
     }

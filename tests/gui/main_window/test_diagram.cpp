@@ -470,8 +470,9 @@ TEST_F(TabsWindowTest, ReadOutAddsTheQuantitiesOffTheAxesOneEvaluationPerMove) {
 }
 
 // On h–s a manual window can reach pairs that no state has, such as negative entropies: the
-// read-out there is empty without asking the library's flash, which searched for a second and
-// more at every such mouse move.
+// read-out there is empty without asking the library for a state, where its H–S flash searched
+// for a second and more at every such mouse move; a real state is searched for on the (p, h)
+// route.
 TEST_F(TabsWindowTest, ReadOutOnHsAsksNothingForPairsNoStateHas) {
     core::CountingLibrary counting(core::property_library());
     core::Engine engine(counting);
@@ -481,7 +482,7 @@ TEST_F(TabsWindowTest, ReadOutOnHsAsksNothingForPairsNoStateHas) {
     auto hs_calls = [&] {
         std::size_t n = 0;
         for (const core::LibraryCall& call : counting.calls())
-            n += call.in1 == "Hmass" && call.in2 == "Smass";
+            n += call.in2 == "Smass" || call.in2 == "Hmass";
         return n;
     };
     EXPECT_EQ(w->_crosshair_info(6.0, 2500.0).count('\n'), 2); // T, p and x of wet steam
