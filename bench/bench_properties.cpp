@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -235,5 +236,61 @@ void BM_State_Water_PT(benchmark::State& st) {
     st.counters["x_script"] = script_s > 0 ? state_s / script_s : 0.0;
 }
 BENCHMARK(BM_State_Water_PT)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20);
+
+} // namespace
+
+namespace {
+
+// A single state from its enthalpy and entropy against the same state from pressure and
+// temperature, of the same fluid: "x_pt" is the H–S state's processor time over the P–T
+// state's, "worst_ms" the slowest H–S state of the run. Each call takes a state a little away
+// from the last, so that no saturation temperature the engine keeps serves it.
+void BM_State_HS_Against_PT(benchmark::State& st, const std::string& name, double p, double T) {
+    constexpr int kCalls = 20;
+    Engine engine(property_library());
+    const FluidDescriptor fluid = heos(name);
+    const PropertyArrays base = evaluate(fluid, "P", {p}, "T", {T}, {"H", "S"}, engine);
+    state({fluid, "HS", {{"H", base["H"][0]}, {"S", base["S"][0]}}}, engine); // the envelope
+    double hs_s = 0, pt_s = 0, worst = 0;
+    int run = 0;
+    for (auto _ : st) {
+        double hs_run = 0;
+        for (int k = 0; k < kCalls; ++k, ++run) {
+            const double shift = 1 + 1e-6 * run;
+            const double t0 = cpu_seconds();
+            benchmark::DoNotOptimize(
+                state({fluid, "HS", {{"H", base["H"][0] * shift}, {"S", base["S"][0]}}}, engine));
+            const double t1 = cpu_seconds();
+            benchmark::DoNotOptimize(state({fluid, "PT", {{"P", p * shift}, {"T", T}}}, engine));
+            const double t2 = cpu_seconds();
+            hs_run += t1 - t0;
+            pt_s += t2 - t1;
+            worst = std::max(worst, t1 - t0);
+        }
+        hs_s += hs_run;
+        st.SetIterationTime(hs_run / kCalls);
+    }
+    st.counters["x_pt"] = pt_s > 0 ? hs_s / pt_s : 0.0;
+    st.counters["worst_ms"] = worst * 1e3;
+    st.counters["goal_x_pt"] = 3;
+}
+// Liquid and steam of water, a gas and a refrigerant's liquid.
+const bool kHsAgainstPtRegistered = [] {
+    struct Case {
+        const char* label;
+        const char* fluid;
+        double p, T; // [Pa], [K]
+    };
+    for (const Case& c :
+         {Case{"Water_liquid", "Water", 1e5, 300.0}, Case{"Water_steam", "Water", 1e5, 450.0},
+          Case{"Air", "Air", 1e5, 300.0}, Case{"R134a_liquid", "R134a", 1e6, 280.0}})
+        benchmark::RegisterBenchmark(
+            ("BM_State_HS_Against_PT/" + std::string(c.label)).c_str(),
+            [c](benchmark::State& st) { BM_State_HS_Against_PT(st, c.fluid, c.p, c.T); })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseManualTime()
+            ->Iterations(5);
+    return true;
+}();
 
 } // namespace
