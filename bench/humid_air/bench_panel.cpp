@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 
@@ -117,6 +119,42 @@ void BM_PanelRecomputeAndRedraw(benchmark::State& st) {
     st.counters["ratio"] = bare_s > 0 ? panel_s / bare_s : 0.0;
 }
 BENCHMARK(BM_PanelRecomputeAndRedraw)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The library calls of the tab's edits that need no new chart, on the shown Mollier chart of
+// the 20 items (goal: 0 for each), and of adding a point (goal: that point's own calls, which
+// the bare state of the same inputs makes: "add_point_calls" = "add_point_bare_calls").
+void BM_PanelEditsFromKeptData(benchmark::State& st) {
+    ShownTab tab;
+    auto* rh = tab.panel->findChild<QCheckBox*>(QStringLiteral("checkHaRH"));
+    auto* chart = tab.panel->findChild<QComboBox*>(QStringLiteral("comboChart"));
+    auto calls_of = [&](auto&& edit) {
+        tab.counting.clear();
+        edit();
+        return static_cast<double>(tab.counting.count());
+    };
+    for (auto _ : st) {
+        st.counters["toggle_off_calls"] = calls_of([&] { rh->setChecked(false); });
+        st.counters["toggle_on_calls"] = calls_of([&] { rh->setChecked(true); });
+        calls_of([&] { chart->setCurrentIndex(chart->findData(QStringLiteral("psychro"))); });
+        st.counters["switch_back_calls"] =
+            calls_of([&] { chart->setCurrentIndex(chart->findData(QStringLiteral("mollier"))); });
+        st.counters["switch_again_calls"] =
+            calls_of([&] { chart->setCurrentIndex(chart->findData(QStringLiteral("psychro"))); });
+        chart->setCurrentIndex(chart->findData(QStringLiteral("mollier")));
+        const std::size_t before = tab.panel->items().size();
+        st.counters["add_point_calls"] = calls_of([&] { tab.panel->add_point(); });
+        if (tab.panel->items().size() != before + 1)
+            std::abort();
+        std::vector<ha::HumidAirItem> added = {tab.panel->items().back()};
+        tab.bare_counting.clear();
+        benchmark::DoNotOptimize(ha::recompute(
+            added, tab.panel->pressure(), [](std::string_view t) { return std::string(t); },
+            tab.bare_engine));
+        st.counters["add_point_bare_calls"] = static_cast<double>(tab.bare_counting.count());
+        st.counters["delete_last_calls"] = calls_of([&] { tab.panel->delete_last(); });
+    }
+}
+BENCHMARK(BM_PanelEditsFromKeptData)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_CrosshairMoveVsReplot(benchmark::State& st) {
     ShownTab tab;
