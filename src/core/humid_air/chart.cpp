@@ -132,17 +132,24 @@ void add_model_line(std::vector<Isoline>& lines, const char* family, double valu
         lines.push_back(line_of(family, value, {take(s.Tl, idx), take(w, idx)}));
 }
 
-// Relative humidity 10 % … 90 %, over the grid up to the window's top.
+// Relative humidity 10 % … 90 %, over the grid up to the window's top; all nine in one call.
 std::vector<Isoline> humidity_lines(const ChartFrame& f, const SaturationData& s) {
+    std::vector<double> T, RH;
+    for (int k = 1; k <= 9; ++k) {
+        T.insert(T.end(), s.Tg.begin(), s.Tg.end());
+        RH.insert(RH.end(), s.Tg.size(), k / 10.0);
+    }
+    const std::vector<double> all = ha(HaKey::W, HaKey::T, T, HaKey::RH, RH, f.P, f.engine);
     std::vector<Isoline> lines;
     for (int k = 1; k <= 9; ++k) {
-        const double rh = k / 10.0;
-        const std::vector<double> W =
-            ha(HaKey::W, HaKey::T, s.Tg, HaKey::RH, std::span<const double>(&rh, 1), f.P, f.engine);
+        const auto from =
+            static_cast<std::ptrdiff_t>(static_cast<std::size_t>(k - 1) * s.Tg.size());
+        const std::vector<double> W(all.begin() + from,
+                                    all.begin() + from + static_cast<std::ptrdiff_t>(s.Tg.size()));
         const auto idx =
             where(W.size(), [&](std::size_t i) { return finite(W[i]) && W[i] <= f.Wmax; });
         if (idx.size() > 2)
-            lines.push_back(line_of("RH", rh, f.xy(take(s.Tg, idx), take(W, idx))));
+            lines.push_back(line_of("RH", k / 10.0, f.xy(take(s.Tg, idx), take(W, idx))));
     }
     return lines;
 }

@@ -6,6 +6,7 @@
 #include "core/properties.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -74,14 +75,16 @@ ProcessResult heat(const ProcessRequest& r, double m, Engine& engine) {
     return result_of(std::move(out), b);
 }
 
-constexpr int COIL_POINTS = 201;       // the coil line's sampling, which its interpolation follows
-constexpr std::size_t COIL_STRIDE = 8; // 200 steps: 25 coarse ones
+constexpr int COIL_POINTS = 201; // the coil line's sampling, which its interpolation follows
+// Every 40th sample, then every 8th, then each one, within the step that encloses T2.
+constexpr std::array<std::size_t, 3> COIL_STRIDES = {40, 8, 1};
 
 // Where on the coil line, straight in (h, W) from the inlet (f = 0) to saturated air at the
 // surface (f = 1), the temperature falls to T2: interpolated between the two of its 201
-// samples that enclose T2. The temperature falls along the line, so two library calls find
-// them: every eighth sample, then the seven between the two of those that enclose T2. Where a
-// sample cannot be evaluated, the whole line is evaluated and its finite samples interpolated.
+// samples that enclose T2. The temperature falls along the line, so three library calls of a
+// few samples each find them (every 40th sample, then every 8th and every one within the step
+// that encloses T2). Where a sample cannot be evaluated, the whole line is evaluated and its
+// finite samples interpolated.
 double coil_fraction(double T2, double h1, double W1, double hs, double ws, double p,
                      Engine& engine) {
     const std::vector<double> f = linspace(0.0, 1.0, COIL_POINTS);
@@ -96,28 +99,39 @@ double coil_fraction(double T2, double h1, double W1, double hs, double ws, doub
     auto all_finite = [](const std::vector<double>& v) {
         return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
     };
-    // The first sample at or below T2 (the temperatures fall), none beyond the end.
-    auto first_at_or_below = [&](const std::vector<double>& t) {
-        return static_cast<std::size_t>(
-            std::find_if(t.begin(), t.end(), [&](double x) { return x <= T2; }) - t.begin());
-    };
     const std::size_t last = f.size() - 1;
-    const std::vector<double> coarse = temperature(0, COIL_STRIDE, last / COIL_STRIDE + 1);
-    if (all_finite(coarse)) {
-        if (T2 <= coarse.back())
-            return f[last];
-        if (T2 >= coarse.front())
-            return f[0];
-        const std::size_t c = first_at_or_below(coarse) * COIL_STRIDE;
-        std::vector<double> fine = temperature(c - COIL_STRIDE + 1, 1, COIL_STRIDE - 1);
-        fine.insert(fine.begin(), coarse[c / COIL_STRIDE - 1]);
-        fine.push_back(coarse[c / COIL_STRIDE]);
-        if (all_finite(fine)) { // the segment, and the arithmetic, of the whole line
-            const std::size_t a = first_at_or_below(fine);
-            const std::size_t i = c - COIL_STRIDE + a;
-            return arrays::interp(T2, {fine[a], fine[a - 1]}, {f[i], f[i - 1]});
+    // The samples lo..hi enclose T2 (t[lo] > T2 ≥ t[hi]) once the first level has them.
+    std::size_t lo = 0, hi = last;
+    double t_lo = 0.0, t_hi = 0.0;
+    bool sampled = true;
+    for (std::size_t level = 0; sampled && level < COIL_STRIDES.size(); ++level) {
+        const std::size_t stride = COIL_STRIDES[level];
+        std::vector<double> t;
+        if (level == 0) {
+            t = temperature(0, stride, last / stride + 1);
+        } else {
+            t = temperature(lo + stride, stride, (hi - lo) / stride - 1);
+            t.insert(t.begin(), t_lo);
+            t.push_back(t_hi);
         }
+        sampled = all_finite(t);
+        if (!sampled)
+            break;
+        if (level == 0 && T2 <= t.back())
+            return f[last];
+        if (level == 0 && T2 >= t.front())
+            return f[0];
+        // The first sample at or below T2 (the temperatures fall).
+        const auto k = static_cast<std::size_t>(
+            std::find_if(t.begin(), t.end(), [&](double x) { return x <= T2; }) - t.begin());
+        const std::size_t first = lo;
+        lo = first + (k - 1) * stride;
+        hi = first + k * stride;
+        t_lo = t[k - 1];
+        t_hi = t[k];
     }
+    if (sampled) // the segment, and the arithmetic, of the whole line
+        return arrays::interp(T2, {t_hi, t_lo}, {f[hi], f[lo]});
     const std::vector<double> t = temperature(0, 1, f.size());
     const auto kept = arrays::where(t.size(), [&](std::size_t i) { return std::isfinite(t[i]); });
     if (kept.empty())
@@ -181,47 +195,101 @@ ProcessResult mix(const ProcessRequest& r, double m, Engine& engine) {
     return result_of(hw_state(H, W, r.P, engine), b);
 }
 
-// [kg/kg] Where the relative humidity `rh` (rising with w, at most 2) reaches RH2 on
-// W1..W1 + 0.2, the inlet at W1 having RH1 < RH2. Regula falsi with the Illinois weighting,
-// halving whenever two steps did not halve the bracket, to a bracket of 1e-15 of w: the point a
-// bisection to double resolution finds, in about a tenth of its library calls. FluidError
-// "rh_target" when even W1 + 0.2 stays below the target.
-template <class Rh> double outlet_humidity(const Rh& rh, double W1, double RH1, double RH2) {
-    double lo = W1, hi = W1 + 0.2;
-    double f_lo = RH1 - RH2, f_hi = rh(hi) - RH2;
-    if (f_hi < 0.0)
-        throw FluidError("rh_target");
-    int side = 0, slow = 0;
-    bool halve = false;
-    // 200 steps are never reached: at least every third step halves the bracket.
-    for (int step = 0; step < 200 && hi - lo > 1e-15 * hi; ++step) {
-        const double secant = (lo * f_hi - hi * f_lo) / (f_hi - f_lo);
-        // A target of saturation sits where the curve ends (it is flat or jumps there): halved.
-        const bool bisect = halve || RH2 >= 1.0 || !(secant > lo && secant < hi);
-        const double w = bisect ? 0.5 * (lo + hi) : secant;
-        const double f = rh(w) - RH2;
-        const double width = hi - lo;
-        halve = false;
-        if (f < 0.0) {
-            lo = w;
-            f_lo = f;
+// A root's bracket [a, b], its values of opposite signs, narrowed by regula falsi with the
+// Illinois weighting (the end that stays has its value halved, so both ends move).
+struct FalsiBracket {
+    double a, g_a, b, g_b;
+    int side = 0;
+
+    // The secant's zero, or the middle where the secant leaves the bracket.
+    double secant() const {
+        const double x = (a * g_b - b * g_a) / (g_b - g_a);
+        return x > std::min(a, b) && x < std::max(a, b) ? x : middle();
+    }
+    double middle() const { return 0.5 * (a + b); }
+    double width() const { return std::abs(b - a); }
+
+    // A value on a's side of zero replaces a; zero and the other side replace b.
+    void take(double x, double g) {
+        if ((g < 0.0) == (g_a < 0.0)) {
+            a = x;
+            g_a = g;
             if (side < 0)
-                f_hi *= 0.5;
+                g_b *= 0.5;
             side = -1;
         } else {
-            hi = w;
-            f_hi = f;
+            b = x;
+            g_b = g;
             if (side > 0)
-                f_lo *= 0.5;
+                g_a *= 0.5;
             side = 1;
         }
-        slow = hi - lo > 0.5 * width ? slow + 1 : 0;
-        if (slow >= 2) {
-            halve = true;
-            slow = 0;
-        }
     }
-    return 0.5 * (lo + hi);
+};
+
+// [kg/kg] Where the relative humidity `rh` (rising with w, at most 2) reaches RH2 on
+// W1..W1 + 0.2, the inlet at W1 having RH1 < RH2: the crossing a bisection to double resolution
+// finds. Regula falsi, halving whenever two steps did not halve the bracket, to a bracket of
+// 1e-15 of w; a target of saturation, where the curve ends (flat or jumping), only by halving.
+// FluidError "rh_target" when even W1 + 0.2 stays below the target.
+template <class Rh> double outlet_humidity(const Rh& rh, double W1, double RH1, double RH2) {
+    FalsiBracket w{W1, RH1 - RH2, W1 + 0.2, rh(W1 + 0.2) - RH2};
+    if (w.g_b < 0.0)
+        throw FluidError("rh_target");
+    int slow = 0;
+    bool halve = RH2 >= 1.0;
+    // 200 steps are never reached: at least every third step halves the bracket.
+    for (int step = 0; step < 200 && w.width() > 1e-15 * w.b; ++step) {
+        const double x = halve ? w.middle() : w.secant();
+        const double width = w.width();
+        w.take(x, rh(x) - RH2);
+        slow = w.width() > 0.5 * width ? slow + 1 : 0;
+        halve = RH2 >= 1.0 || slow >= 2;
+        if (slow >= 2)
+            slow = 0;
+    }
+    return w.middle();
+}
+
+// [K] The outlet temperature found on the target's humidity curve instead of along the line:
+// there W(T, RH2) and h(T, W) are explicit in the model, many times cheaper than the line's
+// humidity, and the outlet state needs no inversion. From the inlet temperature the search
+// steps away (adiabatic air cools, steam warms it) until the curve crosses the line, then
+// closes in by regula falsi to 1e-11 K. None where the curve leaves the model, or meets the
+// line outside W1 < W ≤ W1 + 0.2: the line's own search decides then.
+std::optional<double> outlet_on_target(double T1, double W1, double h1, double h_add, double RH2,
+                                       double p, Engine& engine) {
+    // The target curve's enthalpy over the line's at temperature T.
+    auto gap = [&](double T) {
+        const double W = ha(HaKey::W, HaKey::T, T, HaKey::RH, RH2, p, engine);
+        return ha(HaKey::H, HaKey::T, T, HaKey::W, W, p, engine) - h1 - (W - W1) * h_add;
+    };
+    double a = T1, g_a = gap(a);
+    if (!std::isfinite(g_a))
+        return std::nullopt;
+    const double away = g_a > 0.0 ? -1.0 : 1.0;
+    double b = a, g_b = g_a;
+    for (double step = 1.0; step <= 64.0 && (g_b > 0.0) == (g_a > 0.0); step *= 2.0) {
+        a = b;
+        g_a = g_b;
+        b = a + away * step;
+        g_b = gap(b);
+        if (!std::isfinite(g_b))
+            return std::nullopt;
+    }
+    if ((g_b > 0.0) == (g_a > 0.0))
+        return std::nullopt;
+    FalsiBracket T{a, g_a, b, g_b};
+    for (int k = 0; k < 100 && T.width() > 1e-11; ++k) {
+        const double x = T.secant();
+        const double g = gap(x);
+        if (!std::isfinite(g))
+            return std::nullopt;
+        if (g == 0.0)
+            return x;
+        T.take(x, g);
+    }
+    return T.middle();
 }
 
 ProcessResult humidify(const ProcessRequest& r, double m, Engine& engine) {
@@ -245,16 +313,28 @@ ProcessResult humidify(const ProcessRequest& r, double m, Engine& engine) {
         const double v = ha(HaKey::RH, HaKey::H, h1 + (w - W1) * h_add, HaKey::W, w, p, engine);
         return std::isfinite(v) ? v : 2.0;
     };
-    const double W2 = outlet_humidity(rh, W1, RH1, RH2);
-    HumidAirState out = hw_state(h1 + (W2 - W1) * h_add, W2, p, engine);
+    std::optional<HumidAirState> out;
+    double W2 = 0.0;
+    // A target of saturation is where the curve ends; only the line reaches it.
+    if (const auto T2 = RH2 < 1.0
+                            ? outlet_on_target(inlet_value(r.in.T), W1, h1, h_add, RH2, p, engine)
+                            : std::nullopt) {
+        W2 = ha(HaKey::W, HaKey::T, *T2, HaKey::RH, RH2, p, engine);
+        if (W2 > W1 && W2 <= W1 + 0.2)
+            out = state_from(HaKey::T, *T2, HaKey::W, W2, p, engine);
+    }
+    if (!out) {
+        W2 = outlet_humidity(rh, W1, RH1, RH2);
+        out = hw_state(h1 + (W2 - W1) * h_add, W2, p, engine);
+    }
     ProcessBalance b;
     b.m_da = m;
     b.m_w = m * (W2 - W1);
     b.Q = b.m_w * h_add;
-    const double h_dry = ha(HaKey::H, HaKey::T, *out.props.T, HaKey::W, W1, p, engine);
+    const double h_dry = ha(HaKey::H, HaKey::T, *out->props.T, HaKey::W, W1, p, engine);
     b.Q_s = m * (h_dry - h1);
     b.Q_l = b.Q - b.Q_s;
-    return result_of(std::move(out), b);
+    return result_of(std::move(*out), b);
 }
 
 } // namespace

@@ -103,10 +103,10 @@ TEST(HumidAirProcess, CoolingCoilCondensesAlongTheCoilLine) {
     r.T2 = 288.15;
     r.TS = 281.15;
     ha::ProcessResult res;
-    // The coil line of 201 points is two library calls (every eighth sample, then the seven
-    // around the outlet): saturation and enthalpy at the coil, the line, the outlet state
-    // (1 + 11), the condensate's enthalpy and the dry-air enthalpy.
-    EXPECT_EQ(calls_of([&](Engine& e) { res = ha::process(r, e); }), 18u);
+    // The coil line of 201 points is three library calls (every 40th sample, then every 8th
+    // and every one around the outlet): saturation and enthalpy at the coil, the line, the
+    // outlet state (1 + 11), the condensate's enthalpy and the dry-air enthalpy.
+    EXPECT_EQ(calls_of([&](Engine& e) { res = ha::process(r, e); }), 19u);
     const double ws = ha::saturation_w(*r.TS, P0);
     expect_balances(r, res, ha::detail::water_h(*r.TS));
     EXPECT_EQ(*res.out.T, 288.15);
@@ -379,7 +379,7 @@ TEST(HumidAirProcess, HumidifierOutletIsTheTargetCrossing) {
 }
 
 // The coil's outlet is the interpolation between the two of the coil line's 201 samples that
-// enclose T2, exactly as over the whole line evaluated at once.
+// enclose T2, exactly as over the whole line evaluated at once, wherever T2 falls among them.
 TEST(HumidAirProcess, CoilOutletInterpolatesTheWholeLine) {
     const struct Case {
         double T1, RH1, T2, TS;
