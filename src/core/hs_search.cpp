@@ -145,6 +145,13 @@ private:
         last_newton_ = newton;
         (s.f > 0 ? a_ : b_) = s;
         x_ = s;
+        // Where the bracket's ends differ by far more than its slope explains, the entropy the
+        // (p, h) flash gives scatters more than it changes across the bracket (propane's liquid
+        // at 5e-4 Pa: by 1e-7 J/(kg·K), with a slope of 2e-8 per unit of ln p): no halving
+        // comes closer, and the end nearer the root stands.
+        const double explained = std::max(std::fabs(a_.slope), std::fabs(b_.slope)) * (b_.u - a_.u);
+        if (a_.f - b_.f > HS_UNEXPLAINED * explained)
+            return end(a_.f < -b_.f ? a_.u : b_.u);
         plan_step();
         if (b_.u - a_.u < HS_TOLERANCE)
             end(next_);
@@ -153,7 +160,7 @@ private:
     // A Newton step where it stays inside the bracket and at least halves the step before;
     // else the bracket's midpoint, so that the bracket keeps shrinking.
     void plan_step() {
-        const double newton = x_.u - x_.f / x_.slope;
+        const double newton = x_.u + newton_step();
         const bool inside = newton > a_.u && newton < b_.u;
         const double step = std::fabs(newton - x_.u);
         if (inside && step <= 0.5 * std::fabs(last_step_)) {
@@ -162,6 +169,17 @@ private:
             next_ = 0.5 * (a_.u + b_.u);
         }
         last_step_ = next_ - x_.u;
+    }
+
+    // In a gas s falls with ln p at a nearly constant slope (−R for an ideal one), so Newton
+    // steps in ln p there. In a liquid s falls nearly linearly with p, so that its slope in
+    // ln p grows with p across the bracket; steps in ln p would creep one e-fold at a time
+    // towards a root decades below, so they are taken in p.
+    double newton_step() const {
+        const bool steepening = std::fabs(b_.slope) > 2 * std::fabs(a_.slope);
+        if (steepening)
+            return std::log1p(-x_.f / x_.slope); // NaN below zero pressure: the midpoint then
+        return -x_.f / x_.slope;
     }
 
     Stage stage_ = Stage::ended;

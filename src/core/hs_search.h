@@ -22,10 +22,11 @@ struct PhEntropy {
 using PhEntropyOf =
     std::function<PhEntropy(const std::vector<double>& P, const std::vector<double>& H)>;
 
-inline constexpr int HS_GRID = 6;             // first pressures tried across the envelope's span
+inline constexpr int HS_GRID = 4;             // first pressures tried across the envelope's span
 inline constexpr double HS_WIDENING = 2;      // the span beyond its crossing pressures, as a factor
 inline constexpr double HS_TOLERANCE = 1e-12; // in ln p: the pressure's relative accuracy
 inline constexpr double HS_SCATTER = 1e-6;    // in ln p: Newton steps below it that stall end
+inline constexpr double HS_UNEXPLAINED = 10;  // the bracket's rise over what its slope explains
 inline constexpr double HS_EDGE = 1e-9;       // in ln p: how closely an edge of the range is sought
 inline constexpr int HS_STEPS = 100;          // steps at the most after the first pressures
 

@@ -122,9 +122,10 @@ TEST(HsSearch, RealStatesAreFoundAgreeingWithTheLibrarysFlashWhereItSucceeds) {
             // The state the pair came from has its density solved from (p, T) to about 1e-9
             // of its pressure.
             EXPECT_TRUE(close(P, g.P, 0, 10 * tolerance("P", g.P, R_s, T, D)));
-            // The entropy back from (p, h), whose flash is looser in a cold liquid.
+            // The entropy back from (p, h), whose flash is looser in a cold liquid and beside
+            // the critical point (R134a: 4e-8 R/M).
             const double s_back = evaluate(fluid, "P", {P}, "H", {g.H}, {"S"}, engine)["S"][0];
-            EXPECT_TRUE(close(s_back, g.S, REL, 1e-8 * R_s));
+            EXPECT_TRUE(close(s_back, g.S, REL, 1e-7 * R_s));
 
             const detail::RawResult flash =
                 detail::raw(property_library(), fluid, "H", {&g.H, 1}, "S", {&g.S, 1}, OUTPUTS);
