@@ -397,10 +397,6 @@ Please send that file to podrska@kelvaris.me.</translation>
         <translation>Standard pressure at sea level: 1,01325 bar</translation>
     </message>
     <message>
-        <source>Snimi dijagram</source>
-        <translation>Save chart</translation>
-    </message>
-    <message>
         <source>izvan područja</source>
         <translation>out of range</translation>
     </message>
@@ -1723,6 +1719,14 @@ Please send that file to podrska@kelvaris.me.</translation>
     <message>
         <source>Prekini</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Kelvaris_vlazan_vazduh</source>
+        <translation>Kelvaris_humid_air</translation>
+    </message>
+    <message>
+        <source>Kelvaris_poredjenje</source>
+        <translation>Kelvaris_comparison</translation>
     </message>
 </context>
 <context>

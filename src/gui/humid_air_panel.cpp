@@ -144,8 +144,10 @@ void HumidAirPanel::connect_signals() {
             slot("HumidAirPanel: draw", &HumidAirPanel::draw_chart));
     connect(ui.buttonHaReset, &QPushButton::clicked, ui.plotHa,
             guard("HumidAirPanel: reset view", [plot = ui.plotHa] { plot->reset_view(); }));
-    connect(ui.buttonHaSave, &QPushButton::clicked, this,
-            guard("HumidAirPanel: save chart", [this] { save_chart(); }));
+    connect(ui.buttonHaSave, &QPushButton::clicked, this, [this] {
+        if (has_chart())
+            emit saveChartRequested();
+    });
     connect(ui.buttonHaDeleteLast, &QPushButton::clicked, this,
             slot("HumidAirPanel: delete last", &HumidAirPanel::delete_last));
     connect(ui.buttonHaClear, &QPushButton::clicked, this,

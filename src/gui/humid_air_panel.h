@@ -7,8 +7,8 @@
 //
 // The main window hosts it through: set_units (at start and after every unit change),
 // has_items, has_chart, status_text, draw_chart, save_chart, export_params, report_sections,
-// to_dict / from_dict (the project section "humid_air"), the signal `changed` and the diagram
-// widget `plotHa`.
+// to_dict / from_dict (the project section "humid_air"), the signals `changed` and
+// `saveChartRequested`, and the diagram widget `plotHa`.
 
 #include "core/export.h"
 #include "core/humid_air/chart.h"
@@ -68,10 +68,9 @@ public:
     QString status_text() const;
     // Draws the chart of the current items, or shows the range error in the message line.
     void draw_chart();
-    // Writes the shown chart (PNG, SVG or PDF by the extension), asking for the file when
-    // `path` is empty; nothing without a chart. A write error (core::FileError) reaches the
-    // caller.
-    void save_chart(const QString& path = {});
+    // Writes the shown chart to `path` (PNG, SVG or PDF by the extension); nothing without a
+    // chart. A write error (core::FileError) reaches the caller.
+    void save_chart(const QString& path);
     // Both tables for the workbook (one sheet each) and, at the top level, the points table
     // for CSV and the window's table copy; none, after telling the user, without points.
     std::optional<kelvaris::core::ExportTable> export_params();
@@ -118,6 +117,9 @@ signals:
     // of anything else the project section stores (pressure, chart type, range, families,
     // labels).
     void changed();
+    // The tab's save button was pressed: the host asks for the file and saves the chart the way
+    // its own save command does, with its own messages.
+    void saveChartRequested();
 
 private:
     using HaKey = kelvaris::core::humid_air::HaKey;

@@ -268,6 +268,7 @@ public:
     // --- reports (main_window/report.cpp) ------------------------------------------------------
     void _connect_report();
     void report_pdf();
+    void _report_fluid();
     void _report_humid();
 
     // --- geometry and close (main_window.cpp) ---------------------------------------------------

@@ -6,7 +6,6 @@
 #include "gui/humid_air/panel_ui.h"
 #include "gui/labels.h"
 #include "gui/plot_widget.h"
-#include "gui/prompt.h"
 #include "gui/settings_keys.h"
 #include "gui/wait_cursor.h"
 
@@ -110,15 +109,8 @@ void HumidAirPanel::redraw_if_shown() {
 }
 
 void HumidAirPanel::save_chart(const QString& path) {
-    if (!chart_data_)
-        return;
-    QString target = path;
-    if (target.isEmpty())
-        target = gui::prompt().save_file_name(
-            this, tr("Snimi dijagram"), QStringLiteral("Kelvaris_vlazan_vazduh.png"),
-            QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)"));
-    if (!target.isEmpty())
-        ui.plotHa->save(target);
+    if (chart_data_)
+        ui.plotHa->save(path);
 }
 
 // --- pointer ---------------------------------------------------------------------------------

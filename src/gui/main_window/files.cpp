@@ -15,6 +15,8 @@ namespace kelvaris::gui {
 
 QString app_name() { return QString::fromUtf8(core::APP_NAME); }
 
+QString humid_air_file_name() { return MainWindow::tr("Kelvaris_vlazan_vazduh"); }
+
 void warn_not_saved(MainWindow& window, const core::FileError& error) {
     const bool written = dynamic_cast<const core::UnconfirmedWrite*>(&error) != nullptr;
     const QString text = written ? MainWindow::tr("Fajl je snimljen, ali sistem nije potvrdio da "

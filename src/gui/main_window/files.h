@@ -15,6 +15,9 @@ namespace kelvaris::gui {
 // The title of the window's message boxes: the program's name.
 QString app_name();
 
+// The proposed name (without extension) of the humid-air tab's picture and report.
+QString humid_air_file_name();
+
 // "Fajl nije snimljen:" with the system's reason on the next line, in a warning box; for a file
 // that is in place but whose lasting the system could not confirm, that it was written and
 // what the system could not confirm.

@@ -93,6 +93,9 @@ void MainWindow::_connect_frame() {
             guard("MainWindow: save diagram", [this] { save_diagram(); }));
     connect(ui.actionSaveDiagram, &QAction::triggered, this,
             guard("MainWindow: save diagram", [this] { save_diagram(); }));
+    // The humid-air tab's own button saves its chart as this command does.
+    connect(ui.humidPanel, &HumidAirPanel::saveChartRequested, this,
+            guard("MainWindow: save diagram", [this] { save_diagram(); }));
     connect(ui.actionAbout, &QAction::triggered, this, guard("MainWindow: about", [this] {
                 AboutDialog dialog(this);
                 dialog.exec();
@@ -201,11 +204,11 @@ void MainWindow::save_diagram() {
     if (_compare_active()) {
         if (!ui.comparePanel->has_chart())
             return;
-        name = QStringLiteral("Kelvaris_poredjenje.png");
+        name = tr("Kelvaris_poredjenje") + QStringLiteral(".png");
     } else if (_humid_active()) {
         if (!ui.humidPanel->has_chart())
             return;
-        name = QStringLiteral("Kelvaris_vlazan_vazduh.png");
+        name = gui::humid_air_file_name() + QStringLiteral(".png");
     } else {
         if (!diagram_result) {
             gui::prompt().information(this, app_name(),

@@ -47,11 +47,11 @@ std::unique_ptr<QTemporaryDir> picture_folder() {
     return dir;
 }
 
-// The diagram's picture for the builder, which alone reads it: a folder that could not confirm
-// its sync still holds the whole picture.
-void write_picture(PlotWidget& plot, const QString& path) {
+// A chart's picture for the builder, which alone reads it: a folder that could not confirm its
+// sync still holds the whole picture.
+template <class Save> void write_picture(Save&& save) {
     try {
-        plot.save(path, 200);
+        save();
     } catch (const core::UnconfirmedWrite&) {
     }
 }
@@ -192,10 +192,18 @@ void MainWindow::_connect_report() {
 }
 
 void MainWindow::report_pdf() {
-    if (_humid_active()) {
-        _report_humid();
-        return;
+    // The picture's own folder and file can fail as the report can: the same warning.
+    try {
+        if (_humid_active())
+            _report_humid();
+        else
+            _report_fluid();
+    } catch (const core::FileError& e) {
+        gui::warn_not_saved(*this, e);
     }
+}
+
+void MainWindow::_report_fluid() {
     if (!fluid || !info)
         return;
     const QString path = _ask_path(tr("PDF izvještaj"),
@@ -213,7 +221,7 @@ void MainWindow::report_pdf() {
     if (diagram_result) {
         pictures = picture_folder();
         const QString image = pictures->filePath(QStringLiteral("kelvaris_report_diagram.png"));
-        write_picture(*ui.plotWidget, image);
+        write_picture([&] { ui.plotWidget->save(image, 200); });
         sections.push_back(core::ReportPageBreak{});
         const QString type = QString::fromStdString(diagram_result->type);
         sections.push_back(
@@ -228,8 +236,8 @@ void MainWindow::report_pdf() {
 
 void MainWindow::_report_humid() {
     // Not tied to the fluid tabs: no fluid is needed.
-    const QString path =
-        _ask_path(tr("PDF izvještaj"), QStringLiteral("Kelvaris_vlazan_vazduh.pdf"), PDF_FILTER);
+    const QString path = _ask_path(tr("PDF izvještaj"),
+                                   gui::humid_air_file_name() + QStringLiteral(".pdf"), PDF_FILTER);
     if (path.isEmpty())
         return;
     std::unique_ptr<QTemporaryDir> pictures;
@@ -237,7 +245,7 @@ void MainWindow::_report_humid() {
     if (ui.humidPanel->has_chart()) {
         pictures = picture_folder();
         image = pictures->filePath(QStringLiteral("kelvaris_report_humid.png"));
-        ui.humidPanel->save_chart(image);
+        write_picture([&] { ui.humidPanel->save_chart(image); });
     }
     core::ReportParams params =
         report_params(path, tr("Vlažan vazduh — stanja i procesi"), engine_);

@@ -414,28 +414,23 @@ TEST_F(HumidPanel, UnitChangeRedrawsAShownChartWithoutMarkingTheProject) {
     EXPECT_EQ(panel->points().size(), 1u);
 }
 
+// The tab writes its picture to the path it is given; its button leaves the file dialog and
+// the messages to the host's save command, and asks nothing before a chart is drawn.
 TEST_F(HumidPanel, SavingThePicture) {
     QTemporaryDir dir;
+    QSignalSpy requested(panel.get(), &HumidAirPanel::saveChartRequested);
     panel->save_chart(dir.filePath("early.png"));
     click(u"buttonHaSave");
-    EXPECT_TRUE(prompt.of_kind("save").empty()); // nothing drawn: no dialog, no file
+    EXPECT_EQ(requested.count(), 0);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("early.png")));
 
     click(u"buttonHaDraw");
     panel->save_chart(dir.filePath("direct.svg"));
     EXPECT_TRUE(QFileInfo(dir.filePath("direct.svg")).size() > 1000);
-    EXPECT_TRUE(prompt.of_kind("save").empty());
-
-    click(u"buttonHaSave"); // cancelled
-    prompt.file_answers = {dir.filePath("chosen.png")};
     click(u"buttonHaSave");
-    const auto dialogs = prompt.of_kind("save");
-    ASSERT_EQ(dialogs.size(), 2u);
-    EXPECT_EQ(dialogs[0].title, "Snimi dijagram");
-    EXPECT_EQ(dialogs[0].path, "Kelvaris_vlazan_vazduh.png");
-    EXPECT_EQ(dialogs[0].text, "PNG (*.png);;SVG (*.svg);;PDF (*.pdf)");
-    EXPECT_TRUE(QImage(dir.filePath("chosen.png")).width() > 1000);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(requested.count(), 1);
+    EXPECT_TRUE(prompt.calls.empty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
 // --- pointer -----------------------------------------------------------------------------------

@@ -5,17 +5,24 @@
 #include "../../support/scratch_mount.h"
 #include "gui/compare_panel.h"
 #include "gui/humid_air_panel.h"
+#include "gui/paths.h"
 #include "gui/plot_widget.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTranslator>
+
+#include <functional>
+#include <string>
 
 using main_window_test::MainWindowTest;
 namespace gui = kelvaris::gui;
@@ -233,3 +240,140 @@ TEST_F(MainWindowTest, HumidAirChartSaveProposesItsOwnName) {
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(w.ui.statusbar->currentMessage(), QStringLiteral("Snimljeno: ") + path);
 }
+
+namespace {
+
+// The window in one language: the translation installed before the window is built.
+class SaveCommandsTest : public MainWindowTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        if (std::string(GetParam()) != "bs") {
+            ASSERT_TRUE(
+                translator_.load(QStringLiteral("kelvaris_") + GetParam(), gui::paths::i18n_dir()));
+            QCoreApplication::installTranslator(&translator_);
+        }
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        QCoreApplication::removeTranslator(&translator_);
+    }
+    QTranslator translator_;
+};
+
+// Points of the humid-air tab, a state, a table and every chart: something for every command.
+void prepare_everything(MainWindow& w) {
+    w.ui.humidPanel->from_dict(nlohmann::ordered_json::parse(
+        R"({"items": [{"kind": "point", "pair": "T_RH", "values": {"T": 293.15, "RH": 0.5}}]})"));
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabTables);
+    w.generate_table();
+    draw_every_chart(w);
+}
+
+} // namespace
+
+// Every command that writes a file, on every tab, against a full disk: each says that the file
+// was not saved and why, in the window's language, and none reaches the error handler. So does
+// a report whose picture cannot be written to the temporary folder.
+TEST_P(SaveCommandsTest, AFullDiskGetsTheOrdinaryMessageFromEveryCommand) {
+    MainWindow& w = window();
+    w.resize(1400, 900);
+    w.show();
+    prepare_everything(w);
+    auto humid_button = [&] {
+        return w.ui.humidPanel->findChild<QPushButton*>(QStringLiteral("buttonHaSave"));
+    };
+    auto compare_excel = [&] {
+        return w.ui.comparePanel->findChild<QPushButton*>(QStringLiteral("buttonCmpExcel"));
+    };
+    const struct {
+        const char* command;
+        QWidget* tab;
+        std::function<void()> run;
+        const char* file; // on the full disk; none: the picture's folder is there
+    } cases[] = {
+        {"save", w.ui.tabState, [&] { w.ui.actionSaveProject->trigger(); }, "p.kvrs"},
+        {"save as", w.ui.tabState, [&] { w.ui.actionSaveProjectAs->trigger(); }, "p.kvrs"},
+        {"report", w.ui.tabState, [&] { w.ui.actionReportPdf->trigger(); }, "r.pdf"},
+        {"table Excel", w.ui.tabTables, [&] { w.ui.buttonTableExcel->click(); }, "t.xlsx"},
+        {"table CSV", w.ui.tabTables, [&] { w.ui.buttonTableCsv->click(); }, "t.csv"},
+        {"menu Excel", w.ui.tabTables, [&] { w.ui.actionExportExcel->trigger(); }, "t.xlsx"},
+        {"menu CSV", w.ui.tabTables, [&] { w.ui.actionExportCsv->trigger(); }, "t.csv"},
+        {"diagram button", w.ui.tabDiagram, [&] { w.ui.buttonSaveDiagram->click(); }, "d.svg"},
+        {"diagram menu", w.ui.tabDiagram, [&] { w.ui.actionSaveDiagram->trigger(); }, "d.pdf"},
+        {"diagram report", w.ui.tabDiagram, [&] { w.ui.actionReportPdf->trigger(); }, nullptr},
+        {"humid button", w.ui.tabHumidAir, [&] { humid_button()->click(); }, "h.svg"},
+        {"humid button PDF", w.ui.tabHumidAir, [&] { humid_button()->click(); }, "h.pdf"},
+        {"humid menu", w.ui.tabHumidAir, [&] { w.ui.actionSaveDiagram->trigger(); }, "h.png"},
+        {"humid Excel", w.ui.tabHumidAir, [&] { w.ui.actionExportExcel->trigger(); }, "h.xlsx"},
+        {"humid CSV", w.ui.tabHumidAir, [&] { w.ui.actionExportCsv->trigger(); }, "h.csv"},
+        {"humid report", w.ui.tabHumidAir, [&] { w.ui.actionReportPdf->trigger(); }, "h.pdf"},
+        {"humid report picture", w.ui.tabHumidAir, [&] { w.ui.actionReportPdf->trigger(); },
+         nullptr},
+        {"comparison Excel", w.ui.tabCompare, [&] { compare_excel()->click(); }, "c.xlsx"},
+        {"comparison CSV", w.ui.tabCompare, [&] { w.ui.actionExportCsv->trigger(); }, "c.csv"},
+        {"comparison image", w.ui.tabCompare, [&] { w.ui.actionSaveDiagram->trigger(); }, "c.svg"},
+    };
+    const QString not_saved = MainWindow::tr("Fajl nije snimljen:\n{0}").section(u'{', 0, 0);
+    QTemporaryDir elsewhere;
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        kelvaris::testing::ScratchMount disk(256);
+        if (!disk.skip_reason().empty())
+            GTEST_SKIP() << disk.skip_reason();
+        disk.fill();
+        w.ui.tabWidget->setCurrentWidget(c.tab);
+        run_deferred();
+        w.project_path.reset(); // Save asks for its file
+        prompt.calls.clear();
+        prompt.file_answers = {c.file ? QString::fromStdString(disk.file(c.file))
+                                      : elsewhere.filePath(QStringLiteral("r.pdf"))};
+        if (!c.file)
+            qputenv("TMPDIR", QByteArray::fromStdString(disk.path()));
+        c.run();
+        qputenv("TMPDIR", tmpdir);
+        run_deferred();
+        EXPECT_TRUE(prompt.of_kind(QStringLiteral("critical")).empty());
+        const auto warnings = prompt.of_kind(QStringLiteral("warning"));
+        EXPECT_EQ(warnings.size(), 1u);
+        if (warnings.empty())
+            continue;
+        EXPECT_TRUE(warnings[0].text.startsWith(not_saved)) << warnings[0].text.toStdString();
+        EXPECT_TRUE(warnings[0].text.contains(QStringLiteral("No space left on device")))
+            << warnings[0].text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("r.pdf"))));
+    }
+}
+
+// The names the file dialogs propose are in the window's language.
+TEST_P(SaveCommandsTest, ProposedNamesInTheWindowsLanguage) {
+    MainWindow& w = window();
+    prepare_everything(w);
+    const bool english = std::string(GetParam()) == "en";
+    const struct {
+        QWidget* tab;
+        QAction* command;
+        const char* bs;
+        const char* en;
+    } cases[] = {
+        {w.ui.tabHumidAir, w.ui.actionSaveDiagram, "Kelvaris_vlazan_vazduh.png",
+         "Kelvaris_humid_air.png"},
+        {w.ui.tabHumidAir, w.ui.actionReportPdf, "Kelvaris_vlazan_vazduh.pdf",
+         "Kelvaris_humid_air.pdf"},
+        {w.ui.tabCompare, w.ui.actionSaveDiagram, "Kelvaris_poredjenje.png",
+         "Kelvaris_comparison.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bs);
+        w.ui.tabWidget->setCurrentWidget(c.tab);
+        run_deferred();
+        prompt.calls.clear();
+        c.command->trigger(); // cancelled
+        const auto saves = prompt.of_kind(QStringLiteral("save"));
+        ASSERT_EQ(saves.size(), 1u);
+        EXPECT_EQ(QFileInfo(saves[0].path).fileName(), QString::fromUtf8(english ? c.en : c.bs));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SaveCommandsTest, ::testing::Values("bs", "en"));
