@@ -8,6 +8,7 @@
 #include "core/properties.h"
 #include "core/tables.h"
 #include "gui/main_window.h"
+#include "gui/number_spin_box.h"
 #include "gui/paths.h"
 #include "gui/plot_widget.h"
 

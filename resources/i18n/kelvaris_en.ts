@@ -1728,6 +1728,10 @@ Please send that file to podrska@kelvaris.me.</translation>
         <source>Kelvaris_poredjenje</source>
         <translation>Kelvaris_comparison</translation>
     </message>
+    <message>
+        <source>Snimljeno: {0}. Polje „{1}“ ima odbijen unos: snimljena je vrijednost u upotrebi.</source>
+        <translation>Saved: {0}. The field “{1}” holds a refused entry: the value in use was saved.</translation>
+    </message>
 </context>
 <context>
     <name>NumberSpinBox</name>

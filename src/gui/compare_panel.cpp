@@ -5,6 +5,7 @@
 #include "gui/error_handler.h"
 #include "gui/i18n.h"
 #include "gui/labels.h"
+#include "gui/number_spin_box.h"
 #include "gui/plot_widget.h"
 #include "gui/prompt.h"
 #include "gui/settings_keys.h"
@@ -17,7 +18,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -289,6 +289,8 @@ void ComparePanel::set_units(const core::UnitChoice& units) {
 }
 
 void ComparePanel::run() {
+    if (!gui::fields_accepted({ui.spinCmpTmin, ui.spinCmpTmax, ui.spinCmpP}))
+        return;
     const std::vector<core::CatalogEntry> fluids = checked_fluids();
     const QString box_title = tr("Poređenje");
     if (fluids.empty()) {

@@ -7,12 +7,14 @@
 class PlotWidget;
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTableView;
+namespace kelvaris::gui {
+class NumberSpinBox;
+}
 
 // clang-format off
 #define KELVARIS_COMPARE_PANEL_CHILDREN(X)                                                       \
@@ -22,10 +24,10 @@ class QTableView;
     X(QComboBox, comboCmpMode)                                                                   \
     X(QComboBox, comboCmpProp)                                                                   \
     X(QLabel, labelCmpP)                                                                         \
-    X(QDoubleSpinBox, spinCmpP)                                                                  \
+    X(kelvaris::gui::NumberSpinBox, spinCmpP)                                                                  \
     X(QLabel, labelCmpPUnit)                                                                     \
-    X(QDoubleSpinBox, spinCmpTmin)                                                               \
-    X(QDoubleSpinBox, spinCmpTmax)                                                               \
+    X(kelvaris::gui::NumberSpinBox, spinCmpTmin)                                                               \
+    X(kelvaris::gui::NumberSpinBox, spinCmpTmax)                                                               \
     X(QLabel, labelCmpTminUnit)                                                                  \
     X(QLabel, labelCmpTmaxUnit)                                                                  \
     X(QPushButton, buttonCompare)                                                                \

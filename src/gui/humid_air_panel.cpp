@@ -8,6 +8,7 @@
 #include "gui/humid_air/panel_ui.h"
 #include "gui/i18n.h"
 #include "gui/labels.h"
+#include "gui/number_spin_box.h"
 #include "gui/plot_widget.h"
 #include "gui/settings_keys.h"
 #include "gui/spin_setup.h"
@@ -15,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -54,7 +54,7 @@ void setup_table(QTableWidget* table) {
 
 // A field's value in SI, with the quantity that converts it.
 struct HeldValue {
-    QDoubleSpinBox* spin;
+    gui::NumberSpinBox* spin;
     std::string quantity;
     double si;
 };
@@ -63,7 +63,7 @@ struct HeldValue {
 // now: the point inputs of the chosen pair, the parameters of the chosen process type, both
 // flows and the chart range.
 std::vector<HeldValue> held_values(const gui::HumidAirPanelUi& ui, const core::UnitChoice& units) {
-    std::vector<std::pair<QDoubleSpinBox*, std::string>> fields = {
+    std::vector<std::pair<gui::NumberSpinBox*, std::string>> fields = {
         {ui.spinFlow, "volume_flow"},
         {ui.spinFlow2, "volume_flow"},
         {ui.spinHaTmin, "temperature"},
@@ -74,7 +74,7 @@ std::vector<HeldValue> held_values(const gui::HumidAirPanelUi& ui, const core::U
         fields.emplace_back(ui.spinHaIn1, gui::humid_air::q(pair->k1));
         fields.emplace_back(ui.spinHaIn2, gui::humid_air::q(pair->k2));
     }
-    QDoubleSpinBox* const param_spins[] = {ui.spinParam1, ui.spinParam2};
+    gui::NumberSpinBox* const param_spins[] = {ui.spinParam1, ui.spinParam2};
     const auto params =
         gui::humid_air::process_params(ui.comboProcess->currentData().toString().toStdString());
     for (std::size_t i = 0; i < params.size(); ++i)
@@ -160,6 +160,11 @@ void HumidAirPanel::connect_signals() {
         ui.plotHa, &PlotWidget::pointDoubleClicked, this,
         guard("HumidAirPanel: chart point", [this](double x, double y) { on_chart_point(x, y); }),
         Qt::QueuedConnection);
+    // A command stopped by a refused field says why on the tab's own message line too.
+    for (gui::NumberSpinBox* spin : findChildren<gui::NumberSpinBox*>())
+        connect(spin, &gui::NumberSpinBox::inputRefused, this,
+                guard("HumidAirPanel: refused number",
+                      [this](const QString& reason) { message(reason); }));
     for (QCheckBox* box :
          {ui.checkHaRH, ui.checkHaH, ui.checkHaT, ui.checkHaV, ui.checkHaTwb, ui.checkHaLabels})
         connect(box, &QCheckBox::toggled, this,
@@ -172,7 +177,7 @@ void HumidAirPanel::connect_signals() {
                 slot("HumidAirPanel: stored setting", &HumidAirPanel::note_stored_change));
     connect(ui.comboChart, &QComboBox::currentIndexChanged, this,
             slot("HumidAirPanel: stored setting", &HumidAirPanel::note_stored_change));
-    for (QDoubleSpinBox* spin : {ui.spinHaTmin, ui.spinHaTmax, ui.spinHaWmax})
+    for (gui::NumberSpinBox* spin : {ui.spinHaTmin, ui.spinHaTmax, ui.spinHaWmax})
         connect(spin, &QDoubleSpinBox::valueChanged, this,
                 slot("HumidAirPanel: stored setting", &HumidAirPanel::note_stored_change));
 }
@@ -221,11 +226,11 @@ double HumidAirPanel::si(HaKey key, double value) const {
     return gui::humid_air::si(units_, key, value);
 }
 
-void HumidAirPanel::setup_spin(QDoubleSpinBox* spin, std::string_view quantity) {
+void HumidAirPanel::setup_spin(gui::NumberSpinBox* spin, std::string_view quantity) {
     gui::apply_spin_spec(spin, gui::humid_air::spin_spec(quantity, units_[quantity]));
 }
 
-void HumidAirPanel::set_spin(QDoubleSpinBox* spin, HaKey key, std::optional<double> value_si) {
+void HumidAirPanel::set_spin(gui::NumberSpinBox* spin, HaKey key, std::optional<double> value_si) {
     if (value_si)
         gui::set_spin_value(spin, disp(key, value_si));
 }
@@ -242,6 +247,10 @@ void HumidAirPanel::show_placeholder() {
 void HumidAirPanel::error(const core::FluidError& e) { message(gui::error_message(e.code)); }
 
 // --- air pressure and restored settings ------------------------------------------------------
+
+bool HumidAirPanel::pressure_accepted() {
+    return gui::fields_accepted({ui.spinHaP, ui.spinHaAlt}); // the one of the mode is enabled
+}
 
 double HumidAirPanel::pressure() const {
     if (ui.radioAltitude->isChecked())
@@ -275,6 +284,8 @@ void HumidAirPanel::on_pressure_mode() {
 }
 
 void HumidAirPanel::on_pressure_changed() {
+    if (!pressure_accepted())
+        return;
     update_pressure_info();
     settings_->setValue(keys::HUMID_P.name, pressure());
     settings_->setValue(keys::HUMID_ALTITUDE.name, ui.spinHaAlt->value());

@@ -33,7 +33,9 @@
 #include <vector>
 
 class QCheckBox;
-class QDoubleSpinBox;
+namespace kelvaris::gui {
+class NumberSpinBox;
+}
 class QSettings;
 
 class HumidAirPanel : public QWidget {
@@ -100,6 +102,9 @@ public:
     // --- state --------------------------------------------------------------------------------
     // The air pressure in use [Pa]: from the altitude in altitude mode, else the typed one.
     double pressure() const;
+    // Whether the field the pressure comes from shows no refused text; otherwise that field is
+    // pointed out and whatever reads the pressure must not run.
+    bool pressure_accepted();
     const std::vector<kelvaris::core::humid_air::HumidAirItem>& items() const { return items_; }
     const std::vector<kelvaris::core::humid_air::HumidAirPoint>& points() const { return points_; }
     const std::vector<kelvaris::core::humid_air::HumidAirProcess>& procs() const { return procs_; }
@@ -130,8 +135,8 @@ private:
     const std::string& unit(HaKey key) const;
     std::optional<double> disp(HaKey key, std::optional<double> si) const;
     double si(HaKey key, double value) const;
-    void setup_spin(QDoubleSpinBox* spin, std::string_view quantity);
-    void set_spin(QDoubleSpinBox* spin, HaKey key, std::optional<double> value_si);
+    void setup_spin(kelvaris::gui::NumberSpinBox* spin, std::string_view quantity);
+    void set_spin(kelvaris::gui::NumberSpinBox* spin, HaKey key, std::optional<double> value_si);
     void message(const QString& text = {});
     void show_placeholder();
     void error(const kelvaris::core::FluidError& e);
@@ -160,7 +165,7 @@ private:
     void setup_process_inputs();
     void process_defaults();
     void flow_defaults();
-    bool is_auto(int row, const QDoubleSpinBox* spin) const;
+    bool is_auto(int row, const kelvaris::gui::NumberSpinBox* spin) const;
 
     // tables
     kelvaris::gui::humid_air::TableData point_table_data() const;

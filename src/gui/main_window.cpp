@@ -7,6 +7,7 @@
 #include "gui/i18n.h"
 #include "gui/labels.h"
 #include "gui/main_window/util.h"
+#include "gui/number_spin_box.h"
 #include "gui/paths.h"
 #include "gui/plot_widget.h"
 #include "gui/settings_keys.h"
@@ -16,7 +17,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QIcon>

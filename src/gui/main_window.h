@@ -50,7 +50,9 @@
 class PlotWidget;
 class QCheckBox;
 class QCloseEvent;
-class QDoubleSpinBox;
+namespace kelvaris::gui {
+class NumberSpinBox;
+}
 class QListWidgetItem;
 class QSettings;
 class QTimer;
@@ -175,8 +177,9 @@ public:
     double units_factor(std::string_view quantity) const;
     QString _label(std::string_view key) const;
     QString _axis_label(std::string_view key) const;
-    void _setup_spin(QDoubleSpinBox* spin, std::string_view key, bool delta = false);
-    void _set_spin_si(QDoubleSpinBox* spin, std::string_view key, std::optional<double> value_si);
+    void _setup_spin(kelvaris::gui::NumberSpinBox* spin, std::string_view key, bool delta = false);
+    void _set_spin_si(kelvaris::gui::NumberSpinBox* spin, std::string_view key,
+                      std::optional<double> value_si);
     void edit_units();
     void _redraw_diagram_in_new_units();
 
@@ -199,6 +202,9 @@ public:
     std::optional<double> _guess_input(std::string_view key);
     // Callers check first that comboPair has a current pair.
     kelvaris::gui::InputValues _input_values() const;
+    // Whether the fields the current state comes from (inputs, fraction) show no refused text;
+    // otherwise the refused one is pointed out.
+    bool _state_fields_accepted();
     void calculate_state(bool quiet = false);
     void _show_state_error(const kelvaris::core::FluidError& e);
     void _show_state();
@@ -235,6 +241,9 @@ public:
     std::optional<kelvaris::core::DiagramRequest> _diagram_request() const;
     // True when the controls, read now, ask for the diagram last drawn.
     bool _fields_ask_for_the_drawn_diagram() const;
+    // Whether the diagram's number fields show no refused text; otherwise the refused one is
+    // pointed out.
+    bool _diagram_fields_accepted();
     void draw_diagram();
     kelvaris::gui::IsoValues _iso_values() const;
     void _plot();

@@ -1,6 +1,6 @@
 #include "gui/spin_setup.h"
 
-#include <QDoubleSpinBox>
+#include "gui/number_spin_box.h"
 #include <QSignalBlocker>
 
 #include <cmath>
@@ -15,7 +15,7 @@ SpinSpec find_spin_spec(std::span<const SpinSpecEntry> table, std::string_view q
     return fallback;
 }
 
-void apply_spin_spec(QDoubleSpinBox* spin, const SpinSpec& spin_setup) {
+void apply_spin_spec(NumberSpinBox* spin, const SpinSpec& spin_setup) {
     const QSignalBlocker blocker(spin);
     spin->setDecimals(spin_setup.decimals);
     spin->setRange(spin_setup.minimum, spin_setup.maximum);
@@ -23,7 +23,7 @@ void apply_spin_spec(QDoubleSpinBox* spin, const SpinSpec& spin_setup) {
         spin->setSingleStep(*spin_setup.step);
 }
 
-void set_spin_value(QDoubleSpinBox* spin, std::optional<double> value) {
+void set_spin_value(NumberSpinBox* spin, std::optional<double> value) {
     if (!value || !std::isfinite(*value))
         return;
     const QSignalBlocker blocker(spin);

@@ -6,9 +6,9 @@
 #include <span>
 #include <string_view>
 
-class QDoubleSpinBox;
-
 namespace kelvaris::gui {
+
+class NumberSpinBox;
 
 // Limits and step in the display unit. Without a step the box keeps the one it has.
 struct SpinSpec {
@@ -30,10 +30,10 @@ SpinSpec find_spin_spec(std::span<const SpinSpecEntry> table, std::string_view q
 
 // Applies a set-up with the box's signals blocked: decimals first, since the box rounds its
 // limits to the decimals in force.
-void apply_spin_spec(QDoubleSpinBox* spin, const SpinSpec& spin_setup);
+void apply_spin_spec(NumberSpinBox* spin, const SpinSpec& spin_setup);
 
 // Shows `value` (in the display unit) with the box's signals blocked. None or a value that is
 // not finite leaves the box as it is: the box would turn NaN into a number of its own.
-void set_spin_value(QDoubleSpinBox* spin, std::optional<double> value);
+void set_spin_value(NumberSpinBox* spin, std::optional<double> value);
 
 } // namespace kelvaris::gui

@@ -1,26 +1,23 @@
 // Numbers typed into the real fields of the window, its humid-air and comparison tabs and the
 // heat-carrier dialog, key by key as a person types them, under the program's own locale and in
 // both languages: a decimal comma or point, an exponent, blanks, and texts that are refused.
-#include "main_window/fixture.h"
+#include "shown_window_fixture.h"
 
 #include "gui/compare_panel.h"
 #include "gui/dialogs/heat_carrier_dialog.h"
 #include "gui/humid_air_panel.h"
 #include "gui/number_spin_box.h"
-#include "gui/paths.h"
 #include "gui/ui_loader.h"
 
 #include <QLabel>
-#include <QLocale>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTranslator>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-using main_window_test::MainWindowTest;
+using main_window_test::ShownWindowTest;
 namespace gui = kelvaris::gui;
 
 namespace {
@@ -58,34 +55,16 @@ struct Target {
     std::function<QString()> message;
 };
 
-class NumberEntry : public MainWindowTest, public ::testing::WithParamInterface<const char*> {
+class NumberEntry : public ShownWindowTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        // As the program runs: under this locale the toolkit's own spin boxes read "." as a
-        // group separator.
-        QLocale::setDefault(QLocale(QLocale::Bosnian, QLocale::BosniaAndHerzegowina));
-        english_ = QString::fromLatin1(GetParam()) == u"en";
-        if (english_) {
-            ASSERT_TRUE(translator_.load(QStringLiteral("kelvaris_en"), gui::paths::i18n_dir()));
-            QCoreApplication::installTranslator(&translator_);
-        }
-        MainWindow& w = window();
-        w.resize(1400, 860);
-        w.show();
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    }
     void TearDown() override {
         carrier_.reset();
-        QCoreApplication::removeTranslator(&translator_);
-        QLocale::setDefault(QLocale::c());
-        MainWindowTest::TearDown();
+        ShownWindowTest::TearDown();
     }
 
     Target target(Field f) {
         MainWindow& w = window();
-        const auto status = [&w] { return w.ui.statusbar->currentMessage(); };
+        const auto status = [this] { return refusal_shown(); };
         auto spin_of = [](QDoubleSpinBox* s) { return qobject_cast<gui::NumberSpinBox*>(s); };
         auto humid = [&](const char* pair, QStringView spin) {
             w.ui.tabWidget->setCurrentWidget(w.ui.tabHumidAir);
@@ -122,17 +101,6 @@ protected:
         return {};
     }
 
-    // Replaces the field's text key by key, as a person does, and leaves it with `leave`.
-    static void type(QDoubleSpinBox* spin, const QString& text, Qt::Key leave = Qt::Key_Return) {
-        spin->setFocus();
-        spin->selectAll();
-        QTest::keyClick(spin, Qt::Key_Backspace);
-        QTest::keyClicks(spin, text);
-        QTest::keyClick(spin, leave);
-    }
-
-    bool english_ = false;
-    QTranslator translator_;
     std::unique_ptr<HeatCarrierDialog> carrier_;
 };
 
@@ -225,10 +193,9 @@ TEST_P(NumberEntry, RefusedTextKeepsTheLastStateAndSaysWhy) {
         type(w.ui.spinIn1, QStringLiteral("2,5 bar"), leave);
         EXPECT_EQ(w.ui.spinIn1->text(), "2,5 bar");
         EXPECT_DOUBLE_EQ(w.ui.spinIn1->value(), 2.0);
-        ASSERT_TRUE(w.state_result); // computed again from the value in use
+        ASSERT_TRUE(w.state_result); // the state of the value in use stays
         EXPECT_DOUBLE_EQ(*w.state_result->r.props["P"], 200000.0);
-        EXPECT_TRUE(w.ui.statusbar->currentMessage().contains("2,5 bar"))
-            << w.ui.statusbar->currentMessage().toStdString();
+        EXPECT_TRUE(refusal_shown().contains("2,5 bar")) << refusal_shown().toStdString();
     }
     // A value the program writes replaces the refused text and its mark.
     choose_pair(QStringLiteral("PH"));

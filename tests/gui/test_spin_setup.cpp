@@ -2,15 +2,16 @@
 // without a step leaves the box's own.
 #include "gui/spin_setup.h"
 
+#include "gui/number_spin_box.h"
+
 #include <gtest/gtest.h>
 
-#include <QDoubleSpinBox>
 #include <QSignalSpy>
 
 namespace gui = kelvaris::gui;
 
 TEST(SpinSetup, DecimalsComeBeforeTheLimitsAndNoSignalFires) {
-    QDoubleSpinBox spin;
+    gui::NumberSpinBox spin;
     spin.setDecimals(0);
     spin.setValue(50.0);
     QSignalSpy changed(&spin, &QDoubleSpinBox::valueChanged);

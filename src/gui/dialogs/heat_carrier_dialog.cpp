@@ -13,7 +13,6 @@
 #include <QAbstractSpinBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -122,7 +121,8 @@ void gui::HeatCarrierDialogUi::bind(const QWidget* form) {
     KELVARIS_UI_BIND_CHILDREN(KELVARIS_HEAT_CARRIER_DIALOG_CHILDREN, form);
 }
 
-void HeatCarrierDialog::spin(QDoubleSpinBox* box, double lo, double hi, int decimals, double step) {
+void HeatCarrierDialog::spin(gui::NumberSpinBox* box, double lo, double hi, int decimals,
+                             double step) {
     box->setDecimals(decimals);
     box->setRange(lo, hi);
     box->setSingleStep(step);
@@ -133,7 +133,7 @@ void HeatCarrierDialog::set_ranges() {
     const SpinRange& p = pressure_range(units_["pressure"]);
     spin(ui.spinP, p.lo, p.hi, p.decimals, p.step);
     const double t_lo = units_["temperature"] == "°C" ? -60 : 213.15;
-    for (QDoubleSpinBox* box : {ui.spinTs, ui.spinTr, ui.spinTmin})
+    for (gui::NumberSpinBox* box : {ui.spinTs, ui.spinTr, ui.spinTmin})
         spin(box, t_lo, t_lo + 260, 2, 1);
     // Duty and flow span the same physical range in either unit, with digits enough to show a
     // small flow in m³/s.
@@ -182,7 +182,7 @@ void HeatCarrierDialog::connect_signals() {
     connect(ui.buttonCopy, &QPushButton::clicked, this,
             guard("HeatCarrierDialog: copy", [this] { copy(); }));
     // Finished edits only: arrow clicks and typing recalculate nothing until the edit ends.
-    for (QDoubleSpinBox* box :
+    for (gui::NumberSpinBox* box :
          {ui.spinTs, ui.spinTr, ui.spinQ, ui.spinFlow, ui.spinD, ui.spinP, ui.spinFraction})
         connect(box, &QAbstractSpinBox::editingFinished, this,
                 guard("HeatCarrierDialog: input", [this] { calculate(); }));
@@ -224,7 +224,9 @@ core::CarrierRequest HeatCarrierDialog::base_params() const {
 }
 
 void HeatCarrierDialog::calculate() {
-    if (!kind())
+    // The duty or the flow, whichever is not given, is disabled and not asked.
+    if (!kind() || !gui::fields_accepted({ui.spinFraction, ui.spinP, ui.spinTs, ui.spinTr, ui.spinQ,
+                                          ui.spinFlow, ui.spinD}))
         return;
     core::CarrierRequest request = base_params();
     request.mode = ui.radioQ->isChecked() ? core::CarrierMode::Duty : core::CarrierMode::Flow;
@@ -251,7 +253,7 @@ void HeatCarrierDialog::calculate() {
 
 void HeatCarrierDialog::write_counterpart(const core::CarrierResult& r, bool duty_mode) {
     const std::optional<double>& value = duty_mode ? r.V : r.Q;
-    QDoubleSpinBox* target = duty_mode ? ui.spinFlow : ui.spinQ;
+    gui::NumberSpinBox* target = duty_mode ? ui.spinFlow : ui.spinQ;
     const char* quantity = duty_mode ? "volume_flow" : "power";
     if (!value)
         return;
@@ -352,6 +354,8 @@ void HeatCarrierDialog::copy() {
 }
 
 void HeatCarrierDialog::suggest_fraction() {
+    if (!gui::fields_accepted({ui.spinTmin, ui.spinMargin, ui.spinP, ui.spinTs, ui.spinTr}))
+        return;
     const std::string& ut = units_["temperature"];
     const core::CarrierRequest p = base_params();
     core::FreezeProtectionRequest request;

@@ -22,7 +22,9 @@
 #include <string>
 #include <vector>
 
-class QDoubleSpinBox;
+namespace kelvaris::gui {
+class NumberSpinBox;
+}
 class QSettings;
 
 class HeatCarrierDialog : public QDialog {
@@ -46,7 +48,8 @@ private:
     };
 
     // Decimals first: the spin box rounds its range and value to the decimals in force.
-    static void spin(QDoubleSpinBox* box, double lo, double hi, int decimals, double step);
+    static void spin(kelvaris::gui::NumberSpinBox* box, double lo, double hi, int decimals,
+                     double step);
 
     // The carrier key of the current combo entry; none while the combo has none.
     std::optional<std::string> kind() const;

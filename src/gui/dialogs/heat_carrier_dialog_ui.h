@@ -5,39 +5,41 @@
 #include "gui/ui_binding.h"
 
 class QComboBox;
-class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
+namespace kelvaris::gui {
+class NumberSpinBox;
+}
 
 // clang-format off
 #define KELVARIS_HEAT_CARRIER_DIALOG_CHILDREN(X)                                                 \
     X(QComboBox, comboCarrier)                                                                   \
     X(QLabel, labelFraction)                                                                     \
-    X(QDoubleSpinBox, spinFraction)                                                              \
+    X(kelvaris::gui::NumberSpinBox, spinFraction)                                                              \
     X(QLabel, labelFractionUnit)                                                                 \
-    X(QDoubleSpinBox, spinP)                                                                     \
+    X(kelvaris::gui::NumberSpinBox, spinP)                                                                     \
     X(QLabel, labelPUnit)                                                                        \
-    X(QDoubleSpinBox, spinTs)                                                                    \
+    X(kelvaris::gui::NumberSpinBox, spinTs)                                                                    \
     X(QLabel, labelTsUnit)                                                                       \
-    X(QDoubleSpinBox, spinTr)                                                                    \
+    X(kelvaris::gui::NumberSpinBox, spinTr)                                                                    \
     X(QLabel, labelTrUnit)                                                                       \
     X(QRadioButton, radioQ)                                                                      \
-    X(QDoubleSpinBox, spinQ)                                                                     \
+    X(kelvaris::gui::NumberSpinBox, spinQ)                                                                     \
     X(QLabel, labelQUnit)                                                                        \
-    X(QDoubleSpinBox, spinFlow)                                                                  \
+    X(kelvaris::gui::NumberSpinBox, spinFlow)                                                                  \
     X(QLabel, labelFlowUnit)                                                                     \
-    X(QDoubleSpinBox, spinD)                                                                     \
+    X(kelvaris::gui::NumberSpinBox, spinD)                                                                     \
     X(QPushButton, buttonCalc)                                                                   \
     X(QTableWidget, tableResult)                                                                 \
     X(QLabel, labelWarnings)                                                                     \
     X(QPushButton, buttonCopy)                                                                   \
     X(QGroupBox, groupFreeze)                                                                    \
-    X(QDoubleSpinBox, spinTmin)                                                                  \
+    X(kelvaris::gui::NumberSpinBox, spinTmin)                                                                  \
     X(QLabel, labelTminUnit)                                                                     \
-    X(QDoubleSpinBox, spinMargin)                                                                \
+    X(kelvaris::gui::NumberSpinBox, spinMargin)                                                                \
     X(QPushButton, buttonFreeze)                                                                 \
     X(QLabel, labelFreezeResult)                                                                 \
     X(QPushButton, buttonUseFraction)                                                            \

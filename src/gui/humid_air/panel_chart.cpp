@@ -5,13 +5,13 @@
 #include "gui/humid_air/display.h"
 #include "gui/humid_air/panel_ui.h"
 #include "gui/labels.h"
+#include "gui/number_spin_box.h"
 #include "gui/plot_widget.h"
 #include "gui/settings_keys.h"
 #include "gui/wait_cursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSettings>
 
@@ -47,6 +47,9 @@ std::vector<std::pair<QString, QCheckBox*>> HumidAirPanel::family_checks() const
 }
 
 void HumidAirPanel::draw_chart() {
+    if (!gui::fields_accepted({ui.spinHaTmin, ui.spinHaTmax, ui.spinHaWmax}) ||
+        !pressure_accepted())
+        return;
     const std::string type = chart_type().toStdString();
     ha::ChartParams params;
     params.type = type;

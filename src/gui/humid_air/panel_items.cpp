@@ -5,11 +5,11 @@
 #include "gui/humid_air/display.h"
 #include "gui/humid_air/panel_ui.h"
 #include "gui/labels.h"
+#include "gui/number_spin_box.h"
 #include "gui/prompt.h"
 #include "gui/spin_setup.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSignalBlocker>
 
@@ -184,7 +184,7 @@ void HumidAirPanel::setup_point_inputs() {
     const struct {
         QLabel* label;
         QLabel* unit;
-        QDoubleSpinBox* spin;
+        gui::NumberSpinBox* spin;
         HaKey key;
     } rows[] = {{ui.labelHaIn1, ui.labelHaUnit1, ui.spinHaIn1, pair->k1},
                 {ui.labelHaIn2, ui.labelHaUnit2, ui.spinHaIn2, pair->k2}};
@@ -201,7 +201,7 @@ void HumidAirPanel::setup_point_inputs() {
 
 void HumidAirPanel::add_point() {
     const ha::HaInputPair* pair = input_pair(ui.comboHaPair->currentData().toString());
-    if (!pair)
+    if (!pair || !gui::fields_accepted({ui.spinHaIn1, ui.spinHaIn2}) || !pressure_accepted())
         return;
     ha::PointItem item;
     item.pair = std::string(pair->name);
@@ -226,7 +226,7 @@ void HumidAirPanel::setup_process_inputs() {
     const gui::TextMap captions = gui::labels::process_param_names();
     const struct {
         QLabel* caption;
-        QDoubleSpinBox* spin;
+        gui::NumberSpinBox* spin;
         QLabel* unit;
     } rows[] = {{ui.labelParam1, ui.spinParam1, ui.labelParam1Unit},
                 {ui.labelParam2, ui.spinParam2, ui.labelParam2Unit}};
@@ -262,7 +262,7 @@ void HumidAirPanel::process_defaults() {
     const std::string type = ui.comboProcess->currentData().toString().toStdString();
     const auto starts = parameter_starts(type, points_[static_cast<std::size_t>(i)].props);
     const auto params = gui::humid_air::process_params(type);
-    QDoubleSpinBox* spins[] = {ui.spinParam1, ui.spinParam2};
+    gui::NumberSpinBox* spins[] = {ui.spinParam1, ui.spinParam2};
     for (std::size_t row = 0; row < params.size(); ++row)
         for (const auto& [key, value] : starts)
             if (key == params[row].key)
@@ -278,7 +278,7 @@ void HumidAirPanel::flow_defaults() {
     const bool mix = ui.comboProcess->currentData().toString() == u"mix";
     const struct {
         QComboBox* inlet;
-        QDoubleSpinBox* spin;
+        gui::NumberSpinBox* spin;
         QLabel* label;
         QString plain;
         QString taken;
@@ -309,7 +309,7 @@ void HumidAirPanel::flow_defaults() {
     }
 }
 
-bool HumidAirPanel::is_auto(int row, const QDoubleSpinBox* spin) const {
+bool HumidAirPanel::is_auto(int row, const gui::NumberSpinBox* spin) const {
     const std::optional<double> taken = auto_flow_[static_cast<std::size_t>(row)];
     if (!taken)
         return false;
@@ -322,6 +322,10 @@ void HumidAirPanel::add_process() {
         message(tr("Prvo dodaj bar jednu tačku."));
         return;
     }
+    // Hidden rows (a second parameter or inlet the process does not have) are not asked.
+    if (!gui::fields_accepted({ui.spinParam1, ui.spinParam2, ui.spinFlow, ui.spinFlow2}) ||
+        !pressure_accepted())
+        return;
     const std::string& uf = units_["volume_flow"];
     ha::ProcessItem item;
     item.type = ui.comboProcess->currentData().toString().toStdString();
@@ -333,7 +337,7 @@ void HumidAirPanel::add_process() {
                                 core::to_si(ui.spinFlow2->value(), "volume_flow", uf),
                                 is_auto(1, ui.spinFlow2)};
     const auto params = gui::humid_air::process_params(item.type);
-    const QDoubleSpinBox* spins[] = {ui.spinParam1, ui.spinParam2};
+    const gui::NumberSpinBox* spins[] = {ui.spinParam1, ui.spinParam2};
     for (std::size_t i = 0; i < params.size(); ++i)
         ha::param(item.params, params[i].key) = si(params[i].quantity, spins[i]->value());
     add_item(std::move(item));

@@ -6,13 +6,13 @@
 #include "gui/humid_air/display.h"
 #include "gui/humid_air/panel_ui.h"
 #include "gui/labels.h"
+#include "gui/number_spin_box.h"
 #include "gui/plot_widget.h"
 #include "gui/prompt.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QRadioButton>
 #include <QSignalBlocker>

@@ -7,29 +7,31 @@
 class PlotWidget;
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
 class QTabWidget;
 class QTableWidget;
+namespace kelvaris::gui {
+class NumberSpinBox;
+}
 
 // clang-format off
 #define KELVARIS_HUMID_AIR_PANEL_CHILDREN(X)                                                     \
     /* air pressure */                                                                           \
     X(QRadioButton, radioPressure)                                                               \
     X(QRadioButton, radioAltitude)                                                               \
-    X(QDoubleSpinBox, spinHaP)                                                                   \
+    X(kelvaris::gui::NumberSpinBox, spinHaP)                                                                   \
     X(QLabel, labelHaPUnit)                                                                      \
-    X(QDoubleSpinBox, spinHaAlt)                                                                 \
+    X(kelvaris::gui::NumberSpinBox, spinHaAlt)                                                                 \
     X(QLabel, labelHaPInfo)                                                                      \
     /* state point inputs */                                                                     \
     X(QComboBox, comboHaPair)                                                                    \
     X(QLabel, labelHaIn1)                                                                        \
     X(QLabel, labelHaIn2)                                                                        \
-    X(QDoubleSpinBox, spinHaIn1)                                                                 \
-    X(QDoubleSpinBox, spinHaIn2)                                                                 \
+    X(kelvaris::gui::NumberSpinBox, spinHaIn1)                                                                 \
+    X(kelvaris::gui::NumberSpinBox, spinHaIn2)                                                                 \
     X(QLabel, labelHaUnit1)                                                                      \
     X(QLabel, labelHaUnit2)                                                                      \
     X(QPushButton, buttonHaAddPoint)                                                             \
@@ -39,16 +41,16 @@ class QTableWidget;
     X(QLabel, labelFromPoint2)                                                                   \
     X(QComboBox, comboFromPoint2)                                                                \
     X(QLabel, labelParam1)                                                                       \
-    X(QDoubleSpinBox, spinParam1)                                                                \
+    X(kelvaris::gui::NumberSpinBox, spinParam1)                                                                \
     X(QLabel, labelParam1Unit)                                                                   \
     X(QLabel, labelParam2)                                                                       \
-    X(QDoubleSpinBox, spinParam2)                                                                \
+    X(kelvaris::gui::NumberSpinBox, spinParam2)                                                                \
     X(QLabel, labelParam2Unit)                                                                   \
     X(QLabel, labelFlow)                                                                         \
-    X(QDoubleSpinBox, spinFlow)                                                                  \
+    X(kelvaris::gui::NumberSpinBox, spinFlow)                                                                  \
     X(QLabel, labelFlowUnit)                                                                     \
     X(QLabel, labelFlow2)                                                                        \
-    X(QDoubleSpinBox, spinFlow2)                                                                 \
+    X(kelvaris::gui::NumberSpinBox, spinFlow2)                                                                 \
     X(QLabel, labelFlow2Unit)                                                                    \
     X(QPushButton, buttonAddProcess)                                                             \
     X(QPushButton, buttonHaDeleteLast)                                                           \
@@ -60,10 +62,10 @@ class QTableWidget;
     X(QPushButton, buttonHaCopy)                                                                 \
     /* chart */                                                                                  \
     X(QComboBox, comboChart)                                                                     \
-    X(QDoubleSpinBox, spinHaTmin)                                                                \
-    X(QDoubleSpinBox, spinHaTmax)                                                                \
+    X(kelvaris::gui::NumberSpinBox, spinHaTmin)                                                                \
+    X(kelvaris::gui::NumberSpinBox, spinHaTmax)                                                                \
     X(QLabel, labelHaTUnit)                                                                      \
-    X(QDoubleSpinBox, spinHaWmax)                                                                \
+    X(kelvaris::gui::NumberSpinBox, spinHaWmax)                                                                \
     X(QLabel, labelHaWUnit)                                                                      \
     X(QCheckBox, checkHaRH)                                                                      \
     X(QCheckBox, checkHaH)                                                                       \

@@ -10,6 +10,7 @@
 #include "gui/main_window/diagram_util.h"
 #include "gui/main_window/files.h"
 #include "gui/main_window/tables_util.h"
+#include "gui/number_spin_box.h"
 #include "gui/plot_widget.h"
 #include "gui/prompt.h"
 #include "gui/settings_keys.h"
@@ -17,7 +18,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -284,7 +284,14 @@ bool MainWindow::_fields_ask_for_the_drawn_diagram() const {
     return same_diagram(*drawn_request_, *now);
 }
 
+bool MainWindow::_diagram_fields_accepted() {
+    return gui::fields_accepted(
+        {ui.spinIsoCount, ui.spinTmin, ui.spinTmax, ui.spinPmin, ui.spinPmax, ui.spinFraction});
+}
+
 void MainWindow::draw_diagram() {
+    if (!_diagram_fields_accepted())
+        return;
     const std::optional<core::DiagramRequest> request = _diagram_request();
     if (!request)
         return;
@@ -353,6 +360,8 @@ void MainWindow::_update_state_point() {
 // --- state points --------------------------------------------------------------------------------
 
 void MainWindow::add_point() {
+    if (!_state_fields_accepted())
+        return;
     if (!state_result) {
         gui::prompt().information(this, gui::app_name(), tr("Prvo izračunaj stanje."));
         return;

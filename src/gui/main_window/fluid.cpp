@@ -9,13 +9,13 @@
 #include "gui/labels.h"
 #include "gui/main_window/files.h"
 #include "gui/main_window/util.h"
+#include "gui/number_spin_box.h"
 #include "gui/plot_widget.h"
 #include "gui/prompt.h"
 #include "gui/settings_keys.h"
 #include "gui/table_model.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QItemSelectionModel>
 #include <QLabel>

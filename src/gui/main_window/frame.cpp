@@ -43,6 +43,24 @@ PlotWidget* panel_plot(QWidget* panel, const char* name) {
     return panel->findChild<PlotWidget*>(QString::fromLatin1(name));
 }
 
+// The status bar's place for the reason a field refused its text: at the right, beside the
+// messages that come and go, so it stays until the field is mended.
+QLabel* add_refusal_label(QStatusBar* bar) {
+    auto* label = new QLabel(bar);
+    label->setObjectName(QStringLiteral("labelRefusal"));
+    label->setTextFormat(Qt::PlainText); // it quotes what was typed
+    label->setStyleSheet(QStringLiteral("color: #c0392b;"));
+    label->hide();
+    bar->addPermanentWidget(label);
+    return label;
+}
+
+// Shows why `field` refused its text, or hides the label when there is no such field.
+void show_refusal(QLabel* label, const gui::NumberSpinBox* field) {
+    label->setVisible(field != nullptr);
+    label->setText(field ? gui::named_refusal(*field) : QString());
+}
+
 } // namespace
 
 void MainWindow::_setup_static() {
@@ -120,11 +138,16 @@ void MainWindow::_connect_frame() {
         connect(plot_ha, &PlotWidget::cursorMoved, this,
                 guard("MainWindow: read-out", [this](const QString& text) { _on_cursor(text); }));
     // Every number field of the window and of its two tabs says in the status bar why it kept
-    // its value; the message is temporary like the other failures shown there.
-    for (gui::NumberSpinBox* spin : findChildren<gui::NumberSpinBox*>())
-        connect(spin, &gui::NumberSpinBox::inputRefused, this,
-                guard("MainWindow: refused number",
-                      [this](const QString& reason) { ui.statusbar->showMessage(reason, 6000); }));
+    // its value, until the last refused field is mended.
+    QLabel* refusal = add_refusal_label(ui.statusbar);
+    for (gui::NumberSpinBox* spin : findChildren<gui::NumberSpinBox*>()) {
+        connect(
+            spin, &gui::NumberSpinBox::inputRefused, this,
+            guard("MainWindow: refused number", [refusal, spin] { show_refusal(refusal, spin); }));
+        connect(spin, &gui::NumberSpinBox::refusalEnded, this,
+                guard("MainWindow: mended number",
+                      [this, refusal] { show_refusal(refusal, gui::first_refused_field(this)); }));
+    }
 }
 
 void MainWindow::_setup_language_menu() {

@@ -10,12 +10,12 @@
 #include "gui/humid_air_panel.h"
 #include "gui/labels.h"
 #include "gui/main_window/files.h"
+#include "gui/number_spin_box.h"
 #include "gui/prompt.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
@@ -348,6 +348,11 @@ bool MainWindow::save_project() {
                            result.path);
     _project_saved(result.path);
     gui::show_saved(*this, *project_path);
+    // Saving is never refused, so work is not lost; the refused text itself is not saved.
+    if (const gui::NumberSpinBox* field = gui::first_refused_field(this))
+        ui.statusbar->showMessage(gui::fill_placeholders(
+            tr("Snimljeno: {0}. Polje „{1}“ ima odbijen unos: snimljena je vrijednost u upotrebi."),
+            {gui::shown_detail(*project_path), field->label_text()}));
     return true;
 }
 

@@ -204,15 +204,16 @@ void MainWindow::report_pdf() {
 }
 
 void MainWindow::_report_fluid() {
-    if (!fluid || !info)
+    // The diagram that a visit of the Diagrams tab would draw: what the report holds does not
+    // depend on which tabs were visited. On that tab the report shows what the tab shows.
+    const bool draws = _diagram_dirty && ui.tabWidget->currentWidget() != ui.tabDiagram;
+    if (!fluid || !info || !_state_fields_accepted() || (draws && !_diagram_fields_accepted()))
         return;
     const QString path = _ask_path(tr("PDF izvještaj"),
                                    QStringLiteral("Kelvaris_") + _safe_name() + ".pdf", PDF_FILTER);
     if (path.isEmpty())
         return;
-    // The diagram that a visit of the Diagrams tab would draw: what the report holds does not
-    // depend on which tabs were visited. On that tab the report shows what the tab shows.
-    if (_diagram_dirty && ui.tabWidget->currentWidget() != ui.tabDiagram)
+    if (draws)
         draw_diagram();
 
     std::vector<core::ReportSection> sections = fluid_sections(*this);
@@ -236,6 +237,8 @@ void MainWindow::_report_fluid() {
 
 void MainWindow::_report_humid() {
     // Not tied to the fluid tabs: no fluid is needed.
+    if (!ui.humidPanel->pressure_accepted())
+        return;
     const QString path = _ask_path(tr("PDF izvještaj"),
                                    gui::humid_air_file_name() + QStringLiteral(".pdf"), PDF_FILTER);
     if (path.isEmpty())

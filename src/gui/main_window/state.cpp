@@ -10,12 +10,12 @@
 #include "gui/labels.h"
 #include "gui/main_window/tables_util.h"
 #include "gui/main_window/util.h"
+#include "gui/number_spin_box.h"
 #include "gui/settings_keys.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -84,14 +84,18 @@ void MainWindow::_on_pair_changed(bool keep_values) {
             return v;
         return _guess_input(key);
     };
-    const std::tuple<QLabel*, QDoubleSpinBox*, QLabel*, std::string_view> rows[] = {
+    const std::tuple<QLabel*, gui::NumberSpinBox*, QLabel*, std::string_view> rows[] = {
         {ui.labelIn1, ui.spinIn1, ui.labelUnit1, keys.first},
         {ui.labelIn2, ui.spinIn2, ui.labelUnit2, keys.second}};
     for (const auto& [label, spin, unit_label, key] : rows) {
         label->setText(_label(key));
         unit_label->setText(unit(key));
         _setup_spin(spin, key);
-        _set_spin_si(spin, key, start_value(key));
+        // The state's own value, not its rounding: the new pair describes the same state.
+        if (const std::optional<double> value = start_value(key); value && std::isfinite(*value)) {
+            const QSignalBlocker blocker(spin);
+            spin->set_exact_value(disp(key, *value));
+        }
     }
     if (!keep_values)
         calculate_state(true);
@@ -107,6 +111,10 @@ std::optional<double> MainWindow::_guess_input(std::string_view key) {
     }
 }
 
+bool MainWindow::_state_fields_accepted() {
+    return gui::fields_accepted({ui.spinIn1, ui.spinIn2, ui.spinFraction});
+}
+
 gui::InputValues MainWindow::_input_values() const {
     const core::InputPair& keys =
         core::input_pair(ui.comboPair->currentData().toString().toStdString());
@@ -116,7 +124,7 @@ gui::InputValues MainWindow::_input_values() const {
 
 void MainWindow::calculate_state(bool /*quiet: every call shows its outcome the same way*/) {
     const QString pair = ui.comboPair->currentData().toString();
-    if (!fluid || pair.isEmpty())
+    if (!fluid || pair.isEmpty() || !_state_fields_accepted())
         return;
     const gui::InputValues inputs = _input_values();
     core::StateResult result;

@@ -11,6 +11,7 @@
 #include "gui/main_window/diagram_util.h" // TITLE_SEPARATOR
 #include "gui/main_window/files.h"
 #include "gui/main_window/tables_util.h"
+#include "gui/number_spin_box.h"
 #include "gui/prompt.h"
 #include "gui/settings_keys.h"
 #include "gui/table_model.h"
@@ -21,7 +22,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -184,7 +184,8 @@ std::vector<std::string> MainWindow::_checked_columns() const {
 // --- generation and display --------------------------------------------------------------------
 
 void MainWindow::generate_table() {
-    if (!fluid)
+    if (!fluid || !gui::fields_accepted(
+                      {ui.spinFrom, ui.spinTo, ui.spinStep, ui.spinTableParam, ui.spinFraction}))
         return;
     const gui::TableKindSpec* kind = current_kind(ui);
     if (!kind)

@@ -14,7 +14,6 @@ class PlotWidget;
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QFormLayout;
 class QGroupBox;
 class QLabel;
@@ -28,6 +27,9 @@ class QTabWidget;
 class QTableView;
 class QTableWidget;
 class QWidget;
+namespace kelvaris::gui {
+class NumberSpinBox;
+}
 
 // X(class, object name) for every child the window's code reaches.
 // clang-format off
@@ -64,7 +66,7 @@ class QWidget;
     X(QLineEdit, editSearch)                                                                     \
     X(QListWidget, listFluids)                                                                   \
     X(QLabel, labelFraction)                                                                     \
-    X(QDoubleSpinBox, spinFraction)                                                              \
+    X(kelvaris::gui::NumberSpinBox, spinFraction)                                                              \
     X(QFormLayout, formInfo)                                                                     \
     X(QLabel, valueName)                                                                         \
     X(QLabel, labelInfoFormula)                                                                  \
@@ -88,10 +90,10 @@ class QWidget;
     /* state tab */                                                                              \
     X(QComboBox, comboPair)                                                                      \
     X(QLabel, labelIn1)                                                                          \
-    X(QDoubleSpinBox, spinIn1)                                                                   \
+    X(kelvaris::gui::NumberSpinBox, spinIn1)                                                                   \
     X(QLabel, labelUnit1)                                                                        \
     X(QLabel, labelIn2)                                                                          \
-    X(QDoubleSpinBox, spinIn2)                                                                   \
+    X(kelvaris::gui::NumberSpinBox, spinIn2)                                                                   \
     X(QLabel, labelUnit2)                                                                        \
     X(QPushButton, buttonCalculate)                                                              \
     X(QPushButton, buttonCopyState)                                                              \
@@ -101,13 +103,13 @@ class QWidget;
     /* table tab */                                                                              \
     X(QComboBox, comboTableKind)                                                                 \
     X(QLabel, labelTableParam)                                                                   \
-    X(QDoubleSpinBox, spinTableParam)                                                            \
+    X(kelvaris::gui::NumberSpinBox, spinTableParam)                                                            \
     X(QLabel, labelTableParamUnit)                                                               \
-    X(QDoubleSpinBox, spinFrom)                                                                  \
+    X(kelvaris::gui::NumberSpinBox, spinFrom)                                                                  \
     X(QLabel, labelFromUnit)                                                                     \
-    X(QDoubleSpinBox, spinTo)                                                                    \
+    X(kelvaris::gui::NumberSpinBox, spinTo)                                                                    \
     X(QLabel, labelToUnit)                                                                       \
-    X(QDoubleSpinBox, spinStep)                                                                  \
+    X(kelvaris::gui::NumberSpinBox, spinStep)                                                                  \
     X(QLabel, labelStepUnit)                                                                     \
     X(QListWidget, listColumns)                                                                  \
     X(QPushButton, buttonGenerate)                                                               \
@@ -138,7 +140,7 @@ class QWidget;
     X(QLabel, labelIsoSUnit)                                                                     \
     X(QLabel, labelIsoQUnit)                                                                     \
     X(QLabel, labelIsoDUnit)                                                                     \
-    X(QDoubleSpinBox, spinIsoCount)                                                              \
+    X(kelvaris::gui::NumberSpinBox, spinIsoCount)                                                              \
     X(QCheckBox, checkIsoLabels)                                                                 \
     X(QLabel, labelDiagProp)                                                                     \
     X(QComboBox, comboDiagProp)                                                                  \
@@ -147,15 +149,15 @@ class QWidget;
     X(QLabel, labelPressuresUnit)                                                                \
     X(QCheckBox, checkLogY)                                                                      \
     X(QCheckBox, checkAutoRange)                                                                 \
-    X(QDoubleSpinBox, spinTmin)                                                                  \
+    X(kelvaris::gui::NumberSpinBox, spinTmin)                                                                  \
     X(QLabel, labelTminUnit)                                                                     \
-    X(QDoubleSpinBox, spinTmax)                                                                  \
+    X(kelvaris::gui::NumberSpinBox, spinTmax)                                                                  \
     X(QLabel, labelTmaxUnit)                                                                     \
     X(QLabel, labelPmin)                                                                         \
-    X(QDoubleSpinBox, spinPmin)                                                                  \
+    X(kelvaris::gui::NumberSpinBox, spinPmin)                                                                  \
     X(QLabel, labelPminUnit)                                                                     \
     X(QLabel, labelPmax)                                                                         \
-    X(QDoubleSpinBox, spinPmax)                                                                  \
+    X(kelvaris::gui::NumberSpinBox, spinPmax)                                                                  \
     X(QLabel, labelPmaxUnit)                                                                     \
     X(QPushButton, buttonDraw)                                                                   \
     X(QPushButton, buttonSaveDiagram)                                                            \
@@ -175,7 +177,7 @@ KELVARIS_UI_STRUCT(MainWindowUi, KELVARIS_MAIN_WINDOW_CHILDREN);
 
 // The spins of the diagram's manual window with the key each shows: Tmin, Tmax, Pmin, Pmax.
 struct WindowSpin {
-    QDoubleSpinBox* spin;
+    NumberSpinBox* spin;
     std::string_view key;
 };
 inline std::array<WindowSpin, 4> diagram_window_spins(const MainWindowUi& ui) {

@@ -8,12 +8,12 @@
 #include "gui/humid_air_panel.h"
 #include "gui/labels.h"
 #include "gui/main_window/util.h"
+#include "gui/number_spin_box.h"
 #include "gui/settings_keys.h"
 #include "gui/spin_setup.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QSettings>
 #include <QSignalBlocker>
 
@@ -80,7 +80,7 @@ QString MainWindow::_axis_label(std::string_view key) const {
            gui::labels::symbol(k) + QStringLiteral(" [") + unit(key) + QStringLiteral("]");
 }
 
-void MainWindow::_setup_spin(QDoubleSpinBox* spin, std::string_view key, bool delta) {
+void MainWindow::_setup_spin(gui::NumberSpinBox* spin, std::string_view key, bool delta) {
     const std::string quantity = core::quantity_of(key);
     gui::SpinSpec spin_setup = gui::spin_spec(quantity, units[quantity]);
     if (delta)
@@ -88,7 +88,7 @@ void MainWindow::_setup_spin(QDoubleSpinBox* spin, std::string_view key, bool de
     gui::apply_spin_spec(spin, spin_setup);
 }
 
-void MainWindow::_set_spin_si(QDoubleSpinBox* spin, std::string_view key,
+void MainWindow::_set_spin_si(gui::NumberSpinBox* spin, std::string_view key,
                               std::optional<double> value_si) {
     if (value_si)
         gui::set_spin_value(spin, disp(key, *value_si));

@@ -8,6 +8,7 @@
 #include "core/properties.h"
 #include "gui/i18n.h"
 #include "gui/main_window.h"
+#include "gui/number_spin_box.h"
 #include "gui/prompt.h"
 #include "unreadable_fluid.h"
 

@@ -8,6 +8,7 @@
 #include "gui/dialogs/units_dialog.h"
 #include "gui/i18n.h"
 #include "gui/main_window.h"
+#include "gui/number_spin_box.h"
 #include "gui/prompt.h"
 #include "gui/ui_loader.h"
 

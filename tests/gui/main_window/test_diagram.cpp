@@ -508,15 +508,15 @@ TEST_F(TabsWindowTest, DoubleClickMakesThePickedStateCurrent) {
     EXPECT_EQ(w->ui.comboPair->currentData(), "PH");
     ASSERT_TRUE(w->state_result);
     EXPECT_EQ(w->state_result->pair, "PH");
-    // The inputs show the picked point rounded to the spins' decimals, and the state shown
-    // is computed from them.
+    // The inputs hold the picked point (shown rounded to the spins' decimals), and the state
+    // shown is computed from them: the picked state itself.
     EXPECT_DOUBLE_EQ(w->ui.spinIn1->value(), 1.5);
-    EXPECT_DOUBLE_EQ(w->ui.spinIn2->value(), 2000.123);
-    EXPECT_DOUBLE_EQ(*w->state_result->r.props["H"], 2000123.0);
+    EXPECT_DOUBLE_EQ(w->ui.spinIn2->value(), 2000.123456);
+    EXPECT_DOUBLE_EQ(*w->state_result->r.props["H"], 2000123.456);
     EXPECT_TRUE(w->ui.checkShowState->isChecked());
     EXPECT_TRUE(w->_dirty);
-    EXPECT_DOUBLE_EQ(w->_state_point()->x, 2000123.0);
-    // Two states: the picked one and the one from the rounded inputs; the pair change itself
+    EXPECT_DOUBLE_EQ(w->_state_point()->x, 2000123.456);
+    // Two states: the picked one and the one from the inputs; the pair change itself
     // calculated nothing.
     core::CountingLibrary alone(core::property_library());
     core::Engine fresh(alone);
@@ -524,8 +524,7 @@ TEST_F(TabsWindowTest, DoubleClickMakesThePickedStateCurrent) {
     const std::size_t primed = alone.count();
     const double p = w->si("P", 1.5);
     core::state({*w->fluid, "PH", {{"P", p}, {"H", w->si("H", 2000.123456)}}}, fresh);
-    core::state({*w->fluid, "PH", {{"P", p}, {"H", w->si("H", 2000.123)}}}, fresh);
-    EXPECT_EQ(used, alone.count() - primed);
+    EXPECT_EQ(used, 2 * (alone.count() - primed));
 
     // A point the library cannot compute: the message in the status bar, nothing else changes.
     const std::string pair_before = w->state_result->pair;
@@ -534,7 +533,7 @@ TEST_F(TabsWindowTest, DoubleClickMakesThePickedStateCurrent) {
               u8("Stanje nije moguće izračunati — zadate vrijednosti su van opsega važenja "
                  "jednačine stanja ili ne opisuju realno stanje fluida."));
     EXPECT_EQ(w->state_result->pair, pair_before);
-    EXPECT_DOUBLE_EQ(w->ui.spinIn2->value(), 2000.123);
+    EXPECT_DOUBLE_EQ(w->ui.spinIn2->value(), 2000.123456);
 
     // The property chart ignores double clicks.
     choose(w->ui.comboDiagram, "prop_t");

@@ -277,7 +277,7 @@ TEST_F(MainWindowTest, ConversionsFollowTheUnitChoice) {
 
 TEST_F(MainWindowTest, SpinSetUpAndFillingNeverNotify) {
     MainWindow& w = window();
-    QDoubleSpinBox spin;
+    gui::NumberSpinBox spin;
     QSignalSpy changed(&spin, &QDoubleSpinBox::valueChanged);
     spin.setRange(0, 1e6);
     spin.setValue(9000.0);

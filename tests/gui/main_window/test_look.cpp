@@ -7,6 +7,7 @@
 #include "gui/dialogs/heat_carrier_dialog.h"
 #include "gui/dialogs/units_dialog.h"
 #include "gui/humid_air_panel.h"
+#include "gui/number_spin_box.h"
 #include "gui/paths.h"
 #include "gui/start_up.h"
 #include "gui/ui_loader.h"
