@@ -7,6 +7,7 @@
 #include "core/project.h"
 #include "gui/compare_panel.h"
 #include "gui/dialogs/heat_carrier_dialog.h"
+#include "gui/dialogs/units_dialog.h"
 #include "gui/humid_air_panel.h"
 #include "gui/number_spin_box.h"
 #include "gui/ui_loader.h"
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+using main_window_test::on_modal;
 using main_window_test::ShownWindowTest;
 namespace gui = kelvaris::gui;
 namespace core = kelvaris::core;
@@ -110,6 +112,42 @@ TEST_P(FieldValues, PairRoundTripKeepsTheState) {
                 EXPECT_NEAR(now[i], typed[i], 1e-7 * std::abs(typed[i])) << i;
         }
     }
+}
+
+// The other ways the program refills the state inputs keep what they were given: a unit
+// change (bar → kPa and °C → K, fewer decimals) and a saved project opened again.
+TEST_P(FieldValues, StateInputsKeepTheirDigitsThroughAUnitChangeAndAProject) {
+    MainWindow& w = window(); // water, pair p and T
+    type(w.ui.spinIn1, QStringLiteral("1.23456789"), Qt::Key_Tab);
+    type(w.ui.spinIn2, QStringLiteral("20.123456789"));
+    const std::vector<double> typed = {123456.789, 293.273456789};
+    const auto inputs_kept = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(w.state_result);
+        const core::PropertySet& p = w.state_result->r.props;
+        EXPECT_PRED2(near, *p["P"], typed[0]);
+        EXPECT_PRED2(near, *p["T"], typed[1]);
+    };
+    inputs_kept("typed");
+
+    on_modal<UnitsDialog>([](UnitsDialog& d) {
+        gui::ui_child<QComboBox>(&d, u"comboTemperature")->setCurrentText(QStringLiteral("K"));
+        gui::ui_child<QComboBox>(&d, u"comboPressure")->setCurrentText(QStringLiteral("kPa"));
+        d.accept();
+    });
+    w.edit_units();
+    w.calculate_state();
+    inputs_kept("after the unit change");
+
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("digits.kvrs"));
+    prompt.file_answers.push_back(path);
+    w.ui.actionSaveProject->trigger();
+    type(w.ui.spinIn2, QStringLiteral("350")); // K
+    prompt.question_answers.push_back(QMessageBox::Discard);
+    prompt.file_answers.push_back(path);
+    w.ui.actionOpenProject->trigger();
+    inputs_kept("after opening the project");
 }
 
 // A typed value with more digits than the field shows stays in use; Enter or leaving the field

@@ -91,11 +91,7 @@ void MainWindow::_on_pair_changed(bool keep_values) {
         label->setText(_label(key));
         unit_label->setText(unit(key));
         _setup_spin(spin, key);
-        // The state's own value, not its rounding: the new pair describes the same state.
-        if (const std::optional<double> value = start_value(key); value && std::isfinite(*value)) {
-            const QSignalBlocker blocker(spin);
-            spin->set_exact_value(disp(key, *value));
-        }
+        _set_input_si(spin, key, start_value(key));
     }
     if (!keep_values)
         calculate_state(true);
@@ -109,6 +105,14 @@ std::optional<double> MainWindow::_guess_input(std::string_view key) {
     } catch (const core::FluidError&) {
         return std::nullopt;
     }
+}
+
+void MainWindow::_set_input_si(gui::NumberSpinBox* spin, std::string_view key,
+                               std::optional<double> value_si) {
+    if (!value_si || !std::isfinite(*value_si))
+        return;
+    const QSignalBlocker blocker(spin);
+    spin->set_exact_value(disp(key, *value_si));
 }
 
 bool MainWindow::_state_fields_accepted() {

@@ -488,9 +488,11 @@ TEST_F(ProjectWindowTest, PointsThatCannotBeComputedAreCountedAndLeftOut) {
     EXPECT_EQ(infos[0].text,
               QString::fromUtf8("Neke tačke dijagrama nije moguće izračunati za ovaj fluid, pa "
                                 "nisu učitane: 3 od 5."));
-    EXPECT_EQ(w.ui.spinIn2->value(), 26.97);
+    // The stored state as it is, shown rounded.
+    EXPECT_NEAR(w.ui.spinIn2->value(), 300.123456 - 273.15, 1e-12);
+    EXPECT_EQ(w.ui.spinIn2->text(), QStringLiteral("26,97"));
     ASSERT_TRUE(w.state_result);
-    EXPECT_NEAR(*w.state_result->r.props["T"], 300.12, 1e-9);
+    EXPECT_NEAR(*w.state_result->r.props["T"], 300.123456, 1e-9);
     EXPECT_FALSE(w._dirty);
 }
 
