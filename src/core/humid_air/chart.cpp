@@ -263,6 +263,22 @@ std::vector<std::pair<double, double>> temperature_ticks(const ChartFrame& f,
     return ticks;
 }
 
+// The isotherms are not level in Mollier coordinates (y rises with W above 0 °C and falls below
+// it), so each end temperature is taken at dry air and at its top inside the window.
+std::optional<std::pair<double, double>> mollier_y_range(const ChartFrame& f, double Tmin,
+                                                         double Tmax) {
+    std::vector<double> T, W;
+    for (double t : {Tmin, Tmax}) {
+        const double ws = saturation_w(t, f.P, f.engine);
+        T.insert(T.end(), {t, t});
+        W.insert(W.end(), {0.0, finite(ws) ? std::min(ws, f.Wmax) : 0.0});
+    }
+    const std::vector<double> y = f.xy(T, W).y;
+    if (!std::all_of(y.begin(), y.end(), finite))
+        return std::nullopt;
+    return std::pair{std::min(y[0], y[1]), std::max(y[2], y[3])};
+}
+
 void append(std::vector<Isoline>& lines, std::vector<Isoline> more) {
     lines.insert(lines.end(), std::make_move_iterator(more.begin()),
                  std::make_move_iterator(more.end()));
@@ -315,8 +331,10 @@ ChartData chart(const ChartParams& params, Engine& engine) {
         append(data.lines, volume_lines(frame, sat));
     if (psychro && wants(families, "TWB"))
         append(data.lines, wet_bulb_lines(frame, sat, t_vals));
-    if (mollier)
+    if (mollier) {
         data.Tticks = temperature_ticks(frame, t_vals);
+        data.yrange = mollier_y_range(frame, params.Tmin, params.Tmax);
+    }
     return data;
 }
 

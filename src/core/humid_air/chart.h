@@ -51,6 +51,10 @@ struct ChartData {
     ChartRange range;
     // Mollier only: (y [J/kg], T [K]) where each isotherm meets W = 0.
     std::optional<std::vector<std::pair<double, double>>> Tticks;
+    // Mollier only: the y range [J/kg] that holds the window's temperatures, from the lowest
+    // point of the Tmin isotherm to the highest of the Tmax isotherm inside 0 ≤ W ≤ Wmax; none
+    // where the library gives no value there.
+    std::optional<std::pair<double, double>> yrange;
 };
 
 // The lines of a chart. FluidError "bad_range" for a window that is not Tmin < Tmax,

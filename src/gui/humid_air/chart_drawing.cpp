@@ -103,7 +103,12 @@ void set_axes(ChartSpec& figure, const ChartData& data, const core::UnitChoice& 
     figure.x_label = axis_title(HaKey::W, "x", units);
     figure.y_label = axis_title(HaKey::T, "t", units);
     figure.xlim = wlim;
-    if (figure.yticks.size() >= 2) {
+    // The typed temperatures, whatever isotherms fall inside them.
+    if (data.yrange) {
+        const auto [lo, hi] = *data.yrange;
+        figure.ylim = std::pair{core::from_si(lo, "specific_energy", uh),
+                                core::from_si(hi, "specific_energy", uh)};
+    } else if (figure.yticks.size() >= 2) {
         const double p0 = figure.yticks[0].first, p1 = figure.yticks[1].first;
         figure.ylim = std::pair{p0 - 0.5 * (p1 - p0), figure.yticks.back().first};
     }

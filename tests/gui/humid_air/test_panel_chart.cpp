@@ -16,6 +16,7 @@
 #include <qcustomplot.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -117,8 +118,17 @@ TEST(HumidAirChartSpec, MollierLinesLegendTextsAndTicks) {
         EXPECT_EQ(figure.yticks[i].first, (*data.Tticks)[i].first / 1000);
         EXPECT_EQ(figure.yticks[i].second, core::compact((*data.Tticks)[i].second - 273.15, 4));
     }
-    const double p0 = figure.yticks[0].first, p1 = figure.yticks[1].first;
-    EXPECT_EQ(figure.ylim, (std::pair{p0 - 0.5 * (p1 - p0), figure.yticks.back().first}));
+    // The y axis holds the window's temperatures: the −20 °C isotherm, which falls from dry to
+    // saturated air, at its foot, and the 50 °C isotherm up to the window's top (25 g/kg).
+    ASSERT_TRUE(figure.ylim);
+    const auto y_at = [](double T, double W) {
+        return (ha::detail::ha(HaKey::H, HaKey::T, T, HaKey::W, W, P0) -
+                ha::mollier_shear(P0) * W) /
+               1000;
+    };
+    EXPECT_NEAR(figure.ylim->first, y_at(253.15, ha::saturation_w(253.15, P0)), 1e-9);
+    EXPECT_LT(figure.ylim->first, y_at(253.15, 0.0));
+    EXPECT_NEAR(figure.ylim->second, y_at(323.15, 0.025), 1e-9);
     EXPECT_EQ(figure.xlim, (std::pair{0.0, 25.0}));
     EXPECT_EQ(figure.x_label, "Sadržaj vlage x [g/kg]");
     EXPECT_EQ(figure.y_label, "Temperatura t [°C]");
@@ -353,6 +363,44 @@ TEST_F(HumidPanel, ChartTypeSetsItsDefaultRange) {
     EXPECT_NEAR(panel->chart_data()->data.range.Tmin, 253.15, 1e-9);
     child<QCheckBox>(u"checkHaLabels")->setChecked(false);
     EXPECT_NEAR(panel->chart_data()->data.range.Tmin, 268.15, 1e-9);
+}
+
+// The Mollier chart shows the temperatures typed for it: points near both ends of the range are
+// drawn, and a higher "do" reaches its own temperature.
+TEST_F(HumidPanel, MollierAxisHoldsTheTypedTemperatures) {
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    struct Case {
+        double Tmax;                                   // [°C] the range "od −20 do Tmax"
+        std::vector<std::pair<double, double>> points; // (t [°C], x [g/kg])
+    };
+    for (const Case& c : {Case{50.0, {{45.0, 15.0}, {-18.0, 0.5}, {49.5, 24.0}}},
+                          Case{60.0, {{58.0, 20.0}, {-19.5, 0.3}}}}) {
+        SCOPED_TRACE(c.Tmax);
+        panel->from_dict(core::humid_air::HumidAirTab{});
+        select(u"comboChart", "mollier");
+        type_into(u"spinHaTmin", -20.0);
+        type_into(u"spinHaTmax", c.Tmax);
+        for (const auto& [t, x] : c.points)
+            add_point("T_W", t, x);
+        click(u"buttonHaDraw");
+        ASSERT_EQ(panel->points().size(), c.points.size()) << message().toStdString();
+        const auto& drawn = *panel->chart_data();
+        EXPECT_NEAR(drawn.data.range.Tmax, c.Tmax + 273.15, 1e-9);
+        const auto [x0, x1] = PlotWidgetProbe::xrange(*plot());
+        const auto [y0, y1] = PlotWidgetProbe::yrange(*plot());
+        for (const ha::HumidAirPoint& point : panel->points()) {
+            const auto [xs, ys] = ha::to_chart_xy(point.props, drawn.data);
+            const auto [x, y] = drawn.axes.to_display(xs, ys);
+            SCOPED_TRACE(std::to_string(x) + " g/kg, " + std::to_string(y) + " kJ/kg");
+            EXPECT_TRUE(x > x0 && x < x1) << x0 << " … " << x1;
+            EXPECT_TRUE(y > y0 && y < y1) << y0 << " … " << y1;
+        }
+        if (const QByteArray dir = qgetenv("KELVARIS_RENDER_DIR"); !dir.isEmpty())
+            plot()->save(QDir(QString::fromLocal8Bit(dir))
+                             .filePath(QStringLiteral("humid_mollier_range_%1.png")
+                                           .arg(static_cast<int>(c.Tmax))));
+    }
 }
 
 // Every field that carries a unit holds a physical value: a unit change shows it in the new
