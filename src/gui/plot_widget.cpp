@@ -816,7 +816,7 @@ void PlotWidget::draw_points(const PlotOptions& opts) {
                                          kelvaris::gui::plot_font(9, true), POINT_COLOR, 9);
         name->setOffsetPt(5, 5);
         name->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
-        name->setClipToAxisRect(false);
+        name->setShownWithAnchor();
     }
 }
 
@@ -913,7 +913,7 @@ void PlotWidget::plot_generic(const ChartSpec& chart) {
             add_text(p.x, p.y, p.name, kelvaris::gui::plot_font(9, true), POINT_COLOR, 11);
         name->setOffsetPt(6, 6);
         name->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
-        name->setClipToAxisRect(false);
+        name->setShownWithAnchor();
     }
     // Named points may widen automatic limits; the curve texts keep their places.
     fit_axes(!chart.xlim, !chart.ylim);

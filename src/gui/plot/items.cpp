@@ -46,6 +46,11 @@ void RoundedTextItem::setBox(const QColor& fill, const QPen& edge, double pad_fr
     pad_ = px(pad_fraction * font_pt);
 }
 
+void RoundedTextItem::setShownWithAnchor() {
+    withAnchor_ = true;
+    setClipToAxisRect(true);
+}
+
 QRectF RoundedTextItem::boxCentredAt(QPointF centre) const {
     // Measured as draw() measures it, so a place tested here is the place drawn.
     const QSize size = QFontMetrics(mFont)
@@ -63,7 +68,7 @@ void RoundedTextItem::draw(QCPPainter* painter) {
     if (!std::isfinite(anchor.x()) || !std::isfinite(anchor.y()))
         return;
     const QCPAxisRect* axes = clipAxisRect();
-    if (keptInside_ && axes && !QRectF(axes->rect()).contains(point))
+    if ((keptInside_ || withAnchor_) && axes && !QRectF(axes->rect()).contains(point))
         return; // the point is out of view, and a box pinned to an edge would name nothing
     painter->setFont(mFont);
     const QRectF bounds =

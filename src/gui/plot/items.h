@@ -35,6 +35,9 @@ public:
     // At every draw the box stays inside the axis rect, on the side of its anchor that has room
     // (kept_inside); nothing is drawn while the anchor itself lies outside the axis rect.
     void setKeptInside(bool kept) { keptInside_ = kept; }
+    // Drawn only while the anchor lies in the axis rect, and clipped to it like the marker it
+    // names: a name beside a point out of view would read like a tick text.
+    void setShownWithAnchor();
     // The box, in pixels, that the text would have centred on `centre`.
     QRectF boxCentredAt(QPointF centre) const;
     QRectF lastBox() const { return lastBox_; } // pixels, after the last draw; null if none
@@ -49,6 +52,7 @@ private:
     QPen edge_ = Qt::NoPen;
     double pad_ = 0; // pixels
     bool keptInside_ = false;
+    bool withAnchor_ = false;
     QRectF lastBox_;
 };
 

@@ -727,6 +727,35 @@ TEST_F(Drawing, StateBoxStaysInsideThePlotBesideItsPoint) {
     EXPECT_TRUE(zoomed.state_box->isNull()) << plot_text_test::describe(*zoomed.state_box);
 }
 
+// A point's name goes with its marker: a point out of view leaves no name beside the axes,
+// where it would read like a tick text, on a generic chart and on a zoomed diagram alike.
+TEST_F(Drawing, PointNamesAreShownOnlyWithTheirMarkers) {
+    const auto drawn_names = [&](double z) {
+        QStringList names;
+        Probe::settle();
+        EXPECT_TRUE(w->copy_to_clipboard());
+        for (QCPItemText* t : Probe::texts_at(*w, z)) {
+            const QRectF box = static_cast<kelvaris::gui::RoundedTextItem*>(t)->lastBox();
+            if (!box.isNull())
+                names << t->text();
+        }
+        names.sort();
+        return names.join(u' ');
+    };
+    ChartSpec chart = generic_chart();
+    chart.points = {{10, 60, "in"}, {10, -3, "below"}, {-0.3, 60, "left"}, {20.5, 130, "corner"}};
+    chart.segments.clear();
+    w->plot_generic(chart);
+    EXPECT_EQ(drawn_names(11), "in");
+
+    PlotOptions opts;
+    opts.points = {{250e3, 1e6, "1"}, {450e3, 3e5, "2"}, {650e3, 2e5, "3"}};
+    w->plot_diagram(ph_diagram(), units(), opts);
+    EXPECT_EQ(drawn_names(9), "1 2 3");
+    plot()->xAxis->setRange(300, 500); // kJ/kg: only the second is in view
+    EXPECT_EQ(drawn_names(9), "2");
+}
+
 // A text whose place is taken by an earlier one moves along its line; one whose whole line lies
 // under the legend is left out.
 TEST_F(Drawing, LineTextsMoveAlongTheirLinesOrStayOut) {
