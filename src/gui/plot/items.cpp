@@ -88,7 +88,11 @@ void RoundedTextItem::draw(QCPPainter* painter) {
         text.moveTop(anchor.y());
     lastBox_ = text.adjusted(-pad_, -pad_, pad_, pad_);
     if (keptInside_ && axes) {
-        const QRectF inside = kelvaris::gui::kept_inside(lastBox_, point, QRectF(axes->rect()));
+        std::vector<QRectF> legend;
+        if (mParentPlot->legend && mParentPlot->legend->visible())
+            legend.emplace_back(mParentPlot->legend->outerRect());
+        const QRectF inside =
+            kelvaris::gui::kept_clear(lastBox_, point, QRectF(axes->rect()), legend);
         text.translate(inside.topLeft() - lastBox_.topLeft());
         lastBox_ = inside;
     }

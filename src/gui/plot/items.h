@@ -32,8 +32,9 @@ public:
     // A rounded box with `fill`, `edge` (Qt::NoPen for none) and an inner margin of
     // `pad_fraction` of the font size.
     void setBox(const QColor& fill, const QPen& edge, double pad_fraction, double font_pt);
-    // At every draw the box stays inside the axis rect, on the side of its anchor that has room
-    // (kept_inside); nothing is drawn while the anchor itself lies outside the axis rect.
+    // At every draw the box stays inside the axis rect and clear of the legend, on the side of
+    // its anchor that has room (kept_clear); nothing is drawn while the anchor itself lies
+    // outside the axis rect.
     void setKeptInside(bool kept) { keptInside_ = kept; }
     // Drawn only while the anchor lies in the axis rect, and clipped to it like the marker it
     // names: a name beside a point out of view would read like a tick text.

@@ -1,5 +1,7 @@
 #include "gui/plot/line_labels.h"
 
+#include <QLineF>
+
 #include <algorithm>
 #include <cmath>
 
@@ -132,17 +134,29 @@ std::optional<std::size_t> first_free(const std::vector<QRectF>& boxes, const QR
     return std::nullopt;
 }
 
+namespace {
+
+// The box on the other side of `point`, at the same distance from it.
+QRectF mirrored_sideways(QRectF box, QPointF point) {
+    box.moveRight(2 * point.x() - box.left());
+    return box;
+}
+QRectF mirrored_upwards(QRectF box, QPointF point) {
+    box.moveBottom(2 * point.y() - box.top());
+    return box;
+}
+
+} // namespace
+
 QRectF kept_inside(const QRectF& box, QPointF point, const QRectF& area) {
     QRectF out = box;
     if (out.left() < area.left() || out.right() > area.right()) {
-        QRectF mirrored = out;
-        mirrored.moveRight(2 * point.x() - out.left());
+        const QRectF mirrored = mirrored_sideways(out, point);
         if (mirrored.left() >= area.left() && mirrored.right() <= area.right())
             out = mirrored;
     }
     if (out.top() < area.top() || out.bottom() > area.bottom()) {
-        QRectF mirrored = out;
-        mirrored.moveBottom(2 * point.y() - out.top());
+        const QRectF mirrored = mirrored_upwards(out, point);
         if (mirrored.top() >= area.top() && mirrored.bottom() <= area.bottom())
             out = mirrored;
     }
@@ -156,6 +170,37 @@ QRectF kept_inside(const QRectF& box, QPointF point, const QRectF& area) {
     if (out.top() < area.top())
         out.moveTop(area.top());
     return out;
+}
+
+QRectF kept_clear(const QRectF& box, QPointF point, const QRectF& area,
+                  const std::vector<QRectF>& avoid) {
+    const auto clear = [&](const QRectF& placed) {
+        return std::none_of(avoid.begin(), avoid.end(),
+                            [&](const QRectF& other) { return placed.intersects(other); });
+    };
+    const QRectF sides[] = {box, mirrored_sideways(box, point), mirrored_upwards(box, point),
+                            mirrored_upwards(mirrored_sideways(box, point), point)};
+    for (const QRectF& side : sides)
+        if (const QRectF placed = kept_inside(side, point, area); clear(placed))
+            return placed;
+    // The legend reaches past the point on every side: the box goes just past one of its
+    // edges, as near to the point as that allows.
+    constexpr double GAP = 2; // [px]
+    std::optional<QRectF> nearest;
+    const auto distance = [&](const QRectF& r) { return QLineF(r.center(), point).length(); };
+    for (const QRectF& side : sides)
+        for (const QRectF& other : avoid) {
+            QRectF moved[] = {side, side, side, side};
+            moved[0].moveRight(other.left() - GAP);
+            moved[1].moveLeft(other.right() + GAP);
+            moved[2].moveBottom(other.top() - GAP);
+            moved[3].moveTop(other.bottom() + GAP);
+            for (const QRectF& m : moved)
+                if (const QRectF placed = kept_inside(m, point, area);
+                    clear(placed) && (!nearest || distance(placed) < distance(*nearest)))
+                    nearest = placed;
+        }
+    return nearest.value_or(kept_inside(box, point, area));
 }
 
 } // namespace kelvaris::gui

@@ -54,4 +54,11 @@ std::optional<std::size_t> first_free(const std::vector<QRectF>& boxes, const QR
 // edge it crosses, when it fits there, and otherwise pushed inside at that edge.
 QRectF kept_inside(const QRectF& box, QPointF point, const QRectF& area);
 
+// kept_inside, and clear of every one of `avoid` (the legend): the box goes to the first side of
+// the point where it is, trying the box as given, then mirrored across the point sideways,
+// upwards, and both; where every side meets one of them, just past an edge of one, nearest to
+// the point; where nothing is clear, as kept_inside puts it.
+QRectF kept_clear(const QRectF& box, QPointF point, const QRectF& area,
+                  const std::vector<QRectF>& avoid);
+
 } // namespace kelvaris::gui

@@ -70,19 +70,22 @@ TEST_P(DiagramTextPlaces, WaterTsLabelsApart) {
 }
 
 // A state at the right edge of the p–h diagram (R134a at 205 °C) has its box on the left of
-// the point; one near the bottom has it above the point, clear of the tick texts.
+// the point; one near the bottom has it above the point, clear of the tick texts; one at the
+// top (100 bar, 181 °C) keeps its box clear of the legend there.
 TEST_P(DiagramTextPlaces, R134aStateBoxStaysInsideThePlot) {
     pick(QStringLiteral("HEOS::R134a"));
     struct Case {
         double p_bar, t_celsius;
         bool left, above;
+        const char* picture;
     };
-    for (const Case& c : {Case{1.01325, 205.0, true, false}, Case{1.01325, 20.0, false, false}}) {
-        SCOPED_TRACE(std::to_string(c.t_celsius) + " °C");
+    for (const Case& c : {Case{1.01325, 205.0, true, false, "diagram_r134a_ph_right_edge"},
+                          Case{1.01325, 20.0, false, false, "diagram_r134a_ph"},
+                          Case{100.0, 181.0, true, false, "diagram_r134a_ph_legend"}}) {
+        SCOPED_TRACE(std::to_string(c.p_bar) + " bar, " + std::to_string(c.t_celsius) + " °C");
         type_inputs(c.p_bar, c.t_celsius);
         ASSERT_TRUE(window().state_result);
-        const TextLayout layout =
-            draw("ph", c.left ? "diagram_r134a_ph_right_edge" : "diagram_r134a_ph");
+        const TextLayout layout = draw("ph", c.picture);
         expect_texts_apart(layout);
         ASSERT_TRUE(layout.state_box);
         const QRectF box = *layout.state_box;

@@ -280,3 +280,43 @@ TEST(TextPlaces, BoxBesideAPointTurnsToTheSideWithRoom) {
         EXPECT_EQ(kept_inside(c.box, c.point, area), c.kept);
     }
 }
+
+TEST(TextPlaces, BoxBesideAPointKeepsClearOfTheLegend) {
+    using kelvaris::gui::kept_clear;
+    const QRectF area(0, 0, 100, 100);
+    const QRectF upper_right(55, 0, 45, 40), lower_right(55, 60, 45, 40);
+    struct Case {
+        const char* name;
+        QRectF legend;
+        QPointF point;
+        QRectF box; // right of the point and below it, as the marker puts it
+        QRectF kept;
+    };
+    const Case cases[] = {
+        {"clear: unchanged", upper_right, {20, 60}, QRectF(25, 65, 30, 20), QRectF(25, 65, 30, 20)},
+        {"under the legend: to the left",
+         upper_right,
+         {50, 10},
+         QRectF(55, 15, 30, 20),
+         QRectF(15, 15, 30, 20)},
+        {"at the right edge over the legend: to the left and above",
+         lower_right,
+         {90, 55},
+         QRectF(95, 60, 30, 20),
+         QRectF(55, 30, 30, 20)},
+        {"the legend around the point: just past its nearest edge",
+         QRectF(40, 0, 60, 40),
+         {60, 10},
+         QRectF(65, 15, 30, 20),
+         QRectF(8, 15, 30, 20)},
+        {"no side clear: as kept inside",
+         area,
+         {90, 50},
+         QRectF(95, 55, 30, 20),
+         QRectF(55, 55, 30, 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(kept_clear(c.box, c.point, area, {c.legend}), c.kept);
+    }
+}

@@ -1,7 +1,8 @@
 #pragma once
 // Where the texts of a drawn diagram or chart landed, in canvas pixels, and the check that none
 // hides another: the isoline labels and curve texts lie inside the plot area, clear of each
-// other and of the legend, and the state box lies inside the plot area beside its point.
+// other and of the legend, and the state box lies inside the plot area beside its point, clear of
+// the legend.
 
 #include "widget_probe.h"
 
@@ -72,6 +73,11 @@ inline void expect_texts_apart(const TextLayout& layout) {
         EXPECT_TRUE(layout.area.contains(*layout.state_box))
             << "state box " << describe(*layout.state_box) << " outside the plot area "
             << describe(layout.area);
+        if (layout.legend) {
+            EXPECT_FALSE(layout.state_box->intersects(*layout.legend))
+                << "state box " << describe(*layout.state_box) << " under the legend "
+                << describe(*layout.legend);
+        }
     }
 }
 
