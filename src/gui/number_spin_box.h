@@ -48,8 +48,9 @@ public:
     QString refusal_reason() const;
     // The field's name as its label shows it ("Temperatura t"); empty without a label.
     QString label_text() const;
-    // Gives the refused field the focus and says its reason again (inputRefused). A field whose
-    // edit is ending says it itself and keeps the focus where the user moved it.
+    // Shows the tab that holds the refused field, gives it the focus and says its reason again
+    // (inputRefused). A field whose edit is ending says it itself and keeps the focus where the
+    // user moved it.
     void point_out_refusal();
 
 signals:
@@ -87,7 +88,7 @@ private:
     QString refusal_reason_; // why it was refused
     bool refusing_ = false;  // a refused edit is ending: the commands it starts see it refused
     bool edited_ = false;    // the user typed since the value was last taken
-    std::optional<double> putting_; // the exact value setValue is putting in
+    std::optional<double> putting_; // the exact value set_exact_value is putting in
 };
 
 // Whether no field of `fields` shows a refused text. Otherwise the first refused one is pointed
