@@ -33,7 +33,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <utility>
 
 namespace core = kelvaris::core;
@@ -88,24 +87,6 @@ std::vector<std::size_t> table_rows(std::size_t n) {
 } // namespace kelvaris::gui::comparison
 
 namespace {
-
-gui::SpinSpec temperature_spec(const std::string& unit) {
-    return unit == "°C" ? gui::SpinSpec{-273.15, 1500.0, 2} : gui::SpinSpec{0.0, 1800.0, 2};
-}
-
-// Every row spans 10 Pa (1 Pa in pascals) to 1 GPa.
-gui::SpinSpec pressure_spec(const std::string& unit) {
-    static const std::vector<std::pair<std::string, gui::SpinSpec>> specs = {
-        {"bar", {0.0001, 10000.0, 4}},
-        {"kPa", {0.01, 1000000.0, 3}},
-        {"Pa", {1.0, 1000000000.0, 0}},
-        {"MPa", {0.00001, 1000.0, 5}},
-    };
-    for (const auto& [label, spin_setup] : specs)
-        if (label == unit)
-            return spin_setup;
-    throw std::out_of_range("no pressure input range for the unit " + unit);
-}
 
 QString text_of(const std::string& text) { return QString::fromStdString(text); }
 
@@ -269,9 +250,12 @@ void ComparePanel::set_units(const core::UnitChoice& units) {
     ui.labelCmpTminUnit->setText(text_of(ut));
     ui.labelCmpTmaxUnit->setText(text_of(ut));
 
-    gui::apply_spin_spec(ui.spinCmpTmin, temperature_spec(ut));
-    gui::apply_spin_spec(ui.spinCmpTmax, temperature_spec(ut));
-    gui::apply_spin_spec(ui.spinCmpP, pressure_spec(up));
+    const gui::SpinSpec t_spin =
+        gui::find_spin_spec(gui::comparison::SPIN_RANGES, "temperature", ut);
+    gui::apply_spin_spec(ui.spinCmpTmin, t_spin);
+    gui::apply_spin_spec(ui.spinCmpTmax, t_spin);
+    gui::apply_spin_spec(ui.spinCmpP,
+                         gui::find_spin_spec(gui::comparison::SPIN_RANGES, "pressure", up));
     // A stored number that cannot be read gives its default, so the window still opens.
     const Range range =
         kept ? *kept

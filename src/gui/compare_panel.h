@@ -13,6 +13,7 @@
 #include "core/units.h"
 #include "gui/compare_panel_ui.h"
 #include "gui/engine_ref.h"
+#include "gui/spin_setup.h"
 
 #include <QString>
 #include <QWidget>
@@ -39,6 +40,12 @@ inline constexpr std::array<std::string_view, 3> DEFAULT_SELECTION = {
     "HEOS::R134a", "HEOS::R1234yf", "HEOS::R1234ze(E)"};
 // The most fluids one comparison takes; checking more is allowed, running them is not.
 inline constexpr std::size_t MAX_FLUIDS = 10;
+// What the range fields accept, in SI: the temperatures (the arrows keep the form's step) and
+// the pressure from 10 Pa to 1 GPa.
+inline constexpr auto SPIN_RANGES = std::to_array<SpinRange>({
+    {"temperature", 0.0, 1773.15, 0.01},
+    {"pressure", 10.0, 1e9, 10.0},
+});
 // Rows of the sampled table.
 inline constexpr int TABLE_ROWS = 31;
 

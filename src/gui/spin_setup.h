@@ -1,6 +1,6 @@
 #pragma once
 // The set-up of a spin box that shows one quantity in one display unit (range, decimals, step),
-// looked up in a panel's own table and applied without signals.
+// derived from a panel's range of that quantity in SI and applied without signals.
 
 #include <optional>
 #include <span>
@@ -18,15 +18,28 @@ struct SpinSpec {
     std::optional<double> step = std::nullopt;
 };
 
-struct SpinSpecEntry {
+// What a panel accepts for one quantity, in SI: the limits, the finest difference its box must
+// show, and the arrow step (none keeps the box's own).
+struct SpinRange {
     std::string_view quantity;
-    std::string_view unit;
-    SpinSpec spin_setup;
+    double minimum;
+    double maximum;
+    double resolution;
+    std::optional<double> step = std::nullopt;
 };
 
-// The entry of `table` for `quantity` shown in `unit`, else `fallback`.
-SpinSpec find_spin_spec(std::span<const SpinSpecEntry> table, std::string_view quantity,
-                        std::string_view unit, const SpinSpec& fallback);
+// A set-up for any quantity or unit a panel does not list.
+inline constexpr SpinSpec WIDE_SPIN_SPEC = {-1e12, 1e12, 6, 1.0};
+
+// `range` in `unit`: the limits converted, the fewest decimals that show the resolution, and
+// the step converted (one that comes out odd, as 100 m³/h in m³/s, is cut to the power of ten
+// below it). A label the unit table does not list for the quantity gives none.
+std::optional<SpinSpec> spin_spec_in(const SpinRange& range, std::string_view unit);
+
+// The set-up of `quantity` in `unit` from the panel's `ranges`; `fallback` for a quantity the
+// panel does not list or a label the unit table does not know. Never throws.
+SpinSpec find_spin_spec(std::span<const SpinRange> ranges, std::string_view quantity,
+                        std::string_view unit, const SpinSpec& fallback = WIDE_SPIN_SPEC);
 
 // Applies a set-up with the box's signals blocked: decimals first, since the box rounds its
 // limits to the decimals in force.

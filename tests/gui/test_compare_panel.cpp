@@ -353,7 +353,7 @@ TEST_F(ComparePanelTest, EachUnitHasItsInputRangeAndDecimals) {
     };
     for (const Case c :
          {Case{"°C", "bar", -273.15, 1500, 0.0001, 10000, 4},
-          Case{"K", "kPa", 0, 1800, 0.01, 1e6, 3}, Case{"K", "Pa", 0, 1800, 1, 1e9, 0},
+          Case{"K", "kPa", 0, 1773.15, 0.01, 1e6, 2}, Case{"K", "Pa", 0, 1773.15, 10, 1e9, 0},
           Case{"°C", "MPa", -273.15, 1500, 0.00001, 1000, 5}}) {
         SCOPED_TRACE(std::string(c.t) + " " + c.p);
         const auto panel = open(units_of(c.t, c.p));

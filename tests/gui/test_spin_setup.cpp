@@ -1,14 +1,23 @@
-// Applying a spin-box set-up: the limits survive the decimals, no signal fires, and a set-up
-// without a step leaves the box's own.
+// Spin-box set-ups: a panel's SI range in each display unit, applied without signals; every
+// panel's ranges in every display unit of the unit table.
 #include "gui/spin_setup.h"
 
+#include "core/units.h"
+#include "gui/compare_panel.h"
+#include "gui/dialogs/heat_carrier_dialog.h"
+#include "gui/humid_air/display.h"
+#include "gui/main_window/util.h"
 #include "gui/number_spin_box.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
+#include <cmath>
+#include <string>
+
 namespace gui = kelvaris::gui;
+namespace core = kelvaris::core;
 
 TEST(SpinSetup, DecimalsComeBeforeTheLimitsAndNoSignalFires) {
     gui::NumberSpinBox spin;
@@ -30,11 +39,107 @@ TEST(SpinSetup, DecimalsComeBeforeTheLimitsAndNoSignalFires) {
     EXPECT_DOUBLE_EQ(spin.minimum(), -273.15);
 }
 
-TEST(SpinSetup, LookupFindsQuantityAndUnitTogetherElseTheFallback) {
-    constexpr gui::SpinSpecEntry table[] = {{"pressure", "bar", {0.1, 20.0, 5, 0.01}},
-                                            {"temperature", "bar", {1.0, 2.0, 0, 1.0}}};
-    const gui::SpinSpec fallback{-1.0, 1.0, 1, 0.5};
-    EXPECT_EQ(gui::find_spin_spec(table, "pressure", "bar", fallback).decimals, 5);
-    EXPECT_EQ(gui::find_spin_spec(table, "temperature", "bar", fallback).decimals, 0);
-    EXPECT_EQ(gui::find_spin_spec(table, "pressure", "kPa", fallback).decimals, 1);
+// Exact comparisons: a limit or step with conversion noise would step off the typed numbers.
+TEST(SpinSetup, TheSiRangeShownInAUnit) {
+    constexpr gui::SpinRange air{"temperature", 173.15, 473.15, 0.01, 1.0};
+    constexpr gui::SpinRange pressure{"pressure", 1e4, 2e6, 1.0, 1000.0};
+    constexpr gui::SpinRange flow{"volume_flow", 0.0, 1e7 / 3600, 1e-4, 100.0 / 3600};
+    constexpr gui::SpinRange humidity{"relative_humidity", 0.0, 1.0, 0.001, 0.05};
+    constexpr gui::SpinRange no_step{"pressure", 10.0, 1e9, 10.0};
+    struct Case {
+        const gui::SpinRange& range;
+        const char* unit;
+        gui::SpinSpec expected;
+    };
+    const Case cases[] = {
+        {air, "°C", {-100.0, 200.0, 2, 1.0}},
+        {air, "K", {173.15, 473.15, 2, 1.0}},
+        {pressure, "bar", {0.1, 20.0, 5, 0.01}},
+        {pressure, "Pa", {1e4, 2e6, 0, 1000.0}},       // never fewer than no decimals
+        {flow, "m³/h", {0.0, 1e7, 1, 100.0}},          // a round step stays
+        {flow, "m³/s", {0.0, 2777.77777778, 4, 0.01}}, // an odd one goes to its power of ten
+        {humidity, "%", {0.0, 100.0, 1, 5.0}},
+        {no_step, "kPa", {0.01, 1e6, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.range.quantity) + " " + c.unit);
+        const std::optional<gui::SpinSpec> spec = gui::spin_spec_in(c.range, c.unit);
+        ASSERT_TRUE(spec);
+        EXPECT_EQ(spec->minimum, c.expected.minimum);
+        EXPECT_EQ(spec->maximum, c.expected.maximum);
+        EXPECT_EQ(spec->decimals, c.expected.decimals);
+        EXPECT_EQ(spec->step, c.expected.step);
+    }
+}
+
+TEST(SpinSetup, LookupNeedsTheQuantityAndAKnownUnitElseTheFallback) {
+    constexpr gui::SpinRange ranges[] = {{"pressure", 1e4, 2e6, 1.0, 1000.0}};
+    const gui::SpinSpec fallback{-1.0, 1.0, 9, 0.5};
+    struct Case {
+        const char* quantity;
+        const char* unit;
+        int decimals;
+    };
+    for (const Case& c : {Case{"pressure", "bar", 5}, Case{"pressure", "kPa", 3},
+                          Case{"pressure", "psi", 9}, Case{"pressure", "K", 9},
+                          Case{"temperature", "bar", 9}, Case{"no such quantity", "Pa", 9}}) {
+        SCOPED_TRACE(std::string(c.quantity) + " " + c.unit);
+        EXPECT_EQ(gui::find_spin_spec(ranges, c.quantity, c.unit, fallback).decimals, c.decimals);
+    }
+}
+
+namespace {
+
+struct Panel {
+    const char* name;
+    std::span<const gui::SpinRange> ranges;
+};
+
+const gui::SpinRange* stated(const Panel& panel, std::string_view quantity) {
+    for (const gui::SpinRange& range : panel.ranges)
+        if (range.quantity == quantity)
+            return &range;
+    return nullptr;
+}
+
+} // namespace
+
+// A new unit in the unit table needs no row anywhere: each panel shows its own physical range in
+// it, at the resolution it asks for, with the limits surviving the box's rounding.
+TEST(SpinSetup, EveryDisplayUnitGivesEveryPanelASaneRange) {
+    const Panel panels[] = {{"window", gui::SPIN_RANGES},
+                            {"humid air", gui::humid_air::SPIN_RANGES},
+                            {"comparison", gui::comparison::SPIN_RANGES},
+                            {"heat carrier", gui::heat_carrier::SPIN_RANGES}};
+    for (const Panel& panel : panels)
+        for (const core::QuantityUnits& quantity : core::UNITS())
+            for (const core::UnitDef& unit : quantity.units) {
+                SCOPED_TRACE(std::string(panel.name) + ": " + quantity.quantity + " " + unit.label);
+                const gui::SpinSpec spec =
+                    gui::find_spin_spec(panel.ranges, quantity.quantity, unit.label);
+                ASSERT_TRUE(std::isfinite(spec.minimum) && std::isfinite(spec.maximum));
+                ASSERT_LT(spec.minimum, spec.maximum);
+                EXPECT_GE(spec.decimals, 0);
+                EXPECT_LE(spec.decimals, core::MAX_DECIMALS);
+                if (spec.step) {
+                    EXPECT_GT(*spec.step, 0.0);
+                    EXPECT_LE(*spec.step, spec.maximum - spec.minimum);
+                }
+                const gui::SpinRange* range = stated(panel, quantity.quantity);
+                if (!range)
+                    continue;
+                gui::NumberSpinBox box;
+                gui::apply_spin_spec(&box, spec);
+                const auto si = [&](double shown) {
+                    return core::to_si(shown, quantity.quantity, unit.label);
+                };
+                EXPECT_NEAR(si(box.minimum()), range->minimum, range->resolution);
+                EXPECT_NEAR(si(box.maximum()), range->maximum, range->resolution);
+                const double resolution =
+                    core::delta_from_si(range->resolution, quantity.quantity, unit.label);
+                EXPECT_LE(std::pow(10.0, -spec.decimals), resolution * (1 + 1e-9));
+                if (spec.step) {
+                    EXPECT_GE(*spec.step, std::pow(10.0, -spec.decimals) * (1 - 1e-9));
+                }
+            }
 }

@@ -27,7 +27,6 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
-#include <stdexcept>
 #include <string_view>
 
 namespace core = kelvaris::core;
@@ -35,32 +34,6 @@ namespace gui = kelvaris::gui;
 namespace keys = kelvaris::gui::settings_keys;
 
 namespace {
-
-struct SpinRange {
-    double lo, hi;
-    int decimals;
-    double step;
-};
-
-struct PressureRange {
-    std::string_view unit;
-    SpinRange range;
-};
-
-// Every pressure unit spans 0.1 to 100 bar in steps of 0.5 bar.
-constexpr std::array<PressureRange, 4> kPressureRanges = {{
-    {"bar", {0.1, 100, 3, 0.5}},
-    {"kPa", {10, 10000, 1, 50}},
-    {"Pa", {10000, 10000000, 0, 50000}},
-    {"MPa", {0.01, 10, 4, 0.05}},
-}};
-
-const SpinRange& pressure_range(std::string_view unit) {
-    for (const PressureRange& row : kPressureRanges)
-        if (row.unit == unit)
-            return row.range;
-    throw std::out_of_range("no spin range for the pressure unit " + std::string(unit));
-}
 
 // The laminar limit of pipe flow.
 constexpr double kLaminarRe = 2300.0;
@@ -130,21 +103,17 @@ void HeatCarrierDialog::spin(gui::NumberSpinBox* box, double lo, double hi, int 
 
 void HeatCarrierDialog::set_ranges() {
     spin(ui.spinFraction, 0, core::FRACTION_RANGE.second * 100, 1, 5);
-    const SpinRange& p = pressure_range(units_["pressure"]);
-    spin(ui.spinP, p.lo, p.hi, p.decimals, p.step);
-    const double t_lo = units_["temperature"] == "°C" ? -60 : 213.15;
-    for (gui::NumberSpinBox* box : {ui.spinTs, ui.spinTr, ui.spinTmin})
-        spin(box, t_lo, t_lo + 260, 2, 1);
-    // Duty and flow span the same physical range in either unit, with digits enough to show a
-    // small flow in m³/s.
-    if (units_["power"] == "W")
-        spin(ui.spinQ, 0, 1e10, 0, 1000);
-    else
-        spin(ui.spinQ, 0, 1e7, 3, 1);
-    if (units_["volume_flow"] == "m³/s")
-        spin(ui.spinFlow, 0, 1e6 / 3600, 7, 0.0001);
-    else
-        spin(ui.spinFlow, 0, 1e6, 3, 0.1);
+    const auto set_up = [this](const char* quantity,
+                               std::initializer_list<gui::NumberSpinBox*> boxes) {
+        const gui::SpinSpec spec =
+            gui::find_spin_spec(gui::heat_carrier::SPIN_RANGES, quantity, units_[quantity]);
+        for (gui::NumberSpinBox* box : boxes)
+            gui::apply_spin_spec(box, spec);
+    };
+    set_up("temperature", {ui.spinTs, ui.spinTr, ui.spinTmin});
+    set_up("pressure", {ui.spinP});
+    set_up("power", {ui.spinQ});
+    set_up("volume_flow", {ui.spinFlow});
     spin(ui.spinD, 0, 2000, 1, 1);
     spin(ui.spinMargin, 0, 20, 1, 1);
 }

@@ -12,11 +12,13 @@
 #include "core/heat_carrier.h"
 #include "core/units.h"
 #include "gui/dialogs/heat_carrier_dialog_ui.h"
+#include "gui/spin_setup.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +28,18 @@ namespace kelvaris::gui {
 class NumberSpinBox;
 }
 class QSettings;
+
+namespace kelvaris::gui::heat_carrier {
+
+// What the inputs that carry a unit accept, in SI.
+inline constexpr auto SPIN_RANGES = std::to_array<SpinRange>({
+    {"temperature", 213.15, 473.15, 0.01, 1.0},
+    {"pressure", 1e4, 1e7, 100.0, 5e4},
+    {"power", 0.0, 1e10, 1.0, 1000.0},
+    {"volume_flow", 0.0, 1e6 / 3600, 0.001 / 3600, 1e-4},
+});
+
+} // namespace kelvaris::gui::heat_carrier
 
 class HeatCarrierDialog : public QDialog {
     Q_OBJECT

@@ -3,7 +3,7 @@
 namespace kelvaris::gui::humid_air {
 
 SpinSpec spin_spec(std::string_view quantity, std::string_view unit_label) {
-    return find_spin_spec(SPIN_SPEC, quantity, unit_label, FALLBACK_SPIN_SPEC);
+    return find_spin_spec(SPIN_RANGES, quantity, unit_label, FALLBACK_SPIN_SPEC);
 }
 
 std::span<const ProcessParam> process_params(std::string_view type) {

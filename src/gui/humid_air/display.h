@@ -17,26 +17,18 @@ namespace kelvaris::gui::humid_air {
 
 using core::humid_air::HaKey;
 
+using gui::SpinRange;
 using gui::SpinSpec;
-using gui::SpinSpecEntry;
 
-// Every display unit of the quantities the tab's spin boxes edit.
-inline constexpr std::array<SpinSpecEntry, 14> SPIN_SPEC = {{
-    {"temperature", "°C", {-100.0, 200.0, 2, 1.0}},
-    {"temperature", "K", {173.15, 473.15, 2, 1.0}},
-    {"relative_humidity", "%", {0.0, 100.0, 1, 5.0}},
-    {"relative_humidity", "–", {0.0, 1.0, 3, 0.05}},
-    {"humidity_ratio", "g/kg", {0.0, 500.0, 3, 0.5}},
-    {"humidity_ratio", "kg/kg", {0.0, 0.5, 6, 0.0005}},
-    {"specific_energy", "kJ/kg", {-100.0, 1500.0, 2, 1.0}},
-    {"specific_energy", "J/kg", {-100000.0, 1500000.0, 0, 1000.0}},
-    {"pressure", "bar", {0.1, 20.0, 5, 0.01}},
-    {"pressure", "kPa", {10.0, 2000.0, 3, 1.0}},
-    {"pressure", "Pa", {10000.0, 2000000.0, 0, 100.0}},
-    {"pressure", "MPa", {0.01, 2.0, 6, 0.001}},
-    {"volume_flow", "m³/h", {0.0, 10'000'000.0, 1, 100.0}},
-    {"volume_flow", "m³/s", {0.0, 2800.0, 4, 0.01}},
-}};
+// What the tab's spin boxes accept, in SI.
+inline constexpr auto SPIN_RANGES = std::to_array<SpinRange>({
+    {"temperature", 173.15, 473.15, 0.01, 1.0},
+    {"relative_humidity", 0.0, 1.0, 0.001, 0.05},
+    {"humidity_ratio", 0.0, 0.5, 1e-6, 0.0005},
+    {"specific_energy", -1e5, 1.5e6, 10.0, 1000.0},
+    {"pressure", 1e4, 2e6, 1.0, 1000.0},
+    {"volume_flow", 0.0, 1e7 / 3600, 1e-4, 100.0 / 3600},
+});
 
 // Any other quantity or unit.
 inline constexpr SpinSpec FALLBACK_SPIN_SPEC{-1e9, 1e9, 4, 1.0};

@@ -9,7 +9,7 @@
 namespace kelvaris::gui {
 
 SpinSpec spin_spec(std::string_view quantity, std::string_view unit) {
-    return find_spin_spec(SPIN_SPEC, quantity, unit, SPIN_FALLBACK);
+    return find_spin_spec(SPIN_RANGES, quantity, unit, SPIN_FALLBACK);
 }
 
 std::optional<double> default_input(std::string_view key) {

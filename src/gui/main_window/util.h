@@ -18,25 +18,18 @@
 
 namespace kelvaris::gui {
 
-// Spin-box set-ups of the state inputs and the table and diagram ranges. The two temperature
-// rows are not conversions of each other.
-inline constexpr std::array<SpinSpecEntry, 12> SPIN_SPEC = {{
-    {"temperature", "°C", {-273.15, 5000.0, 2, 1.0}},
-    {"temperature", "K", {0.0, 5300.0, 2, 1.0}},
-    {"pressure", "Pa", {0.0, 10000000000.0, 1, 1000.0}},
-    {"pressure", "kPa", {0.0, 10000000.0, 4, 10.0}},
-    {"pressure", "bar", {0.0, 100000.0, 5, 1.0}},
-    {"pressure", "MPa", {0.0, 10000.0, 6, 0.1}},
-    {"specific_energy", "J/kg", {-100000000.0, 100000000.0, 1, 1000.0}},
-    {"specific_energy", "kJ/kg", {-100000.0, 100000.0, 3, 10.0}},
-    {"specific_entropy", "J/(kg·K)", {-1000000.0, 1000000.0, 2, 10.0}},
-    {"specific_entropy", "kJ/(kg·K)", {-1000.0, 1000.0, 5, 0.1}},
-    {"density", "kg/m³", {0.0, 100000.0, 4, 1.0}},
-    {"dimensionless", "–", {0.0, 1.0, 4, 0.05}},
-}};
+// What the state inputs and the table and diagram ranges accept, in SI.
+inline constexpr auto SPIN_RANGES = std::to_array<SpinRange>({
+    {"temperature", 0.0, 5273.15, 0.01, 1.0}, // up to 5000 °C
+    {"pressure", 0.0, 1e10, 1.0, 1e5},
+    {"specific_energy", -1e8, 1e8, 1.0, 1e4},
+    {"specific_entropy", -1e6, 1e6, 0.01, 100.0},
+    {"density", 0.0, 1e5, 1e-4, 1.0},
+    {"dimensionless", 0.0, 1.0, 1e-4, 0.05},
+});
 
 // Any quantity or unit the table does not list.
-inline constexpr SpinSpec SPIN_FALLBACK = {-1e12, 1e12, 6, 1.0};
+inline constexpr SpinSpec SPIN_FALLBACK = WIDE_SPIN_SPEC;
 
 // The set-up for `quantity` shown in `unit`, else SPIN_FALLBACK.
 SpinSpec spin_spec(std::string_view quantity, std::string_view unit);

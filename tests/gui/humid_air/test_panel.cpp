@@ -42,7 +42,7 @@ TEST_F(HumidPanel, UnitChoiceSetsUpThePressureInput) {
     };
     const Case cases[] = {
         {"kPa", 101.325, 3, 10, 2000, 1, "Vlažan vazduh: p = 101,325 kPa, tačaka: 0, procesa: 0"},
-        {"Pa", 101325, 0, 10000, 2000000, 100,
+        {"Pa", 101325, 0, 10000, 2000000, 1000,
          "Vlažan vazduh: p = 101325 Pa, tačaka: 0, procesa: 0"},
         {"MPa", 0.101325, 6, 0.01, 2, 0.001,
          "Vlažan vazduh: p = 0,101325 MPa, tačaka: 0, procesa: 0"},
@@ -235,8 +235,8 @@ TEST(HumidPanelUnits, ConversionsAndSpinSpecifications) {
                a.step == b.step;
     };
     EXPECT_TRUE(same(hd::spin_spec("pressure", "kPa"), {10.0, 2000.0, 3, 1.0}));
-    EXPECT_TRUE(same(hd::spin_spec("pressure", "Pa"), {10000.0, 2000000.0, 0, 100.0}));
-    EXPECT_TRUE(same(hd::spin_spec("volume_flow", "m³/s"), {0.0, 2800.0, 4, 0.01}));
+    EXPECT_TRUE(same(hd::spin_spec("pressure", "Pa"), {10000.0, 2000000.0, 0, 1000.0}));
+    EXPECT_TRUE(same(hd::spin_spec("volume_flow", "m³/s"), {0.0, 2777.77777778, 4, 0.01}));
     EXPECT_TRUE(same(hd::spin_spec("density", "kg/m³"), hd::FALLBACK_SPIN_SPEC));
     EXPECT_TRUE(same(hd::spin_spec("temperature", "°F"), hd::FALLBACK_SPIN_SPEC));
 }

@@ -23,14 +23,14 @@ TEST(SpinSpec, EachQuantityAndUnitHasItsSetUpAndEverythingElseTheFallback) {
         double step;
     };
     const Case cases[] = {
-        {"temperature", "K", 0.0, 5300.0, 2, 1.0},
+        {"temperature", "K", 0.0, 5273.15, 2, 1.0},
         {"temperature", "°C", -273.15, 5000.0, 2, 1.0},
-        {"pressure", "Pa", 0.0, 1e10, 1, 1000.0},
-        {"pressure", "kPa", 0.0, 1e7, 4, 10.0},
+        {"pressure", "Pa", 0.0, 1e10, 0, 1e5},
+        {"pressure", "kPa", 0.0, 1e7, 3, 100.0},
         {"pressure", "bar", 0.0, 1e5, 5, 1.0},
         {"pressure", "MPa", 0.0, 1e4, 6, 0.1},
         {"specific_energy", "kJ/kg", -1e5, 1e5, 3, 10.0},
-        {"specific_entropy", "J/(kg·K)", -1e6, 1e6, 2, 10.0},
+        {"specific_entropy", "J/(kg·K)", -1e6, 1e6, 2, 100.0},
         {"density", "kg/m³", 0.0, 1e5, 4, 1.0},
         {"dimensionless", "–", 0.0, 1.0, 4, 0.05},
         {"specific_volume", "m³/kg", -1e12, 1e12, 6, 1.0}, // no entry for the quantity
