@@ -1,7 +1,7 @@
 // A fluid report with the 5001-row property table and a diagram picture: pages per second and
 // peak memory, and the time as a ratio to painting the same cell texts straight onto the same
 // number of PDF pages (no measuring, no layout, no header rows, no document information).
-#include "core/report_pdf.h"
+#include "core/report/pdf.h"
 #include "core/units.h"
 
 #include "../bench_app.h"

@@ -1,6 +1,6 @@
 // Loading the two report fonts: a missing or broken file is an error, a half registration is
 // completed by the next call, and once both are loaded no file is read again.
-#include "core/report_pdf.h"
+#include "core/report/pdf.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // Helpers of the report tests: requests with the program's fonts, and the PDF read back by
 // poppler's command-line readers.
 
-#include "core/report_pdf.h"
+#include "core/report/pdf.h"
 
 #include <QColor>
 #include <QImage>

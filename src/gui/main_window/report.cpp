@@ -4,7 +4,7 @@
 #include "gui/main_window.h"
 
 #include "core/errors.h"
-#include "core/report_pdf.h"
+#include "core/report/pdf.h"
 #include "core/version.h"
 #include "gui/error_handler.h"
 #include "gui/humid_air_panel.h"

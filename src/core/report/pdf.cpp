@@ -1,4 +1,4 @@
-#include "core/report_pdf.h"
+#include "core/report/pdf.h"
 
 #include "core/errors.h"
 #include "core/pending_file.h"
