@@ -1,7 +1,6 @@
 #pragma once
 // The engine: the property library with the caches that live as long as it. It needs none of
-// the calculation headers, so each of them can name the engine in its default arguments. Its
-// members are defined in properties.cpp, beside the saturation solver whose results it keeps.
+// the calculation headers, so each of them can name the engine in its default arguments.
 
 #include <cstddef>
 #include <functional>
@@ -36,6 +35,9 @@ struct SatLimits {
 // out) and the fluid catalogue. The operations are the free functions, which take the engine
 // as their last argument; tests build their own engine over a CountingLibrary to check how
 // many library calls an operation makes.
+//
+// An engine is used from one thread at a time: its caches have no lock. The worker pool's
+// threads never reach it; they only evaluate the points of a library call made through it.
 class Engine {
 public:
     static constexpr std::size_t RESULT_CACHE_SIZE = 64;
