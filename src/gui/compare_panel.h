@@ -4,7 +4,7 @@
 // that can be copied or exported. The main window hosts it as a promoted widget of its layout
 // (class "ComparePanel", made from its parent alone), calls set_units at start and after every
 // change of display units, asks has_chart and export_params for its image and table commands,
-// and reaches the chart as the child "plotCmp".
+// and reaches the chart through chart_widget.
 
 #include "core/compare.h"
 #include "core/export.h"
@@ -88,6 +88,8 @@ public:
     void set_units(const kelvaris::core::UnitChoice& units);
     // True from the first successful comparison on.
     bool has_chart() const { return result_.has_value(); }
+    // The diagram widget of the chart, drawn or not.
+    PlotWidget* chart_widget() const { return ui.plotCmp; }
     // A copy of the shown table's record (title, sheet "Kelvaris", headers, units, sampled
     // rows in display units; no path), or none after telling the user to run a comparison.
     std::optional<kelvaris::core::ExportTable> export_params();

@@ -8,7 +8,7 @@
 // The main window hosts it through: set_units (at start and after every unit change),
 // has_items, has_chart, status_text, draw_chart, save_chart, export_params, report_sections,
 // to_dict / from_dict (the project section "humid_air"), the signals `changed` and
-// `saveChartRequested`, and the diagram widget `plotHa`.
+// `saveChartRequested`, and the diagram widget (chart_widget).
 
 #include "core/export.h"
 #include "core/humid_air/chart.h"
@@ -66,6 +66,8 @@ public:
     void set_units(const std::optional<kelvaris::core::UnitChoice>& units);
     bool has_items() const { return !items_.empty(); }
     bool has_chart() const { return chart_data_.has_value(); }
+    // The diagram widget of the chart, drawn or not.
+    PlotWidget* chart_widget() const { return ui.plotHa; }
     // "Vlažan vazduh: p = … bar, tačaka: n, procesa: m"
     QString status_text() const;
     // Draws the chart of the current items, or shows the range error in the message line.

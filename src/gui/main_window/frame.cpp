@@ -39,10 +39,6 @@ using gui::guard;
 
 namespace {
 
-PlotWidget* panel_plot(QWidget* panel, const char* name) {
-    return panel->findChild<PlotWidget*>(QString::fromLatin1(name));
-}
-
 // The status bar's place for the reason a field refused its text: at the right, beside the
 // messages that come and go, so it stays until the field is mended.
 QLabel* add_refusal_label(QStatusBar* bar) {
@@ -130,12 +126,9 @@ void MainWindow::_connect_frame() {
     connect(ui.actionCopyDiagram, &QAction::triggered, this,
             guard("MainWindow: copy diagram", [this] { copy_diagram(); }));
     // The read-out of the two hosted panels' diagrams goes to the status bar like the fluid
-    // diagram's; the frame is the one file that reaches into the panels' children.
-    if (PlotWidget* plot_cmp = panel_plot(ui.comparePanel, "plotCmp"))
-        connect(plot_cmp, &PlotWidget::cursorMoved, this,
-                guard("MainWindow: read-out", [this](const QString& text) { _on_cursor(text); }));
-    if (PlotWidget* plot_ha = panel_plot(ui.humidPanel, "plotHa"))
-        connect(plot_ha, &PlotWidget::cursorMoved, this,
+    // diagram's.
+    for (PlotWidget* panel_chart : {ui.comparePanel->chart_widget(), ui.humidPanel->chart_widget()})
+        connect(panel_chart, &PlotWidget::cursorMoved, this,
                 guard("MainWindow: read-out", [this](const QString& text) { _on_cursor(text); }));
     // Every number field of the window and of its two tabs says in the status bar why it kept
     // its value, until the last refused field is mended.
@@ -192,9 +185,9 @@ bool MainWindow::_compare_active() const { return ui.tabWidget->currentWidget() 
 
 PlotWidget* MainWindow::_active_plot() const {
     if (_humid_active())
-        return ui.humidPanel->has_chart() ? panel_plot(ui.humidPanel, "plotHa") : nullptr;
+        return ui.humidPanel->has_chart() ? ui.humidPanel->chart_widget() : nullptr;
     if (_compare_active())
-        return ui.comparePanel->has_chart() ? panel_plot(ui.comparePanel, "plotCmp") : nullptr;
+        return ui.comparePanel->has_chart() ? ui.comparePanel->chart_widget() : nullptr;
     return diagram_result ? ui.plotWidget : nullptr;
 }
 
@@ -247,7 +240,7 @@ void MainWindow::save_diagram() {
     // A file that cannot be written gets the same warning on every tab.
     try {
         if (_compare_active())
-            panel_plot(ui.comparePanel, "plotCmp")->save(path);
+            ui.comparePanel->chart_widget()->save(path);
         else if (_humid_active())
             ui.humidPanel->save_chart(path);
         else
