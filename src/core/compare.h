@@ -14,15 +14,16 @@
 namespace kelvaris::core {
 
 // The comparison modes, in this order.
-inline constexpr std::array<std::string_view, 3> MODES = {"isobar", "sat_liquid", "sat_vapor"};
+inline constexpr auto MODES =
+    std::to_array<std::string_view>({"isobar", "sat_liquid", "sat_vapor"});
 
 // The properties offered along an isobar.
-inline constexpr std::array<std::string_view, 15> ISOBAR_KEYS = {
-    "D", "v", "H", "S", "CP", "CV", "K", "W", "MU", "NU", "L", "A", "PR", "BETA", "Z"};
+inline constexpr auto ISOBAR_KEYS = std::to_array<std::string_view>(
+    {"D", "v", "H", "S", "CP", "CV", "K", "W", "MU", "NU", "L", "A", "PR", "BETA", "Z"});
 
 // The properties offered on a saturation line; "R" is the latent heat h″ − h′ [J/kg].
-inline constexpr std::array<std::string_view, 13> SAT_KEYS = {
-    "P", "R", "D", "v", "H", "S", "CP", "W", "MU", "NU", "L", "PR", "SIGMA"};
+inline constexpr auto SAT_KEYS = std::to_array<std::string_view>(
+    {"P", "R", "D", "v", "H", "S", "CP", "W", "MU", "NU", "L", "PR", "SIGMA"});
 
 // SAT_KEYS for "sat_liquid" and "sat_vapor", ISOBAR_KEYS for any other text; a new list.
 std::vector<std::string> props_for(std::string_view mode);

@@ -85,20 +85,20 @@ struct DiagramAxes {
     bool ylog;
 };
 
-inline constexpr std::array<DiagramAxes, 5> DIAGRAMS = {{
+inline constexpr auto DIAGRAMS = std::to_array<DiagramAxes>({
     {"ph", "H", "P", false, true},
     {"ts", "S", "T", false, false},
     {"hs", "S", "H", false, false},
     {"pv", "v", "P", true, true},
     {"pt", "T", "P", false, true},
-}};
+});
 
 // The types of DIAGRAMS in order, then the property-against-temperature chart.
-inline constexpr std::array<std::string_view, 6> DIAGRAM_TYPES = {"ph", "ts", "hs",
-                                                                  "pv", "pt", "prop_t"};
+inline constexpr auto DIAGRAM_TYPES =
+    std::to_array<std::string_view>({"ph", "ts", "hs", "pv", "pt", "prop_t"});
 
 // Isoline families: the key of the property that is constant along the line.
-inline constexpr std::array<std::string_view, 6> FAMILIES = {"T", "P", "H", "S", "Q", "D"};
+inline constexpr auto FAMILIES = std::to_array<std::string_view>({"T", "P", "H", "S", "Q", "D"});
 
 struct DefaultFamilies {
     std::string_view type;
@@ -107,24 +107,24 @@ struct DefaultFamilies {
 };
 
 // The families drawn when a request names none; "prop_t" has no entry.
-inline constexpr std::array<DefaultFamilies, 5> DEFAULT_FAMILIES = {{
+inline constexpr auto DEFAULT_FAMILIES = std::to_array<DefaultFamilies>({
     {"ph", {"T", "S", "Q"}, 3},
     {"ts", {"P", "H", "Q"}, 3},
     {"hs", {"P", "T", "Q"}, 3},
     {"pv", {"T", "S", "Q"}, 3},
     {"pt", {"D", "", ""}, 1},
-}};
+});
 
 // The properties a property-against-temperature chart may show, in listing order.
-inline constexpr std::array<std::string_view, 16> PROP_T_KEYS = {
-    "D", "v", "H", "S", "U", "CP", "CV", "K", "W", "MU", "NU", "L", "A", "PR", "BETA", "Z"};
+inline constexpr auto PROP_T_KEYS = std::to_array<std::string_view>(
+    {"D", "v", "H", "S", "U", "CP", "CV", "K", "W", "MU", "NU", "L", "A", "PR", "BETA", "Z"});
 
 inline constexpr int N_SEG = 120;  // points of one isoline segment
 inline constexpr int N_DOME = 300; // dome temperatures
 
 // Vapour qualities of the automatic quality lines.
-inline constexpr std::array<double, 9> QUALITY_VALUES = {0.1, 0.2, 0.3, 0.4, 0.5,
-                                                         0.6, 0.7, 0.8, 0.9};
+inline constexpr auto QUALITY_VALUES =
+    std::to_array<double>({0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9});
 
 // ["prop_t"] for an incompressible fluid, else every type of DIAGRAM_TYPES.
 std::vector<std::string> types_for(const FluidDescriptor& fluid);

@@ -272,13 +272,13 @@ std::size_t category_index(const std::string& category) {
 // Python's str.strip(): ASCII white space and the Unicode blanks (next line, no-break space,
 // the typographic spaces, line and paragraph separators, ideographic space), in UTF-8.
 // clang-format off
-constexpr std::array<std::string_view, 29> BLANKS = {
+constexpr auto BLANKS = std::to_array<std::string_view>({
     " ",            "\t",           "\n",           "\v",           "\f",
     "\r",           "\x1c",         "\x1d",         "\x1e",         "\x1f",
     "\xc2\x85",     "\xc2\xa0",     "\xe1\x9a\x80", "\xe2\x80\x80", "\xe2\x80\x81",
     "\xe2\x80\x82", "\xe2\x80\x83", "\xe2\x80\x84", "\xe2\x80\x85", "\xe2\x80\x86",
     "\xe2\x80\x87", "\xe2\x80\x88", "\xe2\x80\x89", "\xe2\x80\x8a", "\xe2\x80\xa8",
-    "\xe2\x80\xa9", "\xe2\x80\xaf", "\xe2\x81\x9f", "\xe3\x80\x80"};
+    "\xe2\x80\xa9", "\xe2\x80\xaf", "\xe2\x81\x9f", "\xe3\x80\x80"});
 // clang-format on
 
 std::string trim_blanks(std::string_view text) {
@@ -428,9 +428,9 @@ std::vector<CatalogEntry> list_fluids(const ListFluidsParams& params, Engine& en
 }
 
 std::string pretty_formula(const std::string& formula) {
-    static constexpr std::array<std::string_view, 10> SUBSCRIPT = {
-        "\u2080", "\u2081", "\u2082", "\u2083", "\u2084",
-        "\u2085", "\u2086", "\u2087", "\u2088", "\u2089"};
+    static constexpr auto SUBSCRIPT =
+        std::to_array<std::string_view>({"\u2080", "\u2081", "\u2082", "\u2083", "\u2084", "\u2085",
+                                         "\u2086", "\u2087", "\u2088", "\u2089"});
     std::string out;
     for (std::sregex_iterator it(formula.begin(), formula.end(), element_pattern()), end; it != end;
          ++it) {

@@ -17,7 +17,7 @@ struct GlycolSolution {
 };
 
 // A kind is a glycol kind exactly when it is listed here.
-constexpr std::array<GlycolSolution, 2> kGlycolSolutions = {{{"MEG", "MEG"}, {"MPG", "MPG"}}};
+constexpr auto kGlycolSolutions = std::to_array<GlycolSolution>({{"MEG", "MEG"}, {"MPG", "MPG"}});
 
 const GlycolSolution* glycol(std::string_view kind) {
     auto it = std::find_if(kGlycolSolutions.begin(), kGlycolSolutions.end(),

@@ -21,7 +21,7 @@
 namespace kelvaris::core {
 
 // The carrier kinds, in display order.
-inline constexpr std::array<std::string_view, 3> CARRIERS = {"water", "MEG", "MPG"};
+inline constexpr auto CARRIERS = std::to_array<std::string_view>({"water", "MEG", "MPG"});
 
 // [–] The glycol fractions the calculator handles: the top of the freeze-protection search and
 // of its table, and the range of the dialog's fraction input. Nothing clamps a fraction to it.

@@ -17,15 +17,14 @@ namespace kelvaris::core {
 namespace {
 
 // Keys that are not property keys but still have a unit quantity (table columns).
-constexpr std::array<std::pair<std::string_view, std::string_view>, 1> EXTRA_QUANTITY = {{
+constexpr auto EXTRA_QUANTITY = std::to_array<std::pair<std::string_view, std::string_view>>({
     {"R", "specific_energy"}, // latent heat of vaporisation
-}};
+});
 
 // The library's phase numbers 0..8 in order.
-constexpr std::array<std::string_view, 9> PHASES = {
-    "liquid",         "supercritical", "supercritical_gas", "supercritical_liquid",
-    "critical_point", "gas",           "twophase",          "unknown",
-    "unknown"};
+constexpr auto PHASES = std::to_array<std::string_view>(
+    {"liquid", "supercritical", "supercritical_gas", "supercritical_liquid", "critical_point",
+     "gas", "twophase", "unknown", "unknown"});
 
 std::optional<std::size_t> find_property(std::string_view key) {
     for (std::size_t i = 0; i < PROPERTIES.size(); ++i)
@@ -635,8 +634,8 @@ private:
 namespace {
 
 // Keys that mean nothing inside the two-phase region (masked only when Q is requested).
-constexpr std::array<std::string_view, 10> TWO_PHASE_MASKED = {"CP", "CV",   "K",  "W",  "A",
-                                                               "PR", "BETA", "MU", "NU", "L"};
+constexpr auto TWO_PHASE_MASKED =
+    std::to_array<std::string_view>({"CP", "CV", "K", "W", "A", "PR", "BETA", "MU", "NU", "L"});
 
 // The library outputs that a key needs.
 std::vector<std::string_view> outputs_of(std::string_view key) {

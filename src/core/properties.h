@@ -31,7 +31,7 @@ struct PropertyDef {
     std::string_view quantity;     // unit quantity key
 };
 
-inline constexpr std::array<PropertyDef, 20> PROPERTIES = {{
+inline constexpr auto PROPERTIES = std::to_array<PropertyDef>({
     {"T", "T", "temperature"},
     {"P", "P", "pressure"},
     {"D", "Dmass", "density"},
@@ -52,9 +52,9 @@ inline constexpr std::array<PropertyDef, 20> PROPERTIES = {{
     {"Z", "Z", "dimensionless"},
     {"Q", "Q", "dimensionless"},
     {"SIGMA", "surface_tension", "surface_tension"},
-}};
+});
 
-// The 20 property keys in their order.
+// The property keys in their order.
 const std::vector<std::string>& property_keys();
 
 // Index of a property key in PROPERTIES; throws std::out_of_range for any other key.
@@ -71,19 +71,19 @@ struct InputPair {
 };
 
 // clang-format off
-inline constexpr std::array<InputPair, 9> INPUT_PAIRS = {{
+inline constexpr auto INPUT_PAIRS = std::to_array<InputPair>({
     {"PT", "P", "T"}, {"PH", "P", "H"}, {"PS", "P", "S"},
     {"PQ", "P", "Q"}, {"TQ", "T", "Q"}, {"TD", "T", "D"},
     {"PD", "P", "D"}, {"HS", "H", "S"}, {"TS", "T", "S"},
-}};
+});
 // clang-format on
 
 // The library's input name of each input key ("U" has one although no pair uses it).
 // clang-format off
-inline constexpr std::array<std::pair<std::string_view, std::string_view>, 7> INPUT_NAMES = {{
+inline constexpr auto INPUT_NAMES = std::to_array<std::pair<std::string_view, std::string_view>>({
     {"T", "T"}, {"P", "P"}, {"H", "Hmass"}, {"S", "Smass"},
     {"D", "Dmass"}, {"Q", "Q"}, {"U", "Umass"},
-}};
+});
 // clang-format on
 
 // The library's input name of an input key; throws std::out_of_range naming any other key.
@@ -95,9 +95,9 @@ const InputPair& input_pair(std::string_view code);
 const InputPair* find_input_pair(std::string_view code);
 
 // Phase keys, in the order the display vocabulary lists them.
-inline constexpr std::array<std::string_view, 10> PHASE_KEYS = {
-    "liquid", "supercritical", "supercritical_gas", "supercritical_liquid", "critical_point",
-    "gas",    "twophase",      "saturated_liquid",  "saturated_vapor",      "unknown"};
+inline constexpr auto PHASE_KEYS = std::to_array<std::string_view>(
+    {"liquid", "supercritical", "supercritical_gas", "supercritical_liquid", "critical_point",
+     "gas", "twophase", "saturated_liquid", "saturated_vapor", "unknown"});
 
 // ["PT"] for incompressible fluids, else the nine pair codes in order.
 std::vector<std::string> pairs_for(const FluidDescriptor& fluid);
@@ -174,9 +174,9 @@ std::string refusal_reason(const LibraryError& refusal);
 
 // --- single state ------------------------------------------------------------------------------
 
-// The 20 properties of one state, in PROPERTIES order; none where not finite.
+// The properties of one state, in PROPERTIES order; none where not finite.
 struct PropertySet {
-    std::array<std::optional<double>, 20> values;
+    std::array<std::optional<double>, PROPERTIES.size()> values;
     // The value of a property key; throws std::out_of_range for an unknown key.
     std::optional<double> operator[](std::string_view key) const;
 };

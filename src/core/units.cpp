@@ -102,8 +102,8 @@ std::optional<int> written_decimals(double v) {
 // anything longer is subtracted plainly.
 double written_difference(double a, double b) {
     constexpr double EXACT = 1125899906842624.0; // 2⁵⁰
-    constexpr std::array<double, 16> POWERS = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr auto POWERS = std::to_array<double>(
+        {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15});
     const auto da = written_decimals(a), db = written_decimals(b);
     if (!da || !db || std::max(*da, *db) >= static_cast<int>(POWERS.size()))
         return a - b;
@@ -237,8 +237,8 @@ constexpr std::string_view MISSING = "–";
 
 // Superscript forms of the characters of a plain integer exponent.
 std::string superscript(std::string_view digits) {
-    static constexpr std::array<std::string_view, 10> SUPERSCRIPT_DIGITS = {
-        "⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+    static constexpr auto SUPERSCRIPT_DIGITS =
+        std::to_array<std::string_view>({"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"});
     std::string out;
     for (char c : digits) {
         if (c == '-')
