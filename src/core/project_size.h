@@ -77,12 +77,15 @@ constexpr std::size_t process_item() {
     std::size_t params = 0;
     for (const std::string_view key : humid_air::PARAM_KEYS)
         params += member(6, key, NUMBER);
-    return container(4, member(5, "kind", text(std::string_view("process").size())) +
-                            member(5, "type", text(longest(humid_air::PROCESS_TYPES, itself))) +
-                            member(5, "from", NUMBER) + member(5, "flow", NUMBER) +
-                            member(5, "params", container(5, params)) +
-                            member(5, "flow_auto", TRUTH) + member(5, "from2", NUMBER) +
-                            member(5, "flow2", NUMBER) + member(5, "flow2_auto", TRUTH));
+    return container(
+        4, member(5, "kind", text(std::string_view("process").size())) +
+               member(5, "type",
+                      text(longest(humid_air::PROCESSES,
+                                   [](const humid_air::ProcessKind& k) { return k.type; }))) +
+               member(5, "from", NUMBER) + member(5, "flow", NUMBER) +
+               member(5, "params", container(5, params)) + member(5, "flow_auto", TRUTH) +
+               member(5, "from2", NUMBER) + member(5, "flow2", NUMBER) +
+               member(5, "flow2_auto", TRUTH));
 }
 constexpr std::size_t point_item() {
     return container(4,

@@ -76,7 +76,7 @@ std::vector<HeldValue> held_values(const gui::HumidAirPanelUi& ui, const core::U
     }
     gui::NumberSpinBox* const param_spins[] = {ui.spinParam1, ui.spinParam2};
     const auto params =
-        gui::humid_air::process_params(ui.comboProcess->currentData().toString().toStdString());
+        ha::process_parameters(ui.comboProcess->currentData().toString().toStdString());
     for (std::size_t i = 0; i < params.size(); ++i)
         fields.emplace_back(param_spins[i], gui::humid_air::q(params[i].quantity));
     std::vector<HeldValue> held;

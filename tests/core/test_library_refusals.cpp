@@ -78,26 +78,26 @@ TEST(LibraryRefusals, EndAsTheCalculationsOwnErrorsOrMissingValues) {
     // Processes: the temperatures and the target a file or the tab hands on.
     cases.push_back({"heating to a huge temperature", [] {
                          ha::ProcessRequest r = process("heat");
-                         r.T2 = HUGE_VALUE;
+                         r.params.T2 = HUGE_VALUE;
                          ha::process(r);
                      }});
     cases.push_back({"coil far below absolute zero", [] {
                          ha::ProcessRequest r = process("cool_dehum");
-                         r.T2 = 285.0;
-                         r.TS = -HUGE_VALUE;
+                         r.params.T2 = 285.0;
+                         r.params.TS = -HUGE_VALUE;
                          ha::process(r);
                      }});
     for (double t : {700.0, HUGE_VALUE, -HUGE_VALUE}) {
         cases.push_back({"spray water at " + std::to_string(t), [=] {
                              ha::ProcessRequest r = process("adiabatic");
-                             r.RH2 = 0.8;
-                             r.TW = t;
+                             r.params.RH2 = 0.8;
+                             r.params.TW = t;
                              ha::process(r);
                          }});
         cases.push_back({"steam at " + std::to_string(t), [=] {
                              ha::ProcessRequest r = process("steam");
-                             r.RH2 = 0.8;
-                             r.TSTEAM = t;
+                             r.params.RH2 = 0.8;
+                             r.params.TSTEAM = t;
                              ha::process(r);
                          }});
     }

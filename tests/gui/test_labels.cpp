@@ -1,6 +1,7 @@
 #include "gui/labels.h"
 
 #include "core/fluids.h"
+#include "core/humid_air/process.h"
 #include "core/properties.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,14 @@ TEST(Labels, PropertyMapsFollowThePropertyVocabularyThenR) {
 }
 
 TEST(Labels, KeySetsMatchTheCalculationLayerInDisplayOrder) {
+    QStringList processes;
+    for (const auto& kind : kelvaris::core::humid_air::PROCESSES) {
+        processes.append(kelvaris::gui::qkey(kind.type));
+        for (const auto& p : kind.parameters())
+            EXPECT_TRUE(labels::process_param_names().contains(kelvaris::gui::qkey(p.key)))
+                << p.key;
+    }
+    EXPECT_EQ(labels::process_names().keys(), processes);
     QStringList pairs;
     for (const auto& pair : kelvaris::core::INPUT_PAIRS)
         pairs.append(QString::fromUtf8(pair.code.data(), qsizetype(pair.code.size())));
@@ -184,8 +193,6 @@ TEST(Labels, HumidAirHeatCarrierAndComparisonMaps) {
               (QStringList{"sat_liquid", "sat_vapor", "isobar"}));
     for (const auto& [key, text] : labels::process_param_names())
         EXPECT_TRUE(text.endsWith(u':')) << key.toStdString();
-    EXPECT_EQ(labels::process_names().keys(),
-              (QStringList{"heat", "cool_dehum", "mix", "adiabatic", "steam"}));
     // The message of "condensation" names the process by its own name.
     EXPECT_TRUE(labels::error_messages()
                     .value(u"condensation")

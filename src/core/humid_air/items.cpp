@@ -108,11 +108,7 @@ ProcessRequest request_of(const ProcessItem& item, double P,
     r.P = P;
     r.in = inlet(points, item.from).props;
     r.flow = item.flow;
-    r.T2 = item.params.T2;
-    r.TS = item.params.TS;
-    r.RH2 = item.params.RH2;
-    r.TW = item.params.TW;
-    r.TSTEAM = item.params.TSTEAM;
+    r.params = item.params;
     if (item.type == "mix") {
         if (!item.mix)
             throw std::logic_error("humid air item: a mix without its second stream");
@@ -123,24 +119,6 @@ ProcessRequest request_of(const ProcessItem& item, double P,
 }
 
 } // namespace
-
-const std::optional<double>& param(const ProcessParams& params, std::string_view key) {
-    if (key == "T2")
-        return params.T2;
-    if (key == "TS")
-        return params.TS;
-    if (key == "RH2")
-        return params.RH2;
-    if (key == "TW")
-        return params.TW;
-    if (key == "TSTEAM")
-        return params.TSTEAM;
-    throw std::invalid_argument("humid air process: no parameter " + std::string(key));
-}
-
-std::optional<double>& param(ProcessParams& params, std::string_view key) {
-    return const_cast<std::optional<double>&>(param(std::as_const(params), key));
-}
 
 std::optional<double> source_flow(const std::vector<HumidAirPoint>& points, std::optional<int> i) {
     if (!i || *i < 0 || static_cast<std::size_t>(*i) >= points.size())

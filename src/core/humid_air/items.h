@@ -35,24 +35,6 @@ struct PointItem {
     bool operator==(const PointItem&) const = default;
 };
 
-// The parameters of a process; which ones a type reads is the process calculation's matter.
-struct ProcessParams {
-    std::optional<double> T2;     // [K] outlet temperature (heat, cool_dehum)
-    std::optional<double> TS;     // [K] coil surface temperature (cool_dehum)
-    std::optional<double> RH2;    // [–] outlet relative humidity (adiabatic, steam)
-    std::optional<double> TW;     // [K] spray water (adiabatic)
-    std::optional<double> TSTEAM; // [K] steam (steam)
-    nlohmann::ordered_json extra = nlohmann::ordered_json::object();
-    bool operator==(const ProcessParams&) const = default;
-};
-
-// The parameter keys in the order they are written.
-inline constexpr std::array<std::string_view, 5> PARAM_KEYS = {"T2", "TS", "RH2", "TW", "TSTEAM"};
-
-// The member of a parameter key of PARAM_KEYS; std::invalid_argument for any other key.
-std::optional<double>& param(ProcessParams& params, std::string_view key);
-const std::optional<double>& param(const ProcessParams& params, std::string_view key);
-
 // The second stream of a mixing process.
 struct MixInlet {
     int from2 = 0;
@@ -65,7 +47,7 @@ struct MixInlet {
 // as read so a file written by a newer program keeps its text.
 struct ProcessItem {
     std::string kind = "process";
-    std::string type; // "heat", "cool_dehum", "mix", "adiabatic", "steam", or unknown
+    std::string type; // a type of PROCESSES, or unknown
     int from = 0;
     double flow = 0.0; // [m³/s] volume flow of humid air at the inlet
     ProcessParams params;

@@ -22,12 +22,6 @@ using detail::water_h;
 
 namespace {
 
-double required(const std::optional<double>& v, const char* key) {
-    if (!v)
-        throw std::invalid_argument(std::string("humid air process: missing ") + key);
-    return *v;
-}
-
 // An inlet value the process cannot do without; none means the inlet is outside the model.
 double inlet_value(const std::optional<double>& v) {
     if (!v)
@@ -60,8 +54,10 @@ ProcessResult result_of(HumidAirState s, ProcessBalance balance) {
     return {s.props, s.fog, balance, std::move(s.warnings)};
 }
 
-ProcessResult heat(const ProcessRequest& r, double m, Engine& engine) {
-    const double T2 = required(r.T2, "T2");
+} // namespace
+
+ProcessResult detail::heating(const ProcessRequest& r, double m, Engine& engine) {
+    const double T2 = r.params.T2.value();
     // Dry air has no dew point; the outlet's own supersaturation test still catches water.
     if (r.in.TDP && T2 < *r.in.TDP)
         throw FluidError("condensation");
@@ -74,6 +70,8 @@ ProcessResult heat(const ProcessRequest& r, double m, Engine& engine) {
     b.Q_s = b.Q;
     return result_of(std::move(out), b);
 }
+
+namespace {
 
 constexpr int COIL_POINTS = 201; // the coil line's sampling, which its interpolation follows
 // Every 40th sample, then every 8th, then each one, within the step that encloses T2.
@@ -143,9 +141,11 @@ double coil_fraction(double T2, double h1, double W1, double hs, double ws, doub
     return arrays::interp(T2, tr, fr);
 }
 
-ProcessResult cool_dehum(const ProcessRequest& r, double m, Engine& engine) {
-    const double T2 = required(r.T2, "T2");
-    const double TS = required(r.TS, "TS");
+} // namespace
+
+ProcessResult detail::cooling_coil(const ProcessRequest& r, double m, Engine& engine) {
+    const double T2 = r.params.T2.value();
+    const double TS = r.params.TS.value();
     const double T1 = inlet_value(r.in.T);
     if (!(TS < T2 && T2 < T1))
         throw FluidError("coil_temperatures");
@@ -153,11 +153,8 @@ ProcessResult cool_dehum(const ProcessRequest& r, double m, Engine& engine) {
     const double h1 = inlet_value(r.in.H);
     const double p = r.P;
     const double ws = saturation_w(TS, p, engine);
-    if (ws >= W1) { // the coil surface stays above the dew point: a dry coil
-        ProcessRequest dry = r;
-        dry.type = "heat";
-        return process(dry, engine);
-    }
+    if (ws >= W1) // the coil surface stays above the dew point: a dry coil
+        return heating(r, m, engine);
     const double hs = ha(HaKey::H, HaKey::T, TS, HaKey::W, ws, p, engine);
     const double f2 = coil_fraction(T2, h1, W1, hs, ws, p, engine);
     const double W2 = W1 + f2 * (ws - W1);
@@ -175,7 +172,7 @@ ProcessResult cool_dehum(const ProcessRequest& r, double m, Engine& engine) {
     return result_of(std::move(out), b);
 }
 
-ProcessResult mix(const ProcessRequest& r, double m, Engine& engine) {
+ProcessResult detail::mixing(const ProcessRequest& r, double m, Engine& engine) {
     if (!r.in2)
         throw std::invalid_argument("humid air process: missing in2");
     const HumidAirProps& b2 = *r.in2;
@@ -194,6 +191,8 @@ ProcessResult mix(const ProcessRequest& r, double m, Engine& engine) {
     b.m_da2 = m2;
     return result_of(hw_state(H, W, r.P, engine), b);
 }
+
+namespace {
 
 // A root's bracket [a, b], its values of opposite signs, narrowed by regula falsi with the
 // Illinois weighting (the end that stays has its value halved, so both ends move).
@@ -292,21 +291,17 @@ std::optional<double> outlet_on_target(double T1, double W1, double h1, double h
     return T.middle();
 }
 
-ProcessResult humidify(const ProcessRequest& r, double m, Engine& engine) {
-    const double RH2 = required(r.RH2, "RH2");
+// A humidifier that adds water or steam of enthalpy `added()` [J/kg] up to the target RH2.
+template <class Added>
+ProcessResult humidify(const ProcessRequest& r, double m, Engine& engine, const Added& added) {
+    const double RH2 = r.params.RH2.value();
     const double RH1 = inlet_value(r.in.RH);
     if (!(RH1 < RH2 && RH2 <= 1.0))
         throw FluidError("rh_target");
     const double W1 = inlet_value(r.in.W);
     const double h1 = inlet_value(r.in.H);
     const double p = r.P;
-    double h_add = 0.0; // [J/kg] enthalpy of the water or steam added
-    if (r.type == "adiabatic") {
-        const double Tw = r.TW && *r.TW != 0.0 ? *r.TW : inlet_value(r.in.TWB);
-        h_add = water_enthalpy(Tw, "liquid", engine);
-    } else {
-        h_add = water_enthalpy(r.TSTEAM.value_or(373.15), "vapor", engine);
-    }
+    const double h_add = added();
     // The operating line h(w) = h1 + (w − W1)·h_add; a point the model cannot evaluate lies
     // beyond every admissible target.
     auto rh = [&](double w) {
@@ -339,18 +334,40 @@ ProcessResult humidify(const ProcessRequest& r, double m, Engine& engine) {
 
 } // namespace
 
-ProcessResult process(const ProcessRequest& params, Engine& engine) {
-    const double m = dry_air_flow(params.flow, params.in.V);
-    const std::string& type = params.type;
-    if (type == "heat")
-        return heat(params, m, engine);
-    if (type == "cool_dehum")
-        return cool_dehum(params, m, engine);
-    if (type == "mix")
-        return mix(params, m, engine);
-    if (type == "adiabatic" || type == "steam")
-        return humidify(params, m, engine);
-    throw FluidError("unknown_process", type);
+ProcessResult detail::water_humidifier(const ProcessRequest& r, double m, Engine& engine) {
+    return humidify(r, m, engine, [&] {
+        const double Tw = r.params.TW && *r.params.TW != 0.0 ? *r.params.TW : inlet_value(r.in.TWB);
+        return water_enthalpy(Tw, "liquid", engine);
+    });
+}
+
+ProcessResult detail::steam_humidifier(const ProcessRequest& r, double m, Engine& engine) {
+    return humidify(r, m, engine, [&] {
+        return water_enthalpy(r.params.TSTEAM.value_or(373.15), "vapor", engine);
+    });
+}
+
+const std::optional<double>& param(const ProcessParams& params, std::string_view key) {
+    for (const ProcessKind& kind : PROCESSES)
+        for (const ProcessParameter& p : kind.parameters())
+            if (p.key == key)
+                return params.*p.member;
+    throw std::invalid_argument("humid air process: no parameter " + std::string(key));
+}
+
+std::optional<double>& param(ProcessParams& params, std::string_view key) {
+    return const_cast<std::optional<double>&>(param(std::as_const(params), key));
+}
+
+ProcessResult process(const ProcessRequest& r, Engine& engine) {
+    const double m = dry_air_flow(r.flow, r.in.V);
+    const ProcessKind* kind = find_process(r.type);
+    if (!kind)
+        throw FluidError("unknown_process", r.type);
+    for (const ProcessParameter& p : kind->parameters())
+        if (p.required && !(r.params.*p.member))
+            throw std::invalid_argument("humid air process: missing " + std::string(p.key));
+    return kind->calculate(r, m, engine);
 }
 
 } // namespace kelvaris::core::humid_air

@@ -130,21 +130,10 @@ PointItem parse_point(const json& item, const Member& at) {
     return point;
 }
 
-// The parameters a known process type cannot do without.
-std::vector<std::string_view> required_params(std::string_view type) {
-    if (type == "heat")
-        return {"T2"};
-    if (type == "cool_dehum")
-        return {"T2", "TS"};
-    if (type == "adiabatic" || type == "steam")
-        return {"RH2"};
-    return {};
-}
-
 ProcessParams parse_params(const json& params, std::string_view type, const Member& at) {
-    for (std::string_view key : required_params(type))
-        if (!find(params, key))
-            (at / key).bad();
+    for (const ProcessParameter& p : process_parameters(type))
+        if (p.required && !find(params, p.key))
+            (at / p.key).bad();
     ProcessParams out;
     for (std::string_view key : PARAM_KEYS)
         param(out, key) = number(params, key, at);

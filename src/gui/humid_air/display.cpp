@@ -6,13 +6,6 @@ SpinSpec spin_spec(std::string_view quantity, std::string_view unit_label) {
     return find_spin_spec(SPIN_RANGES, quantity, unit_label, FALLBACK_SPIN_SPEC);
 }
 
-std::span<const ProcessParam> process_params(std::string_view type) {
-    for (const ProcessParamRows& p : PROCESS_PARAMS)
-        if (p.type == type)
-            return {p.rows.data(), p.count};
-    return {};
-}
-
 const std::string& unit(const core::UnitChoice& units, HaKey key) { return units[q(key)]; }
 
 std::optional<double> disp(const core::UnitChoice& units, HaKey key, std::optional<double> si) {

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,30 +33,6 @@ inline constexpr auto SPIN_RANGES = std::to_array<SpinRange>({
 inline constexpr SpinSpec FALLBACK_SPIN_SPEC{-1e9, 1e9, 4, 1.0};
 
 SpinSpec spin_spec(std::string_view quantity, std::string_view unit);
-
-// A parameter row of the process inputs: the calculation's parameter key and the humid-air
-// key whose quantity gives the row's unit and spin range.
-struct ProcessParam {
-    std::string_view key;
-    HaKey quantity;
-};
-
-struct ProcessParamRows {
-    std::string_view type;
-    std::size_t count;
-    std::array<ProcessParam, 2> rows;
-};
-
-inline constexpr std::array<ProcessParamRows, 5> PROCESS_PARAMS = {{
-    {"heat", 1, {{{"T2", HaKey::T}, {}}}},
-    {"cool_dehum", 2, {{{"T2", HaKey::T}, {"TS", HaKey::T}}}},
-    {"mix", 0, {}},
-    {"adiabatic", 2, {{{"RH2", HaKey::RH}, {"TW", HaKey::T}}}},
-    {"steam", 2, {{{"RH2", HaKey::RH}, {"TSTEAM", HaKey::T}}}},
-}};
-
-// The parameter rows of a process type (none for mixing and for an unknown type).
-std::span<const ProcessParam> process_params(std::string_view type);
 
 // The unit quantity of a humid-air key (std::invalid_argument for VHA).
 inline std::string_view q(HaKey key) { return core::humid_air::quantity_of(key); }

@@ -48,25 +48,6 @@ const ha::HaInputPair* input_pair(const QString& name) {
 
 QString key_text(HaKey key) { return QString::fromLatin1(ha::key_name(key)); }
 
-// The parameters' start values of a process type from its inlet (SI).
-std::vector<std::pair<std::string_view, std::optional<double>>>
-parameter_starts(std::string_view type, const ha::HumidAirProps& s) {
-    const double T = s.T.value_or(NaN);
-    if (type == "heat")
-        return {{"T2", T + 10.0}};
-    if (type == "cool_dehum") {
-        // Dry air has no dew point: the dry-bulb temperature stands in.
-        const double D = s.TDP && *s.TDP != 0.0 ? *s.TDP : T;
-        return {{"T2", std::max(T - 10.0, D - 1.0)}, {"TS", D - 6.0}};
-    }
-    if (type == "adiabatic")
-        return {{"RH2", 0.9}, {"TW", s.TWB}};
-    if (type == "steam")
-        return {{"RH2", std::min(std::max(s.RH.value_or(0.0) + 0.2, 0.5), 0.95)},
-                {"TSTEAM", 373.15}};
-    return {};
-}
-
 } // namespace
 
 // --- recomputation and list edits ------------------------------------------------------------
@@ -222,7 +203,7 @@ void HumidAirPanel::setup_process_inputs() {
                                          ui.spinFlow2, ui.labelFlow2Unit})
         w->setVisible(mix);
 
-    const auto params = gui::humid_air::process_params(type.toStdString());
+    const auto params = ha::process_parameters(type.toStdString());
     const gui::TextMap captions = gui::labels::process_param_names();
     const struct {
         QLabel* caption;
@@ -237,7 +218,7 @@ void HumidAirPanel::setup_process_inputs() {
         rows[i].unit->setVisible(shown);
         if (!shown)
             continue; // a hidden row keeps its last caption, unit and spin limits
-        const gui::humid_air::ProcessParam& p = params[i];
+        const ha::ProcessParameter& p = params[i];
         rows[i].caption->setText(captions.value(QString::fromLatin1(p.key)));
         rows[i].unit->setText(QString::fromStdString(unit(p.quantity)));
         setup_spin(rows[i].spin, gui::humid_air::q(p.quantity));
@@ -260,13 +241,11 @@ void HumidAirPanel::process_defaults() {
     if (i < 0 || static_cast<std::size_t>(i) >= points_.size())
         return;
     const std::string type = ui.comboProcess->currentData().toString().toStdString();
-    const auto starts = parameter_starts(type, points_[static_cast<std::size_t>(i)].props);
-    const auto params = gui::humid_air::process_params(type);
+    const ha::HumidAirProps& inlet = points_[static_cast<std::size_t>(i)].props;
+    const auto params = ha::process_parameters(type);
     gui::NumberSpinBox* spins[] = {ui.spinParam1, ui.spinParam2};
     for (std::size_t row = 0; row < params.size(); ++row)
-        for (const auto& [key, value] : starts)
-            if (key == params[row].key)
-                set_spin(spins[row], params[row].quantity, value);
+        set_spin(spins[row], params[row].quantity, params[row].start(inlet));
     flow_defaults();
 }
 
@@ -336,7 +315,7 @@ void HumidAirPanel::add_process() {
         item.mix = ha::MixInlet{ui.comboFromPoint2->currentIndex(),
                                 core::to_si(ui.spinFlow2->value(), "volume_flow", uf),
                                 is_auto(1, ui.spinFlow2)};
-    const auto params = gui::humid_air::process_params(item.type);
+    const auto params = ha::process_parameters(item.type);
     const gui::NumberSpinBox* spins[] = {ui.spinParam1, ui.spinParam2};
     for (std::size_t i = 0; i < params.size(); ++i)
         ha::param(item.params, params[i].key) = si(params[i].quantity, spins[i]->value());

@@ -58,7 +58,7 @@ TEST(HumidAirItems, EveryItemAgreesWithTheCalculationsCalledDirectly) {
 
     const ha::HumidAirProps s = air(303.15, 0.4);
     ha::ProcessRequest direct = request("heat", s, 1.2);
-    direct.T2 = 318.15;
+    direct.params.T2 = 318.15;
     const ha::ProcessResult p = ha::process(direct);
 
     EXPECT_EQ(r.points[0].name, "1");
@@ -193,7 +193,7 @@ TEST(HumidAirItems, OneCalculationPerItem) {
         const auto states = ha::states(entered, engine);
         auto props = [&](std::size_t i) { return std::get<ha::HumidAirState>(states[i]).props; };
         ha::ProcessRequest heating = request("heat", props(0));
-        heating.T2 = 313.15;
+        heating.params.T2 = 313.15;
         ha::ProcessRequest mixing = request("mix", ha::process(heating, engine).out);
         mixing.in2 = props(1);
         mixing.flow2 = 1.0;

@@ -36,7 +36,10 @@ void expect_balances(const ha::ProcessRequest& r, const ha::ProcessResult& res,
     EXPECT_DOUBLE_EQ(m1, r.flow / *r.in.V) << "dry air of the inlet";
     double water_in = m1 * *r.in.W;
     double energy_in = m1 * *r.in.H;
-    if (r.in2) {
+    if (b.m_da2) {
+        EXPECT_TRUE(r.in2);
+        if (!r.in2)
+            return;
         EXPECT_DOUBLE_EQ(m2, r.flow2 / *r.in2->V) << "dry air of the second inlet";
         water_in += m2 * *r.in2->W;
         energy_in += m2 * *r.in2->H;
@@ -50,12 +53,35 @@ void expect_balances(const ha::ProcessRequest& r, const ha::ProcessResult& res,
     EXPECT_NEAR(b.Q_s + b.Q_l, b.Q, 1e-9 * std::abs(b.Q) + 1e-9);
 }
 
+// Every process type, from the start values a new process gets.
+class EveryProcessType : public ::testing::TestWithParam<ha::ProcessKind> {};
+
 } // namespace
+
+// The balances hold for each type over a warm humid and a cool dry inlet (a second stream
+// offered to all; only a mix takes it), so a new type inherits them.
+TEST_P(EveryProcessType, ClosesItsBalances) {
+    const ha::ProcessKind& kind = GetParam();
+    for (const ha::HumidAirProps& in : {air(303.15, 0.6), air(293.15, 0.3)}) {
+        SCOPED_TRACE(*in.T);
+        ha::ProcessRequest r = request(std::string(kind.type).c_str(), in, 1.5);
+        for (const ha::ProcessParameter& p : kind.parameters())
+            r.params.*p.member = p.start(in);
+        r.in2 = air(278.15, 0.8);
+        r.flow2 = 0.7;
+        const ha::ProcessResult res = ha::process(r);
+        // Condensate leaves as liquid at the coil surface's temperature.
+        expect_balances(r, res, r.params.TS ? ha::detail::water_h(*r.params.TS) : 0.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HumidAirProcess, EveryProcessType, ::testing::ValuesIn(ha::PROCESSES),
+                         [](const auto& kind) { return std::string(kind.param.type); });
 
 TEST(HumidAirProcess, HeatingFollowsTheHeatCapacityOfMoistAir) {
     const ha::HumidAirProps in = air(293.15, 0.5);
     ha::ProcessRequest r = request("heat", in, 2.0);
-    r.T2 = 308.15;
+    r.params.T2 = 308.15;
     const ha::ProcessResult res = ha::process(r);
     const double m = 2.0 / *in.V;
     EXPECT_DOUBLE_EQ(res.results.m_da, m);
@@ -75,23 +101,23 @@ TEST(HumidAirProcess, HeatChecksTheDewPoint) {
     const ha::HumidAirProps in = air(303.15, 0.5);
     ha::ProcessRequest r = request("heat", in);
     // Sensible cooling down to just above the dew point: negative and wholly sensible.
-    r.T2 = *in.TDP + 0.5;
+    r.params.T2 = *in.TDP + 0.5;
     const ha::ProcessResult cool = ha::process(r);
     expect_balances(r, cool);
     EXPECT_LT(cool.results.Q, 0.0);
     EXPECT_EQ(cool.results.Q_s, cool.results.Q);
-    r.T2 = *in.TDP - 0.01;
+    r.params.T2 = *in.TDP - 0.01;
     EXPECT_EQ(code_of([&] { ha::process(r); }), "condensation");
     // Air without a dew point is not compared with it.
     ha::ProcessRequest dry = request("heat", in);
     dry.in.TDP.reset();
-    dry.T2 = 310.0;
+    dry.params.T2 = 310.0;
     EXPECT_NO_THROW(ha::process(dry));
 }
 
 TEST(HumidAirProcess, OutletBelowFreezingCarriesItsWarning) {
     ha::ProcessRequest r = request("heat", air(278.15, 0.2));
-    r.T2 = 268.15;
+    r.params.T2 = 268.15;
     const ha::ProcessResult res = ha::process(r);
     EXPECT_EQ(res.warnings, std::vector<std::string>{"below_zero"});
     expect_balances(r, res);
@@ -100,15 +126,15 @@ TEST(HumidAirProcess, OutletBelowFreezingCarriesItsWarning) {
 TEST(HumidAirProcess, CoolingCoilCondensesAlongTheCoilLine) {
     const ha::HumidAirProps in = air(303.15, 0.6);
     ha::ProcessRequest r = request("cool_dehum", in, 1.5);
-    r.T2 = 288.15;
-    r.TS = 281.15;
+    r.params.T2 = 288.15;
+    r.params.TS = 281.15;
     ha::ProcessResult res;
     // The coil line of 201 points is three library calls (every 40th sample, then every 8th
     // and every one around the outlet): saturation and enthalpy at the coil, the line, the
     // outlet state (1 + 11), the condensate's enthalpy and the dry-air enthalpy.
     EXPECT_EQ(calls_of([&](Engine& e) { res = ha::process(r, e); }), 19u);
-    const double ws = ha::saturation_w(*r.TS, P0);
-    expect_balances(r, res, ha::detail::water_h(*r.TS));
+    const double ws = ha::saturation_w(*r.params.TS, P0);
+    expect_balances(r, res, ha::detail::water_h(*r.params.TS));
     EXPECT_EQ(*res.out.T, 288.15);
     EXPECT_GT(*res.out.W, ws);
     EXPECT_LT(*res.out.W, *in.W);
@@ -117,7 +143,7 @@ TEST(HumidAirProcess, CoolingCoilCondensesAlongTheCoilLine) {
     EXPECT_LT(res.results.Q_l, 0.0);
     EXPECT_FALSE(res.fog);
     // The outlet lies on the straight line from the inlet to saturated air at the coil.
-    const double hs = ha::detail::ha(HaKey::H, HaKey::T, *r.TS, HaKey::W, ws, P0);
+    const double hs = ha::detail::ha(HaKey::H, HaKey::T, *r.params.TS, HaKey::W, ws, P0);
     const double slope = (hs - *in.H) / (ws - *in.W);
     EXPECT_NEAR((*res.out.H - *in.H) / (*res.out.W - *in.W), slope, 1e-3 * std::abs(slope));
     // The sensible part is the cooling of the inlet's humid air alone.
@@ -134,8 +160,8 @@ TEST(HumidAirProcess, CoilTemperatureChecks) {
          {Case{288.15, 288.15}, Case{303.15, 281.15}, Case{288.15, 290.0}, Case{310.0, 281.15}}) {
         SCOPED_TRACE(c.T2);
         ha::ProcessRequest r = request("cool_dehum", in);
-        r.T2 = c.T2;
-        r.TS = c.TS;
+        r.params.T2 = c.T2;
+        r.params.TS = c.TS;
         EXPECT_EQ(code_of([&] { ha::process(r); }), "coil_temperatures");
     }
 }
@@ -143,8 +169,8 @@ TEST(HumidAirProcess, CoilTemperatureChecks) {
 TEST(HumidAirProcess, DryCoilIsExactlyHeat) {
     const ha::HumidAirProps in = air(303.15, 0.3);
     ha::ProcessRequest r = request("cool_dehum", in, 1.2);
-    r.T2 = 293.15;
-    r.TS = *in.TDP + 1.0; // the surface stays above the dew point
+    r.params.T2 = 293.15;
+    r.params.TS = *in.TDP + 1.0; // the surface stays above the dew point
     const ha::ProcessResult coil = ha::process(r);
     ha::ProcessRequest h = r;
     h.type = "heat";
@@ -206,7 +232,7 @@ TEST(HumidAirProcess, FlowOverAnInletWithoutVolumeIsRefused) {
     ha::HumidAirProps no_volume = air(293.15, 0.5);
     no_volume.V.reset();
     ha::ProcessRequest r = request("heat", no_volume, 1.0);
-    r.T2 = 300.0;
+    r.params.T2 = 300.0;
     EXPECT_EQ(code_of([&] { ha::process(r); }), "out_of_range");
     // Without a flow the volume is not needed: the outlet comes with a zero balance.
     r.flow = 0.0;
@@ -226,7 +252,7 @@ TEST(HumidAirProcess, FlowOverAnInletWithoutVolumeIsRefused) {
 TEST(HumidAirProcess, AdiabaticHumidifierReachesItsTarget) {
     const ha::HumidAirProps in = air(308.15, 0.2);
     ha::ProcessRequest r = request("adiabatic", in, 1.0);
-    r.RH2 = 0.8;
+    r.params.RH2 = 0.8;
     const ha::ProcessResult res = ha::process(r);
     const double h_add = ha::detail::water_h(*in.TWB); // sprayed at the wet-bulb temperature
     expect_balances(r, res);
@@ -237,17 +263,17 @@ TEST(HumidAirProcess, AdiabaticHumidifierReachesItsTarget) {
     EXPECT_GT(*res.out.T, *in.TWB - 1e-6);
     EXPECT_GT(res.results.m_w, 0.0);
     // TW of zero means the wet bulb as well.
-    r.TW = 0.0;
+    r.params.TW = 0.0;
     EXPECT_EQ(*ha::process(r).out.W, *res.out.W);
     // Warmer spray water adds more enthalpy.
-    r.TW = 330.0;
+    r.params.TW = 330.0;
     EXPECT_GT(*ha::process(r).out.H, *res.out.H);
 }
 
 TEST(HumidAirProcess, SteamHumidifierAddsSaturatedSteam) {
     const ha::HumidAirProps in = air(293.15, 0.3);
     ha::ProcessRequest r = request("steam", in, 1.0);
-    r.RH2 = 0.6;
+    r.params.RH2 = 0.6;
     const ha::ProcessResult res = ha::process(r);
     expect_balances(r, res);
     EXPECT_NEAR(*res.out.RH, 0.6, 1e-6);
@@ -255,7 +281,7 @@ TEST(HumidAirProcess, SteamHumidifierAddsSaturatedSteam) {
     EXPECT_NEAR(res.results.Q / res.results.m_w, 2675.6e3, 0.5e3);
     EXPECT_GT(*res.out.T, *in.T); // steam warms the air a little
     EXPECT_LT(*res.out.T, *in.T + 2.0);
-    r.TSTEAM = 393.15;
+    r.params.TSTEAM = 393.15;
     EXPECT_GT(ha::process(r).results.Q, res.results.Q);
 }
 
@@ -264,21 +290,21 @@ TEST(HumidAirProcess, HumidifierTargets) {
     for (const char* type : {"adiabatic", "steam"}) {
         SCOPED_TRACE(type);
         ha::ProcessRequest r = request(type, in);
-        r.RH2 = *in.RH;
+        r.params.RH2 = *in.RH;
         EXPECT_EQ(code_of([&] { ha::process(r); }), "rh_target");
-        r.RH2 = 1.01;
+        r.params.RH2 = 1.01;
         EXPECT_EQ(code_of([&] { ha::process(r); }), "rh_target");
-        r.RH2 = 1.0;
+        r.params.RH2 = 1.0;
         const ha::ProcessResult sat = ha::process(r);
         EXPECT_NEAR(*sat.out.W, *sat.out.WS, 1e-6 * *sat.out.WS);
         expect_balances(r, sat);
         // An inlet without a relative humidity has no target to compare with.
-        r.RH2 = 0.6;
+        r.params.RH2 = 0.6;
         r.in.RH.reset();
         EXPECT_EQ(code_of([&] { ha::process(r); }), "out_of_range");
     }
     ha::ProcessRequest r = request("adiabatic", in);
-    r.RH2 = 0.6;
+    r.params.RH2 = 0.6;
     r.in.TWB.reset();
     EXPECT_EQ(code_of([&] { ha::process(r); }), "out_of_range");
 }
@@ -300,20 +326,18 @@ TEST(HumidAirProcess, RequestErrors) {
     // file): the calculation's own error with the library's reason, never a program fault.
     const struct {
         const char* type;
-        std::optional<double> ha::ProcessRequest::*temperature;
+        std::optional<double> ha::ProcessParams::*temperature;
         double value; // [K]
     } refused[] = {
-        {"steam", &ha::ProcessRequest::TSTEAM, 700.0},
-        {"steam", &ha::ProcessRequest::TSTEAM, 1e300},
-        {"adiabatic", &ha::ProcessRequest::TW, 700.0},
-        {"adiabatic", &ha::ProcessRequest::TW, 647.1},
-        {"adiabatic", &ha::ProcessRequest::TW, 1e300},
+        {"steam", &ha::ProcessParams::TSTEAM, 700.0}, {"steam", &ha::ProcessParams::TSTEAM, 1e300},
+        {"adiabatic", &ha::ProcessParams::TW, 700.0}, {"adiabatic", &ha::ProcessParams::TW, 647.1},
+        {"adiabatic", &ha::ProcessParams::TW, 1e300},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.value));
         ha::ProcessRequest hot = request(c.type, in);
-        hot.RH2 = 0.6;
-        hot.*c.temperature = c.value;
+        hot.params.RH2 = 0.6;
+        hot.params.*c.temperature = c.value;
         try {
             ha::process(hot);
             ADD_FAILURE() << "no error";
@@ -325,14 +349,14 @@ TEST(HumidAirProcess, RequestErrors) {
     }
     // An inlet without enthalpy is outside the model, not a zero.
     ha::ProcessRequest no_h = request("heat", in);
-    no_h.T2 = 310.0;
+    no_h.params.T2 = 310.0;
     no_h.in.H.reset();
     EXPECT_EQ(code_of([&] { ha::process(no_h); }), "out_of_range");
 }
 
 TEST(HumidAirProcess, NegativeFlowReversesTheBalance) {
     ha::ProcessRequest r = request("heat", air(293.15, 0.5), 1.0);
-    r.T2 = 303.15;
+    r.params.T2 = 303.15;
     const double q = ha::process(r).results.Q;
     r.flow = -1.0;
     EXPECT_DOUBLE_EQ(ha::process(r).results.Q, -q);
@@ -353,7 +377,7 @@ TEST(HumidAirProcess, HumidifierOutletIsTheTargetCrossing) {
         SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.RH2));
         const ha::HumidAirProps in = air(c.T, c.RH);
         ha::ProcessRequest r = request(c.type, in, 1.0);
-        r.RH2 = c.RH2;
+        r.params.RH2 = c.RH2;
         ha::ProcessResult res;
         std::size_t line_calls = 0;
         {
@@ -392,8 +416,8 @@ TEST(HumidAirProcess, CoilOutletInterpolatesTheWholeLine) {
         SCOPED_TRACE(c.T2);
         const ha::HumidAirProps in = air(c.T1, c.RH1);
         ha::ProcessRequest r = request("cool_dehum", in, 1.0);
-        r.T2 = c.T2;
-        r.TS = c.TS;
+        r.params.T2 = c.T2;
+        r.params.TS = c.TS;
         const ha::ProcessResult res = ha::process(r);
         const double ws = ha::saturation_w(c.TS, P0);
         const double hs = ha::detail::ha(HaKey::H, HaKey::T, c.TS, HaKey::W, ws, P0);

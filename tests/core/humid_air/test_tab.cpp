@@ -3,6 +3,8 @@
 // member; the reading rules for numbers, truths, ranges and items.
 #include "core/humid_air/tab.h"
 
+#include "core/humid_air.h"
+
 #include "core/errors.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +242,47 @@ TEST(HumidAirTab, UnreadableSectionNamesTheMember) {
             ADD_FAILURE() << "read without error";
         } catch (const ProjectFormatError& e) {
             EXPECT_EQ(e.member, member);
+        }
+    }
+}
+
+// A file holds what the reader demands; whatever the calculation needs beyond that would load
+// and fail later as a program fault. So an item with only the required parameters of its type
+// computes, and one without any of them is refused on reading, naming it.
+TEST(HumidAirTab, EachProcessTypeIsReadWithWhatItsCalculationNeeds) {
+    const ha::HumidAirProps inlet =
+        ha::state({101325.0, "T_RH", {{HaKey::T, 303.15}, {HaKey::RH, 0.6}}}).props;
+    for (const ha::ProcessKind& kind : ha::PROCESSES) {
+        SCOPED_TRACE(std::string(kind.type));
+        json params = json::object();
+        for (const ha::ProcessParameter& p : kind.parameters())
+            if (p.required)
+                params[std::string(p.key)] = *p.start(inlet);
+        auto section = [&](const json& process_params) {
+            json point = {
+                {"kind", "point"}, {"pair", "T_RH"}, {"values", {{"T", 303.15}, {"RH", 0.6}}}};
+            json second = point;
+            second["values"]["T"] = 290.15;
+            json process = {{"kind", "process"}, {"type", kind.type},        {"from", 0},
+                            {"flow", 1.0},       {"params", process_params}, {"from2", 1},
+                            {"flow2", 0.5}};
+            return json{{"items", {point, second, process}}};
+        };
+        ha::HumidAirTab tab = ha::parse_humid_air_tab(section(params));
+        const ha::Recomputation r =
+            ha::recompute(tab.items, tab.P, [](std::string_view t) { return std::string(t); });
+        EXPECT_FALSE(r.error) << r.error->code;
+        EXPECT_EQ(r.procs.size(), 1u);
+        for (const auto& [key, value] : params.items()) {
+            SCOPED_TRACE(key);
+            json without = params;
+            without.erase(key);
+            try {
+                ha::parse_humid_air_tab(section(without));
+                ADD_FAILURE() << "read without error";
+            } catch (const ProjectFormatError& e) {
+                EXPECT_EQ(e.member, "humid_air.items[2].params." + key);
+            }
         }
     }
 }
