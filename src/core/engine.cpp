@@ -2,13 +2,17 @@
 
 #include "core/coolprop.h"
 #include "core/fluids.h"
+#include "core/grids.h"
 #include "core/hs_envelope.h"
+#include "core/hs_search.h"
 #include "core/properties.h"
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <list>
 #include <map>
 #include <optional>
@@ -68,7 +72,7 @@ private:
 struct Engine::Caches {
     Caches(std::size_t results_size, std::size_t limits_size, std::size_t basic_data_size)
         : result_capacity(results_size), limits(limits_size), basic_data(basic_data_size),
-          hs_envelopes(basic_data_size) {}
+          hs_envelopes(basic_data_size), hs_starts(basic_data_size) {}
 
     std::size_t result_capacity;
     // First in, first out: a hit does not reorder.
@@ -77,6 +81,7 @@ struct Engine::Caches {
     LruMemo<SatLimits> limits;                               // by bare fluid name
     LruMemo<FluidInfo> basic_data;                           // by fluid string
     LruMemo<std::shared_ptr<const HsEnvelope>> hs_envelopes; // by fluid string
+    LruMemo<std::shared_ptr<const HsStarts>> hs_starts;      // by fluid string
     std::optional<FluidCatalog> catalog;
 };
 
@@ -146,6 +151,58 @@ std::shared_ptr<const HsEnvelope> Engine::hs_envelope(const FluidDescriptor& flu
                 return nullptr;
             return std::make_shared<const HsEnvelope>(std::move(*envelope));
         });
+}
+
+namespace {
+
+using detail::raw;
+using detail::RawResult;
+
+// The grid's states that lie in one phase within the envelope's pressures: two calls.
+std::vector<HsStart> one_phase_starts(PropertyLibrary& library, const FluidDescriptor& fluid,
+                                      const HsEnvelope& envelope, const FluidInfo& info) {
+    double p_lowest = std::numeric_limits<double>::infinity(), p_highest = 0;
+    for (const HsBorderPoint& b : envelope.border()) {
+        p_lowest = std::min(p_lowest, b.P);
+        p_highest = std::max(p_highest, b.P);
+    }
+    const double R_s = GAS_CONSTANT / *info.heos()->M;
+    const auto [T, D] =
+        hs_start_grid(*info.Tmin, *info.Tmax, p_lowest / (R_s * *info.Tmax), *info.heos()->rhocrit);
+    const RawResult r = raw(library, fluid, "T", T, "D", D, {"Hmass", "P", "Smass"});
+    // The saturation densities of each temperature of the grid, liquid and vapour.
+    const std::vector<double> Ts = geomspace(*info.Tmin, *info.Tmax, HS_START_TEMPERATURES);
+    std::vector<double> Tq, q;
+    for (double t : Ts)
+        for (double x : {0.0, 1.0}) {
+            Tq.push_back(t);
+            q.push_back(x);
+        }
+    const std::vector<double> D_sat = raw(library, fluid, "T", Tq, "Q", q, {"Dmass"}).columns[0];
+    std::vector<HsStart> starts;
+    for (std::size_t i = 0; i < T.size(); ++i) {
+        const std::size_t t = i / (T.size() / Ts.size());
+        const bool wet = D[i] < D_sat[2 * t] && D[i] > D_sat[2 * t + 1];
+        const double p = r["P"][i];
+        if (!wet && p >= p_lowest && p <= p_highest && std::isfinite(r["Hmass"][i]) &&
+            std::isfinite(r["Smass"][i]))
+            starts.push_back({T[i], D[i], r["Hmass"][i], r["Smass"][i]});
+    }
+    return starts;
+}
+
+} // namespace
+
+std::shared_ptr<const HsStarts> Engine::hs_starts(const FluidDescriptor& fluid) {
+    return caches_->hs_starts.get(fluid_string(fluid), [&]() -> std::shared_ptr<const HsStarts> {
+        const std::shared_ptr<const HsEnvelope> envelope = hs_envelope(fluid);
+        const FluidInfo info = basic_data(fluid);
+        if (!envelope || !info.heos() || !info.heos()->rhocrit || !info.heos()->M || !info.Tmin ||
+            !info.Tmax)
+            return nullptr;
+        return std::make_shared<const HsStarts>(one_phase_starts(library_, fluid, *envelope, info),
+                                                GAS_CONSTANT / *info.heos()->M);
+    });
 }
 
 } // namespace kelvaris::core

@@ -12,6 +12,7 @@ namespace kelvaris::core {
 
 class FluidCatalog;
 class HsEnvelope;
+class HsStarts;
 class PropertyLibrary;
 struct FluidDescriptor;
 struct FluidInfo;
@@ -66,6 +67,9 @@ public:
     // on first use and kept by fluid string beside the basic data; none, also kept, for a
     // fluid that has none (an incompressible one among them, which costs no call).
     std::shared_ptr<const HsEnvelope> hs_envelope(const FluidDescriptor& fluid);
+    // The first guesses of an H–S state (core/hs_search.h), computed on first use and kept
+    // beside the envelope; none for a fluid without an envelope or without a critical density.
+    std::shared_ptr<const HsStarts> hs_starts(const FluidDescriptor& fluid);
 
     // The saturation solver's result cache: the temperatures stored for exactly this request
     // (the fluid string and the bits of every pressure and quality), else what `solve` returns,

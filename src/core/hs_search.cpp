@@ -1,6 +1,7 @@
 #include "core/hs_search.h"
 
 #include "core/arrays.h"
+#include "core/grids.h"
 #include "core/hs_envelope.h"
 
 #include <algorithm>
@@ -256,6 +257,38 @@ std::vector<double> hs_pressures(const HsEnvelope& envelope, const std::vector<d
     for (std::size_t i = 0; i < n; ++i)
         p[i] = std::exp(points[i].root());
     return p;
+}
+
+HsStarts::HsStarts(std::vector<HsStart> states, double R_s)
+    : states_(std::move(states)), R_s_(R_s) {}
+
+std::optional<HsStart> HsStarts::nearest(double H, double S) const {
+    std::optional<HsStart> best;
+    double best_distance = std::numeric_limits<double>::infinity();
+    for (const HsStart& s : states_) {
+        const double dh = (H - s.H) / (s.T * R_s_), ds = (S - s.S) / R_s_;
+        const double distance = dh * dh + ds * ds;
+        if (distance < best_distance) {
+            best_distance = distance;
+            best = s;
+        }
+    }
+    return best;
+}
+
+std::pair<std::vector<double>, std::vector<double>> hs_start_grid(double Tmin, double Tmax,
+                                                                  double D_lowest, double D_crit) {
+    std::vector<double> densities = geomspace(D_lowest, D_crit / 3, HS_START_GAS_DENSITIES);
+    for (double D : linspace(D_crit / 3, HS_START_DENSEST * D_crit, HS_START_DENSE_DENSITIES + 1))
+        if (D > densities.back())
+            densities.push_back(D);
+    std::pair<std::vector<double>, std::vector<double>> grid;
+    for (double T : geomspace(Tmin, Tmax, HS_START_TEMPERATURES))
+        for (double D : densities) {
+            grid.first.push_back(T);
+            grid.second.push_back(D);
+        }
+    return grid;
 }
 
 } // namespace kelvaris::core

@@ -7,6 +7,7 @@
 // batch step together: one evaluation per step for the whole batch.
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kelvaris::core {
@@ -35,5 +36,39 @@ inline constexpr int HS_STEPS = 100;          // steps at the most after the fir
 // search ends at the edge of the states that `entropy` computes). H and S have equal lengths.
 std::vector<double> hs_pressures(const HsEnvelope& envelope, const std::vector<double>& H,
                                  const std::vector<double>& S, const PhEntropyOf& entropy);
+
+// States of a fluid on a grid of temperature and density with their enthalpy and entropy: the
+// first guess of Newton's steps on (T, ρ) towards the state of an H–S pair, which need no
+// flash at all. The grid spans the fluid's range; its two-phase states are left out.
+struct HsStart {
+    double T = 0, D = 0; // [K], [kg/m³]
+    double H = 0, S = 0; // [J/kg], [J/(kg·K)]
+};
+
+class HsStarts {
+public:
+    // `R_s`: the fluid's gas constant R/M [J/(kg·K)], the scale of the distances.
+    HsStarts(std::vector<HsStart> states, double R_s);
+
+    // The state nearest (H, S), an entropy difference counted in R/M and an enthalpy
+    // difference as ΔH/T at the state's temperature; none when there is none.
+    std::optional<HsStart> nearest(double H, double S) const;
+
+private:
+    std::vector<HsStart> states_;
+    double R_s_;
+};
+
+inline constexpr int HS_START_TEMPERATURES = 48;
+inline constexpr int HS_START_GAS_DENSITIES = 30;    // geometric, up to a third of the critical
+inline constexpr int HS_START_DENSE_DENSITIES = 60;  // linear, from there to HS_START_DENSEST
+inline constexpr double HS_START_DENSEST = 4;        // times the critical density
+inline constexpr int HS_NEWTON_STEPS = 16;           // at the most, from the nearest start
+inline constexpr double HS_NEWTON_TOLERANCE = 1e-12; // the last step, relative in T and ρ
+
+// The temperatures and densities of the grid, each combination once, temperature slowest:
+// from Tmin to Tmax [K], and from `D_lowest` through the critical density `D_crit` [kg/m³].
+std::pair<std::vector<double>, std::vector<double>> hs_start_grid(double Tmin, double Tmax,
+                                                                  double D_lowest, double D_crit);
 
 } // namespace kelvaris::core

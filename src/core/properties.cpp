@@ -2,6 +2,7 @@
 
 #include "core/arrays.h"
 #include "core/coolprop.h"
+#include "core/grids.h"
 #include "core/hs_envelope.h"
 #include "core/hs_search.h"
 
@@ -404,6 +405,14 @@ RawResult spread(const RawResult& some, const std::vector<std::size_t>& asked, s
     return all;
 }
 
+namespace {
+
+// Below this multiple of the critical temperature a state found by Newton's steps is checked
+// against the saturation densities; a pseudo-pure fluid's dew line reaches a little above it.
+constexpr double HS_DOME_CHECK = 1.01;
+
+} // namespace
+
 // One batch through the library, routed around its unreliable flash routines. Helmholtz-energy
 // fluids take (p, Q) through the program's own saturation solver and a (T, Q) evaluation; pure
 // ones take (p, h) and (p, s) inside the two-phase dome through a (T_s, x) evaluation; (h, s)
@@ -461,15 +470,129 @@ private:
     }
 
     // The library's own flash from H and S searches for seconds near the edges of a fluid's
-    // range; the pressure of each point is found on the (p, h) route instead, and every
-    // output comes from (p, h). A fluid without an envelope has no span to search in.
+    // range. A state in one phase comes from Newton's steps on (T, ρ), whose evaluations are
+    // direct; every other point's pressure is found on the (p, h) route, and its outputs come
+    // from (p, h). A fluid without an envelope has no span to search in.
     RawResult enthalpy_entropy_pair(const std::vector<double>& H, const std::vector<double>& S) {
         const std::shared_ptr<const HsEnvelope> envelope =
             is_incompressible(fluid_) ? nullptr : engine_.hs_envelope(fluid_);
         if (!envelope)
             return call("H", H, "S", S);
+        std::vector<bool> found(H.size());
+        RawResult r = one_phase_states(*envelope, H, S, found);
+        const std::vector<std::size_t> rest =
+            arrays::where(H.size(), [&](std::size_t i) { return !found[i]; });
+        if (rest.empty())
+            return r;
+        const RawResult searched = searched_states(*envelope, take(H, rest), take(S, rest));
+        for (std::size_t j = 0; j < outputs_.size(); ++j)
+            for (std::size_t k = 0; k < rest.size(); ++k)
+                r.columns[j][rest[k]] = searched.columns[j][k];
+        return r;
+    }
+
+    // The states of (H, S) in one phase, found from the nearest start by Newton's steps on
+    // (T, ρ), with every output, and which were found; NaN where none was found within the
+    // envelope's pressures at H, and where the state found lies in the dome (a metastable one)
+    // or beside it.
+    RawResult one_phase_states(const HsEnvelope& envelope, const std::vector<double>& H,
+                               const std::vector<double>& S, std::vector<bool>& found_here) {
+        const std::size_t n = H.size();
+        RawResult states{outputs_, std::vector<std::vector<double>>(outputs_.size(),
+                                                                    std::vector<double>(n, NaN))};
+        const std::shared_ptr<const HsStarts> starts = engine_.hs_starts(fluid_);
+        if (!starts)
+            return states;
+        std::vector<double> T(n, NaN), D(n, NaN);
+        for (std::size_t i = 0; i < n; ++i)
+            if (const std::optional<HsStart> s = starts->nearest(H[i], S[i])) {
+                T[i] = s->T;
+                D[i] = s->D;
+            }
+        newton_until_converged(T, D, H, S);
+        drop_two_phase(T, D);
+        std::vector<std::string> outputs = outputs_;
+        if (std::find(outputs.begin(), outputs.end(), "P") == outputs.end())
+            outputs.emplace_back("P");
+        const std::vector<std::size_t> found =
+            arrays::where(n, [&](std::size_t i) { return std::isfinite(T[i]); });
+        const RawResult r =
+            spread(call("T", take(T, found), "D", take(D, found), &outputs), found, n);
+        const FluidInfo info = engine_.basic_data(fluid_);
+        for (std::size_t i : found) {
+            const std::optional<std::pair<double, double>> span = envelope.pressures_at(H[i]);
+            const double p = r["P"][i];
+            if (!span || !(p >= span->first && p <= span->second) || T[i] < *info.Tmin ||
+                T[i] > *info.Tmax)
+                continue;
+            found_here[i] = true;
+            for (std::size_t j = 0; j < outputs_.size(); ++j)
+                states.columns[j][i] = r.columns[j][i];
+        }
+        return states;
+    }
+
+    // Newton's steps on (T, ρ) for each point until its last step is below HS_NEWTON_TOLERANCE;
+    // a point that fails to converge within HS_NEWTON_STEPS, or leaves the states the library
+    // computes, ends NaN. Each point steps as it would alone.
+    void newton_until_converged(std::vector<double>& T, std::vector<double>& D,
+                                const std::vector<double>& H, const std::vector<double>& S) {
+        std::vector<std::size_t> active =
+            arrays::where(T.size(), [&](std::size_t i) { return std::isfinite(T[i]); });
+        for (int step = 0; step < HS_NEWTON_STEPS && !active.empty(); ++step) {
+            const RawResult r = call("T", take(T, active), "D", take(D, active), &NEWTON_OUTPUTS);
+            std::vector<std::size_t> still;
+            for (std::size_t k = 0; k < active.size(); ++k) {
+                const std::size_t i = active[k];
+                const auto [dT, dD] = newton_step(r, k, T[i], D[i], H[i], S[i]);
+                if (!std::isfinite(dT) || !std::isfinite(dD)) {
+                    T[i] = D[i] = NaN;
+                    continue;
+                }
+                // At most a fifth of the temperature and half the density at once, so that
+                // a far start approaches rather than jumps out of the fluid's range.
+                const double damping =
+                    std::max({1.0, std::fabs(dT) / (0.2 * T[i]), std::fabs(dD) / (0.5 * D[i])});
+                T[i] += dT / damping;
+                D[i] += dD / damping;
+                if (damping > 1 || std::fabs(dT) > HS_NEWTON_TOLERANCE * T[i] ||
+                    std::fabs(dD) > HS_NEWTON_TOLERANCE * D[i])
+                    still.push_back(i);
+            }
+            active = std::move(still);
+        }
+        for (std::size_t i : active)
+            T[i] = D[i] = NaN;
+    }
+
+    // The states below HS_DOME_CHECK times the critical temperature whose density is not beyond the
+    // saturated liquid's or the saturated vapour's at their temperature become NaN: in the
+    // dome, or where the saturation densities cannot be computed.
+    void drop_two_phase(std::vector<double>& T, std::vector<double>& D) {
+        const double T_c = engine_.sat_limits(fluid_.name).t_c;
+        const std::vector<std::size_t> near_dome = arrays::where(T.size(), [&](std::size_t i) {
+            return std::isfinite(T[i]) && T[i] < HS_DOME_CHECK * T_c;
+        });
+        std::vector<double> Tq, q;
+        for (std::size_t i : near_dome)
+            for (double x : {0.0, 1.0}) {
+                Tq.push_back(T[i]);
+                q.push_back(x);
+            }
+        static const std::vector<std::string> density{"Dmass"};
+        const std::vector<double> D_sat = call("T", Tq, "Q", q, &density).columns[0];
+        for (std::size_t k = 0; k < near_dome.size(); ++k) {
+            const std::size_t i = near_dome[k];
+            if (!(D[i] > D_sat[2 * k] || D[i] < D_sat[2 * k + 1]))
+                T[i] = D[i] = NaN;
+        }
+    }
+
+    // Finds each point's pressure on the (p, h) route.
+    RawResult searched_states(const HsEnvelope& envelope, const std::vector<double>& H,
+                              const std::vector<double>& S) {
         const std::vector<double> p =
-            hs_pressures(*envelope, H, S, [&](const auto& P, const auto& h) {
+            hs_pressures(envelope, H, S, [&](const auto& P, const auto& h) {
                 return entropy_on_enthalpy_route(P, h);
             });
         const std::vector<std::size_t> found =
@@ -518,33 +641,20 @@ private:
         return std::isfinite(m) ? m : std::numeric_limits<double>::infinity();
     }
 
-    // Newton steps on (T, ρ) towards the state with enthalpy H and entropy S. From
-    // dh = T·ds + v·dp, ds = cv/T·dT − a/ρ²·dρ and dp = a·dT + b·dρ, with a = (∂p/∂T)_ρ = β/κ
-    // and b = (∂p/∂ρ)_T = 1/(ρ·κ): Δp = ρ·(ΔH − T·ΔS), and (ΔT, Δρ) solve the last two. Two
-    // steps take the (p, h) flash's answer to rounding, a third for good measure. Returns each
-    // point's mismatch before the first step.
+    // Three Newton steps on (T, ρ) towards the state with enthalpy H and entropy S: two take
+    // the (p, h) flash's answer to rounding, a third for good measure. Returns each point's
+    // mismatch before the first step.
     std::vector<double> newton_on_temperature_density(std::vector<double>& T,
                                                       std::vector<double>& D,
                                                       const std::vector<double>& H,
                                                       const std::vector<double>& S) {
-        static const std::vector<std::string> outputs{"Cvmass", "Hmass", "Smass",
-                                                      "isobaric_expansion_coefficient",
-                                                      "isothermal_compressibility"};
         std::vector<double> before(T.size());
         for (int step = 0; step < 3; ++step) {
-            const RawResult r = call("T", T, "D", D, &outputs);
+            const RawResult r = call("T", T, "D", D, &NEWTON_OUTPUTS);
             for (std::size_t i = 0; i < T.size(); ++i) {
                 if (step == 0)
                     before[i] = mismatch(r["Hmass"][i], r["Smass"][i], T[i], H[i], S[i]);
-                const double kappa = r["isothermal_compressibility"][i];
-                const double a = r["isobaric_expansion_coefficient"][i] / kappa;
-                const double b = 1 / (D[i] * kappa);
-                const double c = r["Cvmass"][i] / T[i], e = a / (D[i] * D[i]);
-                const double dS = S[i] - r["Smass"][i];
-                const double dP = D[i] * (H[i] - r["Hmass"][i] - T[i] * dS);
-                const double det = c * b + e * a;
-                const double dT = (dS * b + e * dP) / det;
-                const double dD = (c * dP - a * dS) / det;
+                const auto [dT, dD] = newton_step(r, i, T[i], D[i], H[i], S[i]);
                 if (std::isfinite(dT) && std::isfinite(dD) && T[i] + dT > 0 && D[i] + dD > 0) {
                     T[i] += dT;
                     D[i] += dD;
@@ -552,6 +662,25 @@ private:
             }
         }
         return before;
+    }
+
+    inline static const std::vector<std::string> NEWTON_OUTPUTS{
+        "Cvmass", "Hmass", "Smass", "isobaric_expansion_coefficient", "isothermal_compressibility"};
+
+    // The step (ΔT, Δρ) towards (H, S) from the state at (T, ρ), the k-th of `r` (with
+    // NEWTON_OUTPUTS). From dh = T·ds + v·dp, ds = cv/T·dT − a/ρ²·dρ and dp = a·dT + b·dρ,
+    // with a = (∂p/∂T)_ρ = β/κ and b = (∂p/∂ρ)_T = 1/(ρ·κ): Δp = ρ·(ΔH − T·ΔS), and (ΔT, Δρ)
+    // solve the last two.
+    static std::pair<double, double> newton_step(const RawResult& r, std::size_t k, double T,
+                                                 double D, double H, double S) {
+        const double kappa = r["isothermal_compressibility"][k];
+        const double a = r["isobaric_expansion_coefficient"][k] / kappa;
+        const double b = 1 / (D * kappa);
+        const double c = r["Cvmass"][k] / T, e = a / (D * D);
+        const double dS = S - r["Smass"][k];
+        const double dP = D * (H - r["Hmass"][k] - T * dS);
+        const double det = c * b + e * a;
+        return {(dS * b + e * dP) / det, (c * dP - a * dS) / det};
     }
 
     // The columns of this batch's outputs, in their order.

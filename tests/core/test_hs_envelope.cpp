@@ -202,11 +202,13 @@ TEST(HsEnvelopeEvaluate, PointsOutsideAreNaNAndTheOthersAgreeWithTheFlash) {
         const PropertyArrays r = h_first ? evaluate(water, "H", H, "S", S, keys, engine)
                                          : evaluate(water, "S", S, "H", H, keys, engine);
         ASSERT_EQ(hs_calls(lib), 0u);
-        // The search's first pressures, for the four points that have a state.
-        const auto first = std::find_if(lib.calls().begin(), lib.calls().end(),
-                                        [](const LibraryCall& c) { return c.in2 == "Hmass"; });
+        // The first Newton step on (T, ρ), for the four points that have a state.
+        const auto first =
+            std::find_if(lib.calls().begin(), lib.calls().end(), [](const LibraryCall& c) {
+                return c.in2 == "Dmass" && c.outputs.front() == "Cvmass";
+            });
         ASSERT_NE(first, lib.calls().end());
-        EXPECT_EQ(first->points, 4u * HS_GRID);
+        EXPECT_EQ(first->points, 4u);
         std::vector<double> Hr, Sr;
         for (std::size_t i = 0; i < H.size(); ++i)
             if (real[i]) {
