@@ -2,7 +2,6 @@
 
 #include "core/arrays.h"
 #include "core/coolprop.h"
-#include "core/grids.h"
 #include "core/hs_envelope.h"
 #include "core/hs_search.h"
 
