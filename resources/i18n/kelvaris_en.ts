@@ -500,6 +500,10 @@ Please send that file to podrska@kelvaris.me.</translation>
         <source>U</source>
         <translation>To</translation>
     </message>
+    <message>
+        <source>ṁ s.v.</source>
+        <translation>ṁ d.a.</translation>
+    </message>
 </context>
 <context>
     <name>Labels</name>
@@ -1131,6 +1135,10 @@ Please send that file to podrska@kelvaris.me.</translation>
         <source>Pri zadatom pritisku (izobara)</source>
         <translation>At a given pressure (isobar)</translation>
     </message>
+    <message>
+        <source>Kelvaris tim</source>
+        <translation>Kelvaris team</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -1468,11 +1476,7 @@ Please send that file to podrska@kelvaris.me.</translation>
     </message>
     <message>
         <source>Izvoz tabele u &amp;CSV…</source>
-        <translation>Export table to &amp;CSV…</translation>
-    </message>
-    <message>
-        <source>&amp;Snimi dijagram kao sliku…</source>
-        <translation>&amp;Save diagram as image…</translation>
+        <translation>Export table to CS&amp;V…</translation>
     </message>
     <message>
         <source>&amp;Kopiraj dijagram</source>
@@ -1481,10 +1485,6 @@ Please send that file to podrska@kelvaris.me.</translation>
     <message>
         <source>Kalkulator &amp;nosioca toplote…</source>
         <translation>&amp;Heat carrier calculator…</translation>
-    </message>
-    <message>
-        <source>&amp;Jedinice prikaza…</source>
-        <translation>Display &amp;units…</translation>
     </message>
     <message>
         <source>&amp;Uputstvo</source>
@@ -1501,14 +1501,6 @@ Please send that file to podrska@kelvaris.me.</translation>
     <message>
         <source>&amp;Otvori projekat…</source>
         <translation>&amp;Open project…</translation>
-    </message>
-    <message>
-        <source>S&amp;nimi projekat</source>
-        <translation>&amp;Save project</translation>
-    </message>
-    <message>
-        <source>Snimi projekat &amp;kao…</source>
-        <translation>Save project &amp;as…</translation>
     </message>
     <message>
         <source>&amp;PDF izvještaj…</source>
@@ -1732,6 +1724,22 @@ Please send that file to podrska@kelvaris.me.</translation>
         <source>Snimljeno: {0}. Polje „{1}“ ima odbijen unos: snimljena je vrijednost u upotrebi.</source>
         <translation>Saved: {0}. The field “{1}” holds a refused entry: the value in use was saved.</translation>
     </message>
+    <message>
+        <source>Snimi &amp;dijagram kao sliku…</source>
+        <translation>Save &amp;diagram as image…</translation>
+    </message>
+    <message>
+        <source>Jedinice &amp;prikaza…</source>
+        <translation>Display &amp;units…</translation>
+    </message>
+    <message>
+        <source>&amp;Snimi projekat</source>
+        <translation>&amp;Save project</translation>
+    </message>
+    <message>
+        <source>Snimi projekat k&amp;ao…</source>
+        <translation>Save project &amp;as…</translation>
+    </message>
 </context>
 <context>
     <name>NumberSpinBox</name>
@@ -1753,6 +1761,29 @@ Please send that file to podrska@kelvaris.me.</translation>
     <message>
         <source>Crtanje slike nije uspjelo.</source>
         <translation>Drawing the image failed.</translation>
+    </message>
+</context>
+<context>
+    <name>Prompt</name>
+    <message>
+        <source>&amp;Snimi</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>&amp;Odbaci</source>
+        <translation>&amp;Discard</translation>
+    </message>
+    <message>
+        <source>O&amp;tkaži</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;Da</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>&amp;Ne</source>
+        <translation>&amp;No</translation>
     </message>
 </context>
 <context>

@@ -46,9 +46,11 @@ void fill_combo(QComboBox* combo, const gui::TextMap& names) {
         combo->addItem(text, key);
 }
 
+// Columns as wide as their contents, as the window's other tables: a stretched last column
+// of the few process columns put its numbers far from the rest.
 void setup_table(QTableWidget* table) {
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->setStretchLastSection(false);
     table->verticalHeader()->setDefaultSectionSize(24);
 }
 

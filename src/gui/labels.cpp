@@ -1,5 +1,6 @@
 #include "gui/labels.h"
 
+#include "core/version.h"
 #include "gui/error_handler.h"
 
 #include <QCoreApplication>
@@ -101,6 +102,12 @@ QString shortened(const QString& text) {
     if (end < text.size())
         shown += QChar(0x2026);
     return shown;
+}
+
+QString author_name() {
+    // The name the build gives by default, for the translation file.
+    static_cast<void>(QT_TRANSLATE_NOOP("Labels", "Kelvaris tim"));
+    return QCoreApplication::translate("Labels", core::AUTHOR);
 }
 
 QString shown_detail(const QString& text) {

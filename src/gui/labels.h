@@ -46,6 +46,10 @@ QString integer_text(long long n);
 // A fluid's other names as the tooltip of its list entry ("" when it has none).
 QString aliases_text(const std::vector<std::string>& aliases);
 
+// The program's author as the build names it, in the language of the window where the
+// translation knows that name (the PDF's author, the About box).
+QString author_name();
+
 // The display vocabulary's message for a calculation error code, or the code itself.
 QString error_message(const std::string& code);
 

@@ -498,6 +498,11 @@ void PlotWidget::show_legend(double font_pt, bool framed, std::optional<Qt::Alig
     legend->setFont(kelvaris::gui::plot_font(font_pt));
     legend->setTextColor(TEXT_COLOR);
     legend->setIconSize(static_cast<int>(px(20)), static_cast<int>(px(7)));
+    // An entry clips its text to its own rectangle, one line of the font high, and the
+    // underscore of "t_vt" lies below that line: room for it below every entry.
+    const int below = static_cast<int>(std::ceil(px(2)));
+    for (int i = 0; i < legend->itemCount(); ++i)
+        legend->item(i)->setMargins(QMargins(0, 0, 0, below));
     if (framed) {
         legend->setBorderPen(
             QPen(kelvaris::gui::with_alpha(QColor(QStringLiteral("#dde2e8")), 0.9), px(0.8)));

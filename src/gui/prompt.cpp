@@ -1,18 +1,38 @@
 #include "gui/prompt.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
 
+#include <utility>
+
 namespace kelvaris::gui {
+
+void name_standard_buttons(QMessageBox& box) {
+    // Qt's own texts of these carry no mnemonic in either language.
+    static const std::pair<QMessageBox::StandardButton, const char*> names[] = {
+        {QMessageBox::Save, QT_TRANSLATE_NOOP("Prompt", "&Snimi")},
+        {QMessageBox::Discard, QT_TRANSLATE_NOOP("Prompt", "&Odbaci")},
+        {QMessageBox::Cancel, QT_TRANSLATE_NOOP("Prompt", "O&tkaži")},
+        {QMessageBox::Yes, QT_TRANSLATE_NOOP("Prompt", "&Da")},
+        {QMessageBox::No, QT_TRANSLATE_NOOP("Prompt", "&Ne")},
+    };
+    for (const auto& [which, text] : names)
+        if (QAbstractButton* button = box.button(which))
+            button->setText(QCoreApplication::translate("Prompt", text));
+}
+
 namespace {
 
 QMessageBox::StandardButton plain_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                       const QString& text, QMessageBox::StandardButtons buttons,
                                       QMessageBox::StandardButton default_button) {
     QMessageBox box(icon, title, QString(), buttons, parent);
+    name_standard_buttons(box);
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setDefaultButton(default_button);

@@ -42,6 +42,10 @@ public:
     virtual bool open_document(const QUrl& url) = 0;
 };
 
+// Gives the box's Save, Discard, Cancel, Yes and No buttons the program's texts, each with a
+// mnemonic of its own in either language. The real boxes all pass through it.
+void name_standard_buttons(QMessageBox& box);
+
 // The prompt in force: the real boxes unless a test has replaced them.
 Prompt& prompt();
 

@@ -17,7 +17,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     kelvaris::gui::load_ui("about", this);
     ui.bind(this);
     ui.label_version->setText(fill(tr("Verzija {0}"), {QString::fromUtf8(core::VERSION)}));
-    ui.label_author->setText(fill(tr("{0} · © {1}"), {QString::fromUtf8(core::AUTHOR),
+    ui.label_author->setText(fill(tr("{0} · © {1}"), {kelvaris::gui::author_name(),
                                                       QString::fromUtf8(core::COPYRIGHT_YEAR)}));
     const QString email = QString::fromUtf8(core::AUTHOR_EMAIL);
     ui.label_email->setText(QStringLiteral("<a href=\"mailto:") + email + QStringLiteral("\">") +

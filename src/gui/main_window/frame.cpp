@@ -150,7 +150,7 @@ void MainWindow::_setup_language_menu() {
     for (const auto& [code, name] : gui::LANGUAGES()) {
         if (!available.contains(code))
             continue;
-        QAction* action = ui.menuLanguage->addAction(name);
+        QAction* action = ui.menuLanguage->addAction(QStringLiteral("&") + name);
         action->setData(code);
         action->setCheckable(true);
         action->setChecked(code == stored);

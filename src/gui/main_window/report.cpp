@@ -88,7 +88,7 @@ core::ReportParams report_params(const QString& path, const QString& title, core
     params.fonts_dir = gui::paths::fonts_dir();
     params.project = app_name();
     params.title = title;
-    params.author = QString::fromUtf8(core::AUTHOR);
+    params.author = gui::author_name();
     params.footer_left = app_name() + QStringLiteral(" ") + QString::fromUtf8(core::VERSION) +
                          QStringLiteral(" · CoolProp ") +
                          QString::fromStdString(core::coolprop_version(engine));

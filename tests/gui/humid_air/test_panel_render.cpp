@@ -2,15 +2,24 @@
 // the source language and in English: the pictures are written for a person to look at (into
 // $KELVARIS_RENDER_DIR when set, else a temporary folder) and checked for a drawn chart.
 #include "../plot/text_layout.h"
+#include "../plot/widget_probe.h"
 #include "panel_fixture.h"
 
 #include "gui/paths.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTranslator>
+
+#include <algorithm>
 
 using namespace humid_panel_test;
 
@@ -24,6 +33,15 @@ double ink(const QImage& image, const QRect& area) {
             if (qGray(image.pixel(x, y)) < 200)
                 ++dark;
     return all ? static_cast<double>(dark) / static_cast<double>(all) : 0.0;
+}
+
+// The lowest row of an image that holds ink; -1 for none.
+int lowest_ink_row(const QImage& image) {
+    for (int y = image.height() - 1; y >= 0; --y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 200)
+                return y;
+    return -1;
 }
 
 class HumidPanelRender : public HumidPanel, public ::testing::WithParamInterface<const char*> {
@@ -98,6 +116,11 @@ TEST_P(HumidPanelRender, PsychrometricChartWithAllFamilies) {
         QDir(folder_).filePath(QString("humid_psychro_chart_") + GetParam() + ".png");
     panel->save_chart(path);
     EXPECT_TRUE(QImage(path).width() > 1000);
+    // And as a vector picture, whose legend clips its entries as the screen does.
+    const QString pdf =
+        QDir(folder_).filePath(QString("humid_psychro_chart_") + GetParam() + ".pdf");
+    panel->save_chart(pdf);
+    EXPECT_GT(QFileInfo(pdf).size(), 10000);
 }
 
 // The charts as the tab first draws them: the curve texts stay inside the plot area, clear of
@@ -116,6 +139,59 @@ TEST_P(HumidPanelRender, DefaultChartTextsApart) {
         EXPECT_GE(layout.labels.size(), 10u);
         ASSERT_TRUE(layout.legend);
         plot_text_test::expect_texts_apart(layout);
+    }
+}
+
+// A legend entry draws its text clipped to its own rectangle: every entry's rectangle holds
+// the ink of its whole text, the underscore of the wet-bulb entry included, as the picture
+// shows it.
+TEST_P(HumidPanelRender, LegendEntriesHoldTheirWholeText) {
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    select(u"comboChart", "psychro");
+    child<QCheckBox>(u"checkHaV")->setChecked(true);
+    panel->draw_chart();
+    QCustomPlot* canvas = PlotWidgetProbe::plot(*plot());
+    canvas->replot();
+    ASSERT_GE(canvas->legend->itemCount(), 5);
+    bool wet_bulb = false;
+    for (int i = 0; i < canvas->legend->itemCount(); ++i) {
+        auto* entry = qobject_cast<QCPPlottableLegendItem*>(canvas->legend->item(i));
+        ASSERT_NE(entry, nullptr);
+        const QString name = entry->plottable()->name();
+        SCOPED_TRACE(name.toStdString());
+        wet_bulb = wet_bulb || name.contains(u'_');
+        // The text drawn unclipped from the top of the entry, as the entry draws it.
+        QImage drawn(QSize(1000, 100), QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            painter.setFont(entry->font());
+            painter.drawText(QRect(0, 0, 1000, 100), Qt::TextDontClip, name);
+        }
+        const int lowest = lowest_ink_row(drawn);
+        // The plot clips each element one pixel above its rectangle.
+        EXPECT_LE(entry->rect().top() + lowest, entry->outerRect().bottom() - 1);
+    }
+    EXPECT_TRUE(wet_bulb);
+}
+
+// Both tables size every column to its contents, the last one included, as the window's other
+// tables do: no column takes the rest of the width.
+TEST_P(HumidPanelRender, TableColumnsAsWideAsTheirContents) {
+    build("mollier");
+    child<QTabWidget>(u"tabsHaTables")->setCurrentIndex(1);
+    save("humid_processes");
+    for (const char* name : {"tableHaPoints", "tableHaProcesses"}) {
+        SCOPED_TRACE(name);
+        QTableWidget* table = child<QTableWidget>(QString::fromLatin1(name));
+        const QAbstractItemView* view = table; // where the contents' width is public
+        QHeaderView* header = table->horizontalHeader();
+        EXPECT_FALSE(header->stretchLastSection());
+        for (int c = 0; c < table->columnCount(); ++c)
+            EXPECT_EQ(header->sectionSize(c),
+                      std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c)))
+                << c;
     }
 }
 

@@ -347,8 +347,8 @@ TEST_F(MainWindowTest, LanguageMenuListsTranslatedLanguagesAndStoresAChoiceForTh
     MainWindow& w = window();
     const QList<QAction*> actions = w.ui.menuLanguage->actions();
     ASSERT_EQ(actions.size(), 2);
-    EXPECT_EQ(actions[0]->text(), QStringLiteral("Crnogorski"));
-    EXPECT_EQ(actions[1]->text(), QStringLiteral("English"));
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("&Crnogorski"));
+    EXPECT_EQ(actions[1]->text(), QStringLiteral("&English"));
     EXPECT_TRUE(actions[0]->isChecked());
     EXPECT_FALSE(actions[0]->icon().isNull());
 

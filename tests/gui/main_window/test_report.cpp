@@ -507,6 +507,7 @@ TEST_F(EnglishReportTest, EveryTextOfTheReportInEnglish) {
         EXPECT_TRUE(pages[0].contains(QString::fromUtf8(text))) << text;
     EXPECT_FALSE(pages[0].contains(QString::fromUtf8("Podaci")));
     EXPECT_TRUE(t::info(pdf, "Title").startsWith("Fluid properties — "));
+    EXPECT_EQ(t::info(pdf, "Author"), QString::fromUtf8("Kelvaris team"));
     EXPECT_EQ(prompt.of_kind("question").at(0).text,
               QString::fromUtf8("The PDF report has been saved. Open it?"));
 
@@ -516,6 +517,9 @@ TEST_F(EnglishReportTest, EveryTextOfTheReportInEnglish) {
     const QStringList humid = t::page_texts(report("humid_en.pdf"));
     ASSERT_EQ(humid.size(), 4);
     EXPECT_TRUE(humid[0].contains(QString::fromUtf8("Humid air — states and processes")));
+    const QString all = humid.join(u'\n');
+    EXPECT_TRUE(all.contains(QString::fromUtf8("ṁ d.a."))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QString::fromUtf8("s.v.")));
     keep_pages(file("humid_en.pdf"), humid.size(), "report_humid_en");
 }
 

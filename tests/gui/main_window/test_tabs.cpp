@@ -3,9 +3,9 @@
 #include "fixture.h"
 
 #include "../../support/scratch_mount.h"
+#include "../translation_scope.h"
 #include "gui/compare_panel.h"
 #include "gui/humid_air_panel.h"
-#include "gui/paths.h"
 #include "gui/plot_widget.h"
 
 #include <QAction>
@@ -19,7 +19,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTranslator>
 
 #include <functional>
 #include <string>
@@ -246,19 +245,7 @@ namespace {
 // The window in one language: the translation installed before the window is built.
 class SaveCommandsTest : public MainWindowTest, public ::testing::WithParamInterface<const char*> {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        if (std::string(GetParam()) != "bs") {
-            ASSERT_TRUE(
-                translator_.load(QStringLiteral("kelvaris_") + GetParam(), gui::paths::i18n_dir()));
-            QCoreApplication::installTranslator(&translator_);
-        }
-    }
-    void TearDown() override {
-        MainWindowTest::TearDown();
-        QCoreApplication::removeTranslator(&translator_);
-    }
-    QTranslator translator_;
+    kelvaris::test::TranslationScope language_{QString::fromLatin1(GetParam())};
 };
 
 // Points of the humid-air tab, a state, a table and every chart: something for every command.
