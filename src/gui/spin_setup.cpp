@@ -60,11 +60,11 @@ std::optional<SpinSpec> spin_spec_in(const SpinRange& range, std::string_view un
     const auto difference = [&](double si) {
         return tidy(core::delta_from_si(si, range.quantity, unit));
     };
-    SpinSpec spec{shown(range.minimum), shown(range.maximum),
-                  decimals_for(difference(range.resolution))};
+    SpinSpec field_setup{shown(range.minimum), shown(range.maximum),
+                         decimals_for(difference(range.resolution))};
     if (range.step && *range.step > 0)
-        spec.step = round_step(difference(*range.step));
-    return spec;
+        field_setup.step = round_step(difference(*range.step));
+    return field_setup;
 }
 
 SpinSpec find_spin_spec(std::span<const SpinRange> ranges, std::string_view quantity,

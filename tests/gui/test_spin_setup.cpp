@@ -63,12 +63,12 @@ TEST(SpinSetup, TheSiRangeShownInAUnit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.range.quantity) + " " + c.unit);
-        const std::optional<gui::SpinSpec> spec = gui::spin_spec_in(c.range, c.unit);
-        ASSERT_TRUE(spec);
-        EXPECT_EQ(spec->minimum, c.expected.minimum);
-        EXPECT_EQ(spec->maximum, c.expected.maximum);
-        EXPECT_EQ(spec->decimals, c.expected.decimals);
-        EXPECT_EQ(spec->step, c.expected.step);
+        const std::optional<gui::SpinSpec> field_setup = gui::spin_spec_in(c.range, c.unit);
+        ASSERT_TRUE(field_setup);
+        EXPECT_EQ(field_setup->minimum, c.expected.minimum);
+        EXPECT_EQ(field_setup->maximum, c.expected.maximum);
+        EXPECT_EQ(field_setup->decimals, c.expected.decimals);
+        EXPECT_EQ(field_setup->step, c.expected.step);
     }
 }
 
@@ -115,21 +115,22 @@ TEST(SpinSetup, EveryDisplayUnitGivesEveryPanelASaneRange) {
         for (const core::QuantityUnits& quantity : core::UNITS())
             for (const core::UnitDef& unit : quantity.units) {
                 SCOPED_TRACE(std::string(panel.name) + ": " + quantity.quantity + " " + unit.label);
-                const gui::SpinSpec spec =
+                const gui::SpinSpec field_setup =
                     gui::find_spin_spec(panel.ranges, quantity.quantity, unit.label);
-                ASSERT_TRUE(std::isfinite(spec.minimum) && std::isfinite(spec.maximum));
-                ASSERT_LT(spec.minimum, spec.maximum);
-                EXPECT_GE(spec.decimals, 0);
-                EXPECT_LE(spec.decimals, core::MAX_DECIMALS);
-                if (spec.step) {
-                    EXPECT_GT(*spec.step, 0.0);
-                    EXPECT_LE(*spec.step, spec.maximum - spec.minimum);
+                ASSERT_TRUE(std::isfinite(field_setup.minimum) &&
+                            std::isfinite(field_setup.maximum));
+                ASSERT_LT(field_setup.minimum, field_setup.maximum);
+                EXPECT_GE(field_setup.decimals, 0);
+                EXPECT_LE(field_setup.decimals, core::MAX_DECIMALS);
+                if (field_setup.step) {
+                    EXPECT_GT(*field_setup.step, 0.0);
+                    EXPECT_LE(*field_setup.step, field_setup.maximum - field_setup.minimum);
                 }
                 const gui::SpinRange* range = stated(panel, quantity.quantity);
                 if (!range)
                     continue;
                 gui::NumberSpinBox box;
-                gui::apply_spin_spec(&box, spec);
+                gui::apply_spin_spec(&box, field_setup);
                 const auto si = [&](double shown) {
                     return core::to_si(shown, quantity.quantity, unit.label);
                 };
@@ -137,9 +138,10 @@ TEST(SpinSetup, EveryDisplayUnitGivesEveryPanelASaneRange) {
                 EXPECT_NEAR(si(box.maximum()), range->maximum, range->resolution);
                 const double resolution =
                     core::delta_from_si(range->resolution, quantity.quantity, unit.label);
-                EXPECT_LE(std::pow(10.0, -spec.decimals), resolution * (1 + 1e-9));
-                if (spec.step) {
-                    EXPECT_GE(*spec.step, std::pow(10.0, -spec.decimals) * (1 - 1e-9));
+                EXPECT_LE(std::pow(10.0, -field_setup.decimals), resolution * (1 + 1e-9));
+                if (field_setup.step) {
+                    EXPECT_GE(*field_setup.step,
+                              std::pow(10.0, -field_setup.decimals) * (1 - 1e-9));
                 }
             }
 }
