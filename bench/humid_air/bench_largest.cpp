@@ -2,8 +2,8 @@
 // program writes the section and read back, then computed as opening the project computes
 // them: seconds per list ("seconds", goal ≤ 10) with the library calls it made.
 #include "core/coolprop.h"
+#include "core/humid_air/document.h"
 #include "core/humid_air/items.h"
-#include "core/humid_air/tab.h"
 #include "core/properties.h"
 
 #include "../../tests/support/largest_humid_air.h"
@@ -20,10 +20,10 @@ namespace core = kelvaris::core;
 namespace ha = kelvaris::core::humid_air;
 
 void BM_LargestHumidAirList(benchmark::State& st) {
-    ha::HumidAirTab tab;
+    ha::HumidAirDocument tab;
     tab.items =
         kelvaris::testing::largest_humid_air::list_of(static_cast<std::size_t>(st.range(0)));
-    const ha::HumidAirTab read = ha::parse_humid_air_tab(ha::to_dict(tab)); // as written
+    const ha::HumidAirDocument read = ha::parse_humid_air_document(ha::to_dict(tab)); // as written
     core::CountingLibrary counting{core::property_library()};
     core::Engine engine{counting};
     double seconds = 0;

@@ -425,7 +425,7 @@ ProjectData read_project_data(const json& data) {
     if (const json* humid = present(data, "humid_air")) {
         const json& section = object_member(humid, "humid_air");
         try {
-            out.humid_air = humid_air::parse_humid_air_tab(section);
+            out.humid_air = humid_air::parse_humid_air_document(section);
         } catch (const ProjectFormatError& e) {
             invalid(e.member);
         }

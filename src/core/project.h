@@ -10,7 +10,7 @@
 // (`check_project_fluid`). Each step fails with FluidError "project_invalid" (detail: what
 // could not be read) or "project_newer"; none of them touches the program's state.
 
-#include "core/humid_air/tab.h"
+#include "core/humid_air/document.h"
 #include "core/project_size.h"
 #include "core/properties.h"
 
@@ -39,8 +39,8 @@ inline constexpr int SCHEMA_VERSION = 1;
 inline constexpr int MAX_PROJECT_DEPTH = 64;
 inline constexpr std::size_t MAX_OBJECT_MEMBERS = 1000;
 inline constexpr std::size_t MAX_PROJECT_VALUES = 500000;
-// The diagram points are recomputed one by one on opening (the humid-air tab's reader has its
-// own limit for its items, humid_air::MAX_HUMID_AIR_ITEMS).
+// The diagram points are recomputed one by one on opening (the humid-air section's reader has
+// its own limit for its items, humid_air::MAX_HUMID_AIR_ITEMS).
 inline constexpr std::size_t MAX_PROJECT_POINTS = 10000;
 // One mebibyte [B], the unit the size limit is stated in.
 inline constexpr std::size_t MIB = std::size_t{1024} * 1024;
@@ -136,7 +136,7 @@ struct FluidRef {
 using InputState = PairValues;
 
 struct ProjectData {
-    humid_air::HumidAirTab humid_air; // the humid-air tab's own section
+    humid_air::HumidAirDocument humid_air; // the humid-air tab's own section
     std::vector<PointRef> fluid_points;
     std::optional<FluidRef> fluid;   // none: keep the current fluid
     std::optional<InputState> state; // none: keep the current state
@@ -154,7 +154,7 @@ nlohmann::ordered_json to_json(const ProjectData& data);
 // humid_air::MAX_HUMID_AIR_ITEMS humid-air items, and a section whose saved form could be
 // larger than MAX_PROJECT_BYTES (counted by project_size, with the members the window writes
 // afresh at their largest), which could be opened but not saved and opened again. The
-// humid-air section is read whole by the tab's own reader, whose refusal names the member
+// humid-air section is read whole by its own reader, whose refusal names the member
 // below "humid_air".
 ProjectData read_project_data(const nlohmann::ordered_json& data);
 

@@ -5,7 +5,7 @@
 // computes again before a save (linked flows, the state's inputs, the fraction) cannot make
 // the file larger than its count. The reader's size limit is derived from these counts.
 
-#include "core/humid_air/tab.h"
+#include "core/humid_air/document.h"
 #include "core/properties.h"
 #include "core/version.h"
 

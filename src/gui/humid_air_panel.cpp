@@ -303,12 +303,12 @@ void HumidAirPanel::on_pressure_changed() {
 }
 
 void HumidAirPanel::take_stored_settings() {
-    stored_settings_ = tab();
+    stored_settings_ = document();
     stored_settings_.items.clear();
 }
 
 bool HumidAirPanel::stored_settings_changed() {
-    ha::HumidAirTab now = tab();
+    ha::HumidAirDocument now = document();
     now.items.clear();
     if (now == stored_settings_)
         return false;

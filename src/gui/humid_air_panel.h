@@ -12,8 +12,8 @@
 
 #include "core/export.h"
 #include "core/humid_air/chart.h"
+#include "core/humid_air/document.h"
 #include "core/humid_air/items.h"
-#include "core/humid_air/tab.h"
 #include "core/report/section.h"
 #include "core/units.h"
 #include "gui/engine_ref.h"
@@ -84,21 +84,21 @@ public:
     std::vector<kelvaris::core::ReportSection> report_sections(const QString& image_path) const;
     // The project section, a new record on each call.
     nlohmann::ordered_json to_dict() const;
-    kelvaris::core::humid_air::HumidAirTab tab() const;
+    kelvaris::core::humid_air::HumidAirDocument document() const;
     // Restores the tab from a project section (an empty one resets it to a new project). The
     // section is read whole first: one that cannot be read throws core::ProjectFormatError
     // naming the member and changes nothing. Emits no `changed`.
     void from_dict(const nlohmann::ordered_json& section);
-    void from_dict(const kelvaris::core::humid_air::HumidAirTab& tab);
-    // The items of `tab` computed as from_dict would compute them, at the pressure the tab's
+    void from_dict(const kelvaris::core::humid_air::HumidAirDocument& document);
+    // The items of `document` computed as from_dict would compute them, at the pressure the tab's
     // fields would hold, telling `progress`; changes nothing shown. None when `progress`
     // stopped it.
     std::optional<kelvaris::core::humid_air::KeptPass>
-    compute(const kelvaris::core::humid_air::HumidAirTab& tab,
+    compute(const kelvaris::core::humid_air::HumidAirDocument& document,
             const kelvaris::core::humid_air::Progress& progress) const;
     // from_dict with the items already computed by `compute` for this tab: no library call
     // for them.
-    void from_dict(const kelvaris::core::humid_air::HumidAirTab& tab,
+    void from_dict(const kelvaris::core::humid_air::HumidAirDocument& document,
                    kelvaris::core::humid_air::KeptPass computed);
 
     // --- state --------------------------------------------------------------------------------
@@ -159,7 +159,7 @@ private:
     // item list
     bool rebuild();
     kelvaris::core::humid_air::ProcessNamer process_namer() const;
-    double pressure_of(const kelvaris::core::humid_air::HumidAirTab& tab) const;
+    double pressure_of(const kelvaris::core::humid_air::HumidAirDocument& document) const;
     void add_item(kelvaris::core::humid_air::HumidAirItem item);
     std::optional<double> source_flow(int i) const;
     void fill_point_combos();
@@ -194,7 +194,7 @@ private:
     std::vector<kelvaris::core::humid_air::HumidAirProcess> procs_;
     std::optional<DrawnChart> chart_data_;
     // What the project section stored besides the items when last looked at.
-    kelvaris::core::humid_air::HumidAirTab stored_settings_;
+    kelvaris::core::humid_air::HumidAirDocument stored_settings_;
     // The last recomputation: an edit at the end of the list computes only what it changed.
     kelvaris::core::humid_air::KeptPass kept_pass_;
     kelvaris::core::humid_air::ChartMemo chart_memo_; // a redraw of a window drawn lately is free
@@ -203,7 +203,7 @@ private:
     std::array<std::optional<double>, 2> auto_flow_{};
     // The members of the loaded section this program does not know, written back on save.
     struct KeptMembers {
-        nlohmann::ordered_json tab = nlohmann::ordered_json::object();
+        nlohmann::ordered_json section = nlohmann::ordered_json::object();
         nlohmann::ordered_json range = nlohmann::ordered_json::object();
         nlohmann::ordered_json families = nlohmann::ordered_json::object();
     } kept_;

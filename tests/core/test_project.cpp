@@ -68,7 +68,7 @@ protected:
 ProjectData sample_data() {
     ProjectData d;
     // Members of a newer program are kept after the known ones, in their own order.
-    d.humid_air = humid_air::parse_humid_air_tab(json::parse(R"({
+    d.humid_air = humid_air::parse_humid_air_document(json::parse(R"({
         "P": 95000.0, "chart": "psychro",
         "items": [{"kind": "point", "pair": "T_RH", "values": {"T": 293.15, "RH": 0.5}},
                   {"kind": "process", "type": "heat", "from": 0, "flow": 0.5, "params": {"T2": 308.15}}],

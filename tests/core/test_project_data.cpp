@@ -130,7 +130,7 @@ TEST(ProjectData, TooManyPointsAreRefused) {
 TEST(ProjectData, WrittenMembersInOrderAndReadBack) {
     ProjectData d;
     d.humid_air.P = 90000.0;
-    d.humid_air.items = humid_air::parse_humid_air_tab(json::parse(R"({"items": [
+    d.humid_air.items = humid_air::parse_humid_air_document(json::parse(R"({"items": [
         {"kind": "point", "pair": "T_RH", "values": {"T": 300.0, "RH": 0.4}}]})"))
                             .items;
     d.fluid_points = {{"PH", {{"P", 2e5}, {"H", 4e5}}}, {"TQ", {{"T", 280.0}, {"Q", 1.0}}}};

@@ -30,7 +30,7 @@ constexpr double WIDEST_NOT_NEGATIVE = 1.7976931348623157e+308;
 ProjectData largest_project() {
     namespace ha = humid_air;
     ProjectData d;
-    ha::HumidAirTab& tab = d.humid_air;
+    ha::HumidAirDocument& tab = d.humid_air;
     tab.by_altitude = false;
     tab.P = WIDEST;
     tab.altitude = WIDEST;

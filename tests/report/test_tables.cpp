@@ -2,7 +2,7 @@
 // texts do not fit), row backgrounds; read back from the written PDF.
 #include "testing.h"
 
-#include "core/report/report_tables.h"
+#include "core/report/tables.h"
 
 #include <algorithm>
 #include <cmath>

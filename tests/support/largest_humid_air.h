@@ -3,8 +3,8 @@
 // that once kept an opening window waiting: fog points by H–W, points at H = 500 kJ/kg and
 // W = 10, and chains of heaters, mixes, steam and adiabatic humidifiers and cooling coils,
 // each process starting from the point before it with its flow taken over.
+#include "core/humid_air/document.h"
 #include "core/humid_air/items.h"
-#include "core/humid_air/tab.h"
 
 #include <array>
 #include <string>

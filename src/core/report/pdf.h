@@ -6,8 +6,8 @@
 // Needs a QGuiApplication (fonts). Called on the user-interface thread.
 
 #include "core/report/layout.h"
-#include "core/report/report_tables.h"
 #include "core/report/section.h"
+#include "core/report/tables.h"
 
 #include <QString>
 

@@ -154,8 +154,8 @@ std::vector<core::ReportSection> HumidAirPanel::report_sections(const QString& i
 
 // --- project section -------------------------------------------------------------------------
 
-ha::HumidAirTab HumidAirPanel::tab() const {
-    ha::HumidAirTab t;
+ha::HumidAirDocument HumidAirPanel::document() const {
+    ha::HumidAirDocument t;
     t.by_altitude = ui.radioAltitude->isChecked();
     t.P = core::to_si(ui.spinHaP->value(), "pressure", units_["pressure"]);
     t.altitude = ui.spinHaAlt->value();
@@ -167,13 +167,13 @@ ha::HumidAirTab HumidAirPanel::tab() const {
                   ui.checkHaV->isChecked(),  ui.checkHaTwb->isChecked(), kept_.families};
     t.labels = ui.checkHaLabels->isChecked();
     t.items = items_;
-    t.extra = kept_.tab;
+    t.extra = kept_.section;
     return t;
 }
 
-nlohmann::ordered_json HumidAirPanel::to_dict() const { return ha::to_dict(tab()); }
+nlohmann::ordered_json HumidAirPanel::to_dict() const { return ha::to_dict(document()); }
 
-double HumidAirPanel::pressure_of(const ha::HumidAirTab& t) const {
+double HumidAirPanel::pressure_of(const ha::HumidAirDocument& t) const {
     // What the field would hold: it keeps the number to its own decimals.
     auto held = [](const QDoubleSpinBox* field, double value) {
         QDoubleSpinBox probe;
@@ -188,7 +188,7 @@ double HumidAirPanel::pressure_of(const ha::HumidAirTab& t) const {
     return core::to_si(held(ui.spinHaP, core::from_si(t.P, "pressure", up)), "pressure", up);
 }
 
-std::optional<ha::KeptPass> HumidAirPanel::compute(const ha::HumidAirTab& t,
+std::optional<ha::KeptPass> HumidAirPanel::compute(const ha::HumidAirDocument& t,
                                                    const ha::Progress& progress) const {
     ha::KeptPass pass;
     std::vector<ha::HumidAirItem> items = t.items;
@@ -197,18 +197,18 @@ std::optional<ha::KeptPass> HumidAirPanel::compute(const ha::HumidAirTab& t,
     return pass;
 }
 
-void HumidAirPanel::from_dict(const ha::HumidAirTab& t, ha::KeptPass computed) {
-    ha::HumidAirTab with_flows = t;
+void HumidAirPanel::from_dict(const ha::HumidAirDocument& t, ha::KeptPass computed) {
+    ha::HumidAirDocument with_flows = t;
     with_flows.items = computed.items; // the linked flows as the pass followed them
     kept_pass_ = std::move(computed);
     from_dict(with_flows);
 }
 
 void HumidAirPanel::from_dict(const nlohmann::ordered_json& section) {
-    from_dict(ha::parse_humid_air_tab(section)); // throws before anything changes
+    from_dict(ha::parse_humid_air_document(section)); // throws before anything changes
 }
 
-void HumidAirPanel::from_dict(const ha::HumidAirTab& t) {
+void HumidAirPanel::from_dict(const ha::HumidAirDocument& t) {
     // The previous project's chart goes first: a range that fails the drawing below must not
     // leave its picture (and its chart data) behind.
     chart_data_.reset();

@@ -179,7 +179,7 @@ void MainWindow::_update_title() {
 
 nlohmann::ordered_json MainWindow::_project_data() const {
     core::ProjectData project;
-    project.humid_air = ui.humidPanel->tab();
+    project.humid_air = ui.humidPanel->document();
     for (const gui::DiagramPoint& point : fluid_points)
         project.fluid_points.push_back({point.pair, {point.values.begin(), point.values.end()}});
     if (entry)
@@ -212,7 +212,7 @@ void MainWindow::new_project() {
         return;
     {
         const gui::LoadingScope loading(_loading);
-        ui.humidPanel->from_dict(core::humid_air::HumidAirTab{});
+        ui.humidPanel->from_dict(core::humid_air::HumidAirDocument{});
     }
     project_path.reset();
     _dirty = false;

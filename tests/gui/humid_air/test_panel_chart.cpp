@@ -377,7 +377,7 @@ TEST_F(HumidPanel, MollierAxisHoldsTheTypedTemperatures) {
     for (const Case& c : {Case{50.0, {{45.0, 15.0}, {-18.0, 0.5}, {49.5, 24.0}}},
                           Case{60.0, {{58.0, 20.0}, {-19.5, 0.3}}}}) {
         SCOPED_TRACE(c.Tmax);
-        panel->from_dict(core::humid_air::HumidAirTab{});
+        panel->from_dict(core::humid_air::HumidAirDocument{});
         select(u"comboChart", "mollier");
         type_into(u"spinHaTmin", -20.0);
         type_into(u"spinHaTmax", c.Tmax);
@@ -436,13 +436,13 @@ TEST_F(HumidPanel, UnitChangesKeepTheValueOfEveryField) {
             select(QString(row.combo), row.choice);
         QDoubleSpinBox* field = spin(QString(c.field));
         field->setValue(c.typed);
-        const std::optional<ha::HumidAirRange> range = panel->tab().range;
+        const std::optional<ha::HumidAirRange> range = panel->document().range;
         panel->set_units(choice({{c.quantity, c.other_unit}}));
         EXPECT_NEAR(field->value(), c.converted, 1e-9);
-        ASSERT_TRUE(panel->tab().range);
-        EXPECT_NEAR(*panel->tab().range->Tmin, *range->Tmin, 1e-9);
-        EXPECT_NEAR(*panel->tab().range->Tmax, *range->Tmax, 1e-9);
-        EXPECT_NEAR(*panel->tab().range->Wmax, *range->Wmax, 1e-12);
+        ASSERT_TRUE(panel->document().range);
+        EXPECT_NEAR(*panel->document().range->Tmin, *range->Tmin, 1e-9);
+        EXPECT_NEAR(*panel->document().range->Tmax, *range->Tmax, 1e-9);
+        EXPECT_NEAR(*panel->document().range->Wmax, *range->Wmax, 1e-12);
         panel->set_units(std::nullopt);
         EXPECT_NEAR(field->value(), c.typed, 1e-9);
     }

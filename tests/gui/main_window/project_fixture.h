@@ -3,7 +3,7 @@
 // folder for files, humid-air items set up as a user's list, and a snapshot of everything a
 // project command may change, to show that a refused one changed nothing.
 
-#include "core/humid_air/tab.h"
+#include "core/humid_air/document.h"
 #include "fixture.h"
 #include "gui/humid_air_panel.h"
 

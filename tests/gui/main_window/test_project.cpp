@@ -60,7 +60,7 @@ TEST_F(ProjectWindowTest, SavedProjectOpensAsItWasSaved) {
     type_inputs(4.0, 25.0);
     add_humid_items();
     const std::vector<gui::DiagramPoint> points = w.fluid_points;
-    const core::humid_air::HumidAirTab tab = w.ui.humidPanel->tab();
+    const core::humid_air::HumidAirDocument tab = w.ui.humidPanel->document();
 
     prompt.file_answers = {file("plant")};
     w.ui.actionSaveProjectAs->trigger();
@@ -97,7 +97,7 @@ TEST_F(ProjectWindowTest, SavedProjectOpensAsItWasSaved) {
         EXPECT_EQ(w.fluid_points[i].values, points[i].values);
         EXPECT_EQ(w.fluid_points[i].props["H"], points[i].props["H"]);
     }
-    EXPECT_EQ(w.ui.humidPanel->tab(), tab);
+    EXPECT_EQ(w.ui.humidPanel->document(), tab);
     EXPECT_EQ(w.ui.listPoints->count(), 3);
     const auto opens = prompt.of_kind("open");
     ASSERT_EQ(opens.size(), 1u);

@@ -1,4 +1,4 @@
-#include "core/report/report_tables.h"
+#include "core/report/tables.h"
 
 #include "core/units.h"
 

@@ -1,7 +1,7 @@
 // The humid-air section of a project: a section read and written again keeps every member and
 // its order, unknown ones included; a section that cannot be read is refused whole, naming the
 // member; the reading rules for numbers, truths, ranges and items.
-#include "core/humid_air/tab.h"
+#include "core/humid_air/document.h"
 
 #include "core/humid_air.h"
 
@@ -45,44 +45,45 @@ json parse(const char* text) { return json::parse(text); }
 
 } // namespace
 
-TEST(HumidAirTab, NullOrEmptySectionIsTheNewProjectTab) {
+TEST(HumidAirDocument, NullOrEmptySectionIsANewProjectsSection) {
     for (const char* text : {"null", "{}"}) {
         SCOPED_TRACE(text);
-        const ha::HumidAirTab tab = ha::parse_humid_air_tab(parse(text));
-        EXPECT_EQ(tab, ha::HumidAirTab{});
-        EXPECT_FALSE(tab.by_altitude);
-        EXPECT_EQ(tab.P, 101325.0);
-        EXPECT_EQ(tab.chart, "mollier");
-        EXPECT_FALSE(tab.range);
-        EXPECT_TRUE(tab.families.RH && tab.families.H && tab.families.T && tab.families.TWB);
-        EXPECT_FALSE(tab.families.V);
-        EXPECT_TRUE(tab.labels);
-        EXPECT_TRUE(tab.items.empty());
+        const ha::HumidAirDocument document = ha::parse_humid_air_document(parse(text));
+        EXPECT_EQ(document, ha::HumidAirDocument{});
+        EXPECT_FALSE(document.by_altitude);
+        EXPECT_EQ(document.P, 101325.0);
+        EXPECT_EQ(document.chart, "mollier");
+        EXPECT_FALSE(document.range);
+        EXPECT_TRUE(document.families.RH && document.families.H && document.families.T &&
+                    document.families.TWB);
+        EXPECT_FALSE(document.families.V);
+        EXPECT_TRUE(document.labels);
+        EXPECT_TRUE(document.items.empty());
     }
 }
 
-TEST(HumidAirTab, ReadAndWrittenAgainKeepsEveryMemberInItsOrder) {
+TEST(HumidAirDocument, ReadAndWrittenAgainKeepsEveryMemberInItsOrder) {
     const json file = parse(NEWER_FILE);
-    const ha::HumidAirTab tab = ha::parse_humid_air_tab(file);
-    EXPECT_EQ(ha::to_dict(tab).dump(), file.dump());
+    const ha::HumidAirDocument document = ha::parse_humid_air_document(file);
+    EXPECT_EQ(ha::to_dict(document).dump(), file.dump());
 
-    ASSERT_EQ(tab.items.size(), 6u);
-    const auto& first = std::get<ha::PointItem>(tab.items[0]);
+    ASSERT_EQ(document.items.size(), 6u);
+    const auto& first = std::get<ha::PointItem>(document.items[0]);
     EXPECT_EQ(first.values[0], (std::pair{HaKey::T, 303.15}));
     EXPECT_EQ(first.values[1], (std::pair{HaKey::RH, 0.45}));
-    const auto& mixing = std::get<ha::ProcessItem>(tab.items[3]);
+    const auto& mixing = std::get<ha::ProcessItem>(document.items[3]);
     ASSERT_TRUE(mixing.mix);
     EXPECT_EQ(mixing.mix->from2, 1);
     EXPECT_TRUE(mixing.flow_auto);
-    const auto& unknown = std::get<ha::ProcessItem>(tab.items[5]);
+    const auto& unknown = std::get<ha::ProcessItem>(document.items[5]);
     EXPECT_EQ(unknown.type, "spray"); // kept: its calculation reports it
 }
 
 // Unknown members go after the known ones, whatever their place in the file.
-TEST(HumidAirTab, UnknownMembersAreWrittenAfterTheKnownOnes) {
+TEST(HumidAirDocument, UnknownMembersAreWrittenAfterTheKnownOnes) {
     const json file =
         parse(R"({"zeta": 1, "labels": true, "alpha": {"b": 1, "a": 2}, "P": 90000})");
-    const json written = ha::to_dict(ha::parse_humid_air_tab(file));
+    const json written = ha::to_dict(ha::parse_humid_air_document(file));
     std::vector<std::string> keys;
     for (const auto& [key, value] : written.items())
         keys.push_back(key);
@@ -92,10 +93,10 @@ TEST(HumidAirTab, UnknownMembersAreWrittenAfterTheKnownOnes) {
     EXPECT_EQ(written["P"], 90000.0);
 }
 
-TEST(HumidAirTab, ReadingRules) {
+TEST(HumidAirDocument, ReadingRules) {
     struct Case {
         const char* section;
-        std::function<void(const ha::HumidAirTab&)> check;
+        std::function<void(const ha::HumidAirDocument&)> check;
     };
     const Case cases[] = {
         {R"({"P": "90000.5"})", [](const auto& t) { EXPECT_EQ(t.P, 90000.5); }},
@@ -158,12 +159,12 @@ TEST(HumidAirTab, ReadingRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.section);
-        c.check(ha::parse_humid_air_tab(parse(c.section)));
+        c.check(ha::parse_humid_air_document(parse(c.section)));
     }
 }
 
 // A section that cannot be read is refused whole, naming the first member that is wrong.
-TEST(HumidAirTab, UnreadableSectionNamesTheMember) {
+TEST(HumidAirDocument, UnreadableSectionNamesTheMember) {
     const char* const point =
         R"({"kind": "point", "pair": "T_RH", "values": {"T": 300, "RH": 0.5}})";
     auto with_items = [&](const std::string& second) {
@@ -238,7 +239,7 @@ TEST(HumidAirTab, UnreadableSectionNamesTheMember) {
     for (const auto& [section, member] : cases) {
         SCOPED_TRACE(section);
         try {
-            ha::parse_humid_air_tab(parse(section.c_str()));
+            ha::parse_humid_air_document(parse(section.c_str()));
             ADD_FAILURE() << "read without error";
         } catch (const ProjectFormatError& e) {
             EXPECT_EQ(e.member, member);
@@ -249,7 +250,7 @@ TEST(HumidAirTab, UnreadableSectionNamesTheMember) {
 // A file holds what the reader demands; whatever the calculation needs beyond that would load
 // and fail later as a program fault. So an item with only the required parameters of its type
 // computes, and one without any of them is refused on reading, naming it.
-TEST(HumidAirTab, EachProcessTypeIsReadWithWhatItsCalculationNeeds) {
+TEST(HumidAirDocument, EachProcessTypeIsReadWithWhatItsCalculationNeeds) {
     const ha::HumidAirProps inlet =
         ha::state({101325.0, "T_RH", {{HaKey::T, 303.15}, {HaKey::RH, 0.6}}}).props;
     for (const ha::ProcessKind& kind : ha::PROCESSES) {
@@ -268,9 +269,9 @@ TEST(HumidAirTab, EachProcessTypeIsReadWithWhatItsCalculationNeeds) {
                             {"flow2", 0.5}};
             return json{{"items", {point, second, process}}};
         };
-        ha::HumidAirTab tab = ha::parse_humid_air_tab(section(params));
-        const ha::Recomputation r =
-            ha::recompute(tab.items, tab.P, [](std::string_view t) { return std::string(t); });
+        ha::HumidAirDocument document = ha::parse_humid_air_document(section(params));
+        const ha::Recomputation r = ha::recompute(
+            document.items, document.P, [](std::string_view t) { return std::string(t); });
         EXPECT_FALSE(r.error) << r.error->code;
         EXPECT_EQ(r.procs.size(), 1u);
         for (const auto& [key, value] : params.items()) {
@@ -278,7 +279,7 @@ TEST(HumidAirTab, EachProcessTypeIsReadWithWhatItsCalculationNeeds) {
             json without = params;
             without.erase(key);
             try {
-                ha::parse_humid_air_tab(section(without));
+                ha::parse_humid_air_document(section(without));
                 ADD_FAILURE() << "read without error";
             } catch (const ProjectFormatError& e) {
                 EXPECT_EQ(e.member, "humid_air.items[2].params." + key);

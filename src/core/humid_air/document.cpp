@@ -1,4 +1,4 @@
-#include "core/humid_air/tab.h"
+#include "core/humid_air/document.h"
 
 #include "core/units.h"
 
@@ -244,66 +244,68 @@ json item_to_json(const HumidAirItem& item) {
 
 } // namespace
 
-HumidAirTab parse_humid_air_tab(const json& section) {
+HumidAirDocument parse_humid_air_document(const json& section) {
     const Member at("humid_air");
-    HumidAirTab tab;
+    HumidAirDocument document;
     if (section.is_null())
-        return tab;
+        return document;
     if (!section.is_object())
         at.bad();
     if (const json* items = find(section, "items");
         items && items->is_array() && items->size() > MAX_HUMID_AIR_ITEMS)
         throw ProjectFormatError("humid_air.items: more than " +
                                  std::to_string(MAX_HUMID_AIR_ITEMS) + " items");
-    tab.by_altitude = truth(section, "by_altitude", tab.by_altitude, at);
-    tab.P = *number(section, "P", at, tab.P);
-    tab.altitude = *number(section, "altitude", at, tab.altitude);
+    document.by_altitude = truth(section, "by_altitude", document.by_altitude, at);
+    document.P = *number(section, "P", at, document.P);
+    document.altitude = *number(section, "altitude", at, document.altitude);
     if (find(section, "chart"))
-        tab.chart = text(section, "chart", at);
-    tab.range = parse_range(section, at);
-    tab.families = parse_families(section, at);
-    tab.labels = truth(section, "labels", tab.labels, at);
+        document.chart = text(section, "chart", at);
+    document.range = parse_range(section, at);
+    document.families = parse_families(section, at);
+    document.labels = truth(section, "labels", document.labels, at);
     if (const json* items = find(section, "items")) {
         if (!items->is_array())
             (at / "items").bad();
         for (std::size_t i = 0; i < items->size(); ++i)
-            tab.items.push_back(parse_item((*items)[i], i, (at / "items")[i]));
+            document.items.push_back(parse_item((*items)[i], i, (at / "items")[i]));
     }
-    tab.extra = unknown_members(
+    document.extra = unknown_members(
         section, {"by_altitude", "P", "altitude", "chart", "range", "families", "labels", "items"});
-    return tab;
+    return document;
 }
 
-json to_dict(const HumidAirTab& tab) {
+json to_dict(const HumidAirDocument& document) {
     json out = json::object();
-    out["by_altitude"] = tab.by_altitude;
-    out["P"] = tab.P;
-    out["altitude"] = tab.altitude;
-    out["chart"] = tab.chart;
-    if (tab.range) {
+    out["by_altitude"] = document.by_altitude;
+    out["P"] = document.P;
+    out["altitude"] = document.altitude;
+    out["chart"] = document.chart;
+    if (document.range) {
         json range = json::object();
         const std::pair<const char*, const std::optional<double>*> entries[] = {
-            {"Tmin", &tab.range->Tmin}, {"Tmax", &tab.range->Tmax}, {"Wmax", &tab.range->Wmax}};
+            {"Tmin", &document.range->Tmin},
+            {"Tmax", &document.range->Tmax},
+            {"Wmax", &document.range->Wmax}};
         for (const auto& [key, value] : entries)
             if (*value)
                 range[key] = **value;
-        append(range, tab.range->extra);
+        append(range, document.range->extra);
         out["range"] = std::move(range);
     }
     json families = json::object();
-    families["RH"] = tab.families.RH;
-    families["H"] = tab.families.H;
-    families["T"] = tab.families.T;
-    families["V"] = tab.families.V;
-    families["TWB"] = tab.families.TWB;
-    append(families, tab.families.extra);
+    families["RH"] = document.families.RH;
+    families["H"] = document.families.H;
+    families["T"] = document.families.T;
+    families["V"] = document.families.V;
+    families["TWB"] = document.families.TWB;
+    append(families, document.families.extra);
     out["families"] = std::move(families);
-    out["labels"] = tab.labels;
+    out["labels"] = document.labels;
     json items = json::array();
-    for (const HumidAirItem& item : tab.items)
+    for (const HumidAirItem& item : document.items)
         items.push_back(item_to_json(item));
     out["items"] = std::move(items);
-    append(out, tab.extra);
+    append(out, document.extra);
     return out;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The humid-air tab's section of the project document ("humid_air"): pressure, chart settings
-// and the ordered item list, all SI. It is read whole and checked before anything is applied,
-// so a section that cannot be read changes nothing; members this program does not know are
-// kept in file order and written back after the known ones.
+// The project document's humid-air section ("humid_air"), what the humid-air tab stores: the
+// pressure, the chart settings and the ordered item list, all SI. It is read whole and checked
+// before anything is applied, so a section that cannot be read changes nothing; members this
+// program does not know are kept in file order and written back after the known ones.
 
 #include "core/humid_air/items.h"
 
@@ -35,7 +35,7 @@ struct HumidAirFamilies {
     bool operator==(const HumidAirFamilies&) const = default;
 };
 
-struct HumidAirTab {
+struct HumidAirDocument {
     bool by_altitude = false;           // the pressure in use follows from the altitude
     double P = 101325.0;                // [Pa] the directly entered pressure (kept in both modes)
     double altitude = 0.0;              // [m]
@@ -45,22 +45,22 @@ struct HumidAirTab {
     bool labels = true; // line labels on the chart
     std::vector<HumidAirItem> items;
     nlohmann::ordered_json extra = nlohmann::ordered_json::object();
-    bool operator==(const HumidAirTab&) const = default;
+    bool operator==(const HumidAirDocument&) const = default;
 };
 
-// Reads a section; null or an empty object gives the new-project tab. Numbers may be JSON
+// Reads a section; null or an empty object gives a new project's section. Numbers may be JSON
 // numbers or numeric texts and must be finite (a range entry that is not finite takes the
 // default); a truth is a boolean or a number (non-zero is true); missing or null members take
 // their defaults. Every item is checked: a known input pair with both values, an inlet that
 // is an earlier item, flows finite and not negative, the parameters its process type needs.
 // Throws ProjectFormatError naming the first member that cannot be read; a list of more than
 // MAX_HUMID_AIR_ITEMS items is refused before anything is read.
-HumidAirTab parse_humid_air_tab(const nlohmann::ordered_json& section);
+HumidAirDocument parse_humid_air_document(const nlohmann::ordered_json& section);
 
 // The items are recomputed one by one when a section is read.
 inline constexpr std::size_t MAX_HUMID_AIR_ITEMS = 10000;
 
 // The section as written: known members in their order, then the kept unknown ones.
-nlohmann::ordered_json to_dict(const HumidAirTab& tab);
+nlohmann::ordered_json to_dict(const HumidAirDocument& document);
 
 } // namespace kelvaris::core::humid_air
