@@ -329,12 +329,12 @@ void HumidAirPanel::restore() {
         ui.spinHaAlt->setDecimals(0);
         ui.spinHaAlt->setRange(-400.0, 11000.0);
         ui.spinHaAlt->setSingleStep(100.0);
-        ui.spinHaAlt->setValue(gui::setting_number(keys::HUMID_ALTITUDE));
+        ui.spinHaAlt->set_exact_value(gui::setting_number(keys::HUMID_ALTITUDE));
     }
     setup_spin(ui.spinHaP, "pressure");
     {
         const QSignalBlocker block(ui.spinHaP);
-        ui.spinHaP->setValue(
+        ui.spinHaP->set_exact_value(
             core::from_si(gui::setting_number(keys::HUMID_P), "pressure", units_["pressure"]));
     }
     // Not blocked: a change of mode runs the mode handler, which writes the settings back.

@@ -180,6 +180,9 @@ public:
     void _setup_spin(kelvaris::gui::NumberSpinBox* spin, std::string_view key, bool delta = false);
     void _set_spin_si(kelvaris::gui::NumberSpinBox* spin, std::string_view key,
                       std::optional<double> value_si);
+    // A round default: rounded to the field's decimals, so the field holds what it shows.
+    void _set_round_spin_si(kelvaris::gui::NumberSpinBox* spin, std::string_view key,
+                            std::optional<double> value_si);
     void edit_units();
     void _redraw_diagram_in_new_units();
 

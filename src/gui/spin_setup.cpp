@@ -87,7 +87,14 @@ void set_spin_value(NumberSpinBox* spin, std::optional<double> value) {
     if (!value || !std::isfinite(*value))
         return;
     const QSignalBlocker blocker(spin);
-    spin->setValue(*value);
+    spin->set_exact_value(*value);
+}
+
+void set_round_spin_value(NumberSpinBox* spin, std::optional<double> value) {
+    if (!value || !std::isfinite(*value))
+        return;
+    const double scale = std::pow(10.0, spin->decimals());
+    set_spin_value(spin, std::round(*value * scale) / scale);
 }
 
 } // namespace kelvaris::gui

@@ -45,8 +45,13 @@ SpinSpec find_spin_spec(std::span<const SpinRange> ranges, std::string_view quan
 // limits to the decimals in force.
 void apply_spin_spec(NumberSpinBox* spin, const SpinSpec& spin_setup);
 
-// Shows `value` (in the display unit) with the box's signals blocked. None or a value that is
-// not finite leaves the box as it is: the box would turn NaN into a number of its own.
+// Puts the exact `value` (in the display unit) in the box with its signals blocked. None or a
+// value that is not finite leaves the box as it is: the box would turn NaN into a number of its
+// own.
 void set_spin_value(NumberSpinBox* spin, std::optional<double> value);
+
+// Like set_spin_value, for a default the program gives as a round number: the value is first
+// rounded to the box's decimals, so the box holds the number it shows.
+void set_round_spin_value(NumberSpinBox* spin, std::optional<double> value);
 
 } // namespace kelvaris::gui

@@ -305,10 +305,10 @@ TEST_F(ComparePanelTest, FirstUnitsShowTheStoredRangeOrEachKeysDefault) {
     struct Case {
         const char* name;
         std::optional<QVariant> Tmin, Tmax, P;
-        double tmin, tmax; // [°C] shown
-        double p;          // [bar] shown; NaN: the rounded 1 atm
+        double tmin, tmax; // [°C] held
+        double p;          // [bar] held
     };
-    const double atm = std::nan("");
+    const double atm = 1.01325;
     const QVariant bad = QString("abc");
     const std::vector<Case> cases = {
         {"nothing stored", {}, {}, {}, -30.0, 60.0, atm},
@@ -331,16 +331,11 @@ TEST_F(ComparePanelTest, FirstUnitsShowTheStoredRangeOrEachKeysDefault) {
         if (c.P)
             store("compare/P", *c.P);
         const auto panel = open();
-        EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(*panel, u"spinCmpTmin")->value(), c.tmin);
-        EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(*panel, u"spinCmpTmax")->value(), c.tmax);
-        const double p = child<QDoubleSpinBox>(*panel, u"spinCmpP")->value();
-        if (std::isnan(c.p)) {
-            // 1.01325 bar on a spin box of four decimals.
-            EXPECT_LE(std::abs(p - 1.01325), 0.5e-4 + 1e-12);
-            EXPECT_DOUBLE_EQ(std::round(p * 1e4) / 1e4, p);
-        } else {
-            EXPECT_DOUBLE_EQ(p, c.p);
-        }
+        // Kept in kelvin: °C but for the last digits of the conversion.
+        EXPECT_NEAR(child<QDoubleSpinBox>(*panel, u"spinCmpTmin")->value(), c.tmin, 1e-12);
+        EXPECT_NEAR(child<QDoubleSpinBox>(*panel, u"spinCmpTmax")->value(), c.tmax, 1e-12);
+        // With the digits a field of four decimals does not show (1 atm: "1,0132").
+        EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(*panel, u"spinCmpP")->value(), c.p);
     }
 }
 
@@ -495,20 +490,21 @@ TEST_F(ComparePanelTest, SuccessfulRunStoresItsInputsAndComparesHiddenCheckedFlu
     EXPECT_EQ(checked_ids(*next), in_row_order({"HEOS::R32", "HEOS::Water", "HEOS::n-Propane"}));
     EXPECT_EQ(child<QComboBox>(*next, u"comboCmpMode")->currentData().toString(), "isobar");
     EXPECT_EQ(current_prop(*next), "CP");
-    EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(*next, u"spinCmpTmin")->value(), -20.0);
-    EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(*next, u"spinCmpTmax")->value(), 80.0);
+    EXPECT_NEAR(child<QDoubleSpinBox>(*next, u"spinCmpTmin")->value(), -20.0, 1e-12);
+    EXPECT_NEAR(child<QDoubleSpinBox>(*next, u"spinCmpTmax")->value(), 80.0, 1e-12);
     EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(*next, u"spinCmpP")->value(), 12.5);
 }
 
-TEST_F(ComparePanelTest, RoundedPressureOnScreenIsWhatRunsAndIsStored) {
+// A stored pressure with more digits than the field shows ("1,0132" for 1 atm) is the one that
+// runs and is stored again.
+TEST_F(ComparePanelTest, StoredPressureRunsAndIsStoredWithTheDigitsNotShown) {
     store("compare/P", 101325.0);
     const auto panel = open();
-    const double shown = child<QDoubleSpinBox>(*panel, u"spinCmpP")->value();
-    ASSERT_NE(core::to_si(shown, "pressure", "bar"), 101325.0);
+    EXPECT_EQ(child<QDoubleSpinBox>(*panel, u"spinCmpP")->text(), "1,0132");
     compare(*panel, "isobar", "D", -30.0, 60.0, {"HEOS::R134a"});
     ASSERT_TRUE(panel->has_chart());
-    EXPECT_EQ(stored("compare/P").toDouble(), core::to_si(shown, "pressure", "bar"));
-    EXPECT_TRUE(chart_title(*plot(*panel)).endsWith(", p = " + core::compact(shown, 5) + " bar"));
+    EXPECT_EQ(stored("compare/P").toDouble(), 101325.0);
+    EXPECT_TRUE(chart_title(*plot(*panel)).endsWith(", p = 1,0132 bar"));
 }
 
 TEST_F(ComparePanelTest, FailedComparisonShowsItsMessageAndChangesNothing) {

@@ -183,6 +183,145 @@ TEST_P(FieldValues, FieldKeepsTheDigitsItDoesNotShow) {
     }
 }
 
+// Values the program keeps in SI and puts into fields when a tab or dialog opens (stored
+// settings, the default diagram window) have more digits than the fields show: the command that
+// reads the fields runs on them and stores them again unchanged, where the rounded display
+// turned a stored 12,34 % into 12,3 % and the water's triple-point pressure into 610 Pa.
+TEST_P(FieldValues, ValuesTheProgramFillsInRunAndAreStoredWithAllTheirDigits) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QString, QVariant>> stored; // settings before the window is built
+        std::function<void()> command;
+        std::function<std::vector<double>()> used; // what the command ran on [SI]
+        std::vector<double> expected;
+    };
+    const auto humid_click = [this](QStringView button) {
+        window().ui.tabWidget->setCurrentWidget(window().ui.tabHumidAir);
+        QTest::mouseClick(humid<QPushButton>(button), Qt::LeftButton);
+    };
+    const auto setting = [](const QString& key) { return gui::settings()->value(key).toDouble(); };
+    const Case cases[] = {
+        {"comparison range and pressure",
+         {{"compare/Tmin", 250.123}, {"compare/Tmax", 300.4567}, {"compare/P", 101325.0}},
+         [this] {
+             window().ui.tabWidget->setCurrentWidget(window().ui.tabCompare);
+             QTest::mouseClick(
+                 gui::ui_child<QPushButton>(window().ui.comparePanel, u"buttonCompare"),
+                 Qt::LeftButton);
+             ASSERT_TRUE(window().ui.comparePanel->has_chart());
+         },
+         [&] {
+             return std::vector{setting("compare/Tmin"), setting("compare/Tmax"),
+                                setting("compare/P")};
+         },
+         {250.123, 300.4567, 101325.0}},
+        {"humid-air pressure",
+         {{"humid/P", 101234.5}},
+         [&] { humid_click(u"buttonHaAddPoint"); },
+         [&] {
+             EXPECT_EQ(window().ui.humidPanel->items().size(), 1u);
+             return std::vector{window().ui.humidPanel->pressure(), setting("humid/P")};
+         },
+         {101234.5, 101234.5}},
+        {"heat carrier",
+         {{"carrier/kind", "MEG"},
+          {"carrier/fraction", 12.34},
+          {"carrier/P", 250000.5},
+          {"carrier/Ts", 343.456}},
+         [this] {
+             carrier();
+             counting.clear();
+             QTest::mouseClick(gui::ui_child<QPushButton>(&carrier(), u"buttonCalc"),
+                               Qt::LeftButton);
+             bool glycol = false;
+             for (const core::LibraryCall& call : counting.calls())
+                 glycol |= call.fluid == "INCOMP::MEG[0.1234]";
+             EXPECT_TRUE(glycol);
+         },
+         [&] {
+             return std::vector{setting("carrier/fraction"), setting("carrier/P"),
+                                setting("carrier/Ts")};
+         },
+         {12.34, 250000.5, 343.456}},
+        {"the default diagram window, drawn by hand",
+         {},
+         [this] {
+             MainWindow& w = window();
+             w.ui.tabWidget->setCurrentWidget(w.ui.tabDiagram);
+             w.ui.checkAutoRange->setChecked(false);
+             QTest::mouseClick(w.ui.buttonDraw, Qt::LeftButton);
+             ASSERT_TRUE(w.diagram_result);
+         },
+         [this] {
+             const core::DiagramRange& drawn = window().diagram_result->range;
+             return std::vector{drawn.Tmin, drawn.Tmax, drawn.Pmin, drawn.Pmax};
+         },
+         {}}, // the automatic window: water from its triple point
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        carrier_.reset();
+        close_window();
+        gui::settings()->clear();
+        for (const auto& [key, value] : c.stored)
+            store(key, value);
+        MainWindow& w = window();
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        std::vector<double> expected = c.expected;
+        if (expected.empty()) {
+            const core::DiagramRange auto_window = core::default_range(*w.fluid, engine);
+            expected = {auto_window.Tmin, auto_window.Tmax, auto_window.Pmin, auto_window.Pmax};
+        }
+        c.command();
+        const std::vector<double> used = c.used();
+        ASSERT_EQ(used.size(), expected.size());
+        for (std::size_t i = 0; i < used.size(); ++i)
+            EXPECT_PRED2(near, used[i], expected[i]) << i;
+    }
+}
+
+// A humid-air section with more digits than its fields show is opened on them: its items are
+// computed at the pressure the field holds, and the section is saved again as it was opened.
+TEST_P(FieldValues, HumidAirSectionOpenedAndSavedAgainKeepsItsDigits) {
+    MainWindow& w = window();
+    w.ui.tabWidget->setCurrentWidget(w.ui.tabHumidAir);
+    type(humid<gui::NumberSpinBox>(u"spinHaP"), QStringLiteral("1.0123456"));
+    type(humid<gui::NumberSpinBox>(u"spinHaTmin"), QStringLiteral("-18.123456"));
+    type(humid<gui::NumberSpinBox>(u"spinHaWmax"), QStringLiteral("21.123456"));
+    QTest::mouseClick(humid<QPushButton>(u"buttonHaAddPoint"), Qt::LeftButton);
+    const QTemporaryDir folder;
+    const QString first = folder.filePath(QStringLiteral("first.kvrs"));
+    const QString second = folder.filePath(QStringLiteral("second.kvrs"));
+    prompt.file_answers.push_back(first);
+    w.ui.actionSaveProject->trigger();
+    const auto section = [](const QString& path) {
+        return core::read_project_data(core::load_project({path}).data).humid_air;
+    };
+    const auto saved = section(first);
+    EXPECT_PRED2(near, saved.P, 101234.56);
+    ASSERT_TRUE(saved.range && saved.range->Tmin && saved.range->Wmax);
+    EXPECT_PRED2(near, *saved.range->Tmin, 255.026544);
+    EXPECT_PRED2(near, *saved.range->Wmax, 0.021123456);
+
+    type(humid<gui::NumberSpinBox>(u"spinHaP"), QStringLiteral("0.9"));
+    prompt.question_answers.push_back(QMessageBox::Discard);
+    prompt.file_answers.push_back(first);
+    w.ui.actionOpenProject->trigger();
+    QTest::mouseClick(humid<QPushButton>(u"buttonHaAddPoint"), Qt::LeftButton);
+    EXPECT_PRED2(near, w.ui.humidPanel->pressure(), saved.P);
+    // The opened point and the one added after it, from the same inputs.
+    const auto& points = w.ui.humidPanel->points();
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].props.W, points[1].props.W);
+    prompt.file_answers.push_back(second);
+    w.ui.actionSaveProjectAs->trigger();
+    const auto again = section(second);
+    EXPECT_EQ(again.P, saved.P);
+    EXPECT_EQ(again.range, saved.range);
+}
+
 // One table of commands, each with a field it reads showing a refused text: the command does
 // not run (no item, result or file from the value that stays), the field gets the focus where
 // it can be seen, and its reason stays shown until the field is mended.

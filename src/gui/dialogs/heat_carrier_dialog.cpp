@@ -126,14 +126,14 @@ void HeatCarrierDialog::restore_inputs() {
     auto shown = [&](const keys::Key<double>& key, const char* quantity) {
         return core::from_si(gui::setting_number(key), quantity, units_[quantity]);
     };
-    ui.spinFraction->setValue(gui::setting_number(keys::CARRIER_FRACTION));
-    ui.spinP->setValue(shown(keys::CARRIER_P, "pressure"));
-    ui.spinTs->setValue(shown(keys::CARRIER_TS, "temperature"));
-    ui.spinTr->setValue(shown(keys::CARRIER_TR, "temperature"));
-    ui.spinQ->setValue(shown(keys::CARRIER_Q, "power"));
-    ui.spinD->setValue(gui::setting_number(keys::CARRIER_D));
-    ui.spinTmin->setValue(shown(keys::CARRIER_TMIN, "temperature"));
-    ui.spinMargin->setValue(gui::setting_number(keys::CARRIER_MARGIN));
+    ui.spinFraction->set_exact_value(gui::setting_number(keys::CARRIER_FRACTION));
+    ui.spinP->set_exact_value(shown(keys::CARRIER_P, "pressure"));
+    ui.spinTs->set_exact_value(shown(keys::CARRIER_TS, "temperature"));
+    ui.spinTr->set_exact_value(shown(keys::CARRIER_TR, "temperature"));
+    ui.spinQ->set_exact_value(shown(keys::CARRIER_Q, "power"));
+    ui.spinD->set_exact_value(gui::setting_number(keys::CARRIER_D));
+    ui.spinTmin->set_exact_value(shown(keys::CARRIER_TMIN, "temperature"));
+    ui.spinMargin->set_exact_value(gui::setting_number(keys::CARRIER_MARGIN));
 }
 
 void HeatCarrierDialog::connect_signals() {

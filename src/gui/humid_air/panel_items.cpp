@@ -277,9 +277,9 @@ void HumidAirPanel::flow_defaults() {
         }
         {
             const QSignalBlocker block(row.spin);
-            row.spin->setValue(core::from_si(*flow, "volume_flow", uf));
+            row.spin->set_exact_value(core::from_si(*flow, "volume_flow", uf));
         }
-        auto_flow_[k] = row.spin->value(); // as shown, after the spin's own rounding
+        auto_flow_[k] = row.spin->value(); // as held, after the spin's clamping
         row.label->setText(row.taken);
         row.spin->setToolTip(gui::fill_placeholders(
             tr("Preuzeto iz procesa koji je dao tačku {0} (V̇ = ṁ_sv · v). Upiši drugu vrijednost "

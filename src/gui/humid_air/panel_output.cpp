@@ -174,13 +174,10 @@ ha::HumidAirDocument HumidAirPanel::document() const {
 nlohmann::ordered_json HumidAirPanel::to_dict() const { return ha::to_dict(document()); }
 
 double HumidAirPanel::pressure_of(const ha::HumidAirDocument& t) const {
-    // What the field would hold: it keeps the number to its own decimals.
+    // What the field will hold once from_dict puts the value in: the value, clamped into the
+    // field's range.
     auto held = [](const QDoubleSpinBox* field, double value) {
-        QDoubleSpinBox probe;
-        probe.setDecimals(field->decimals());
-        probe.setRange(field->minimum(), field->maximum());
-        probe.setValue(value);
-        return probe.value();
+        return std::clamp(value, field->minimum(), field->maximum());
     };
     if (t.by_altitude)
         return ha::pressure_from_altitude(held(ui.spinHaAlt, t.altitude));
@@ -229,8 +226,8 @@ void HumidAirPanel::from_dict(const ha::HumidAirDocument& t) {
         (t.by_altitude ? ui.radioAltitude : ui.radioPressure)->setChecked(true);
         ui.spinHaP->setEnabled(!t.by_altitude);
         ui.spinHaAlt->setEnabled(t.by_altitude);
-        ui.spinHaP->setValue(core::from_si(t.P, "pressure", units_["pressure"]));
-        ui.spinHaAlt->setValue(t.altitude);
+        ui.spinHaP->set_exact_value(core::from_si(t.P, "pressure", units_["pressure"]));
+        ui.spinHaAlt->set_exact_value(t.altitude);
         const int chart = ui.comboChart->findData(QString::fromStdString(t.chart));
         ui.comboChart->setCurrentIndex(std::max(chart, 0));
         const bool families[] = {t.families.RH, t.families.H, t.families.T, t.families.V,

@@ -189,7 +189,7 @@ bool MainWindow::_set_fluid(const core::CatalogEntry& picked, bool keep_entry) {
         {
             const QSignalBlocker spin(ui.spinFraction);
             ui.spinFraction->setRange(before.minimum, before.maximum);
-            ui.spinFraction->setValue(before.value);
+            ui.spinFraction->set_exact_value(before.value);
         }
         select_row_quietly(ui.listFluids, entry ? text_of(entry->id) : QString());
         ui.labelFraction->setVisible(before.shown);

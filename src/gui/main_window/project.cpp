@@ -278,7 +278,7 @@ void MainWindow::open_project(const std::optional<QString>& given) {
                 const double shown = ui.spinFraction->value();
                 {
                     const QSignalBlocker blocker(ui.spinFraction);
-                    ui.spinFraction->setValue(*project.fluid->fraction * 100.0);
+                    ui.spinFraction->set_exact_value(*project.fluid->fraction * 100.0);
                 }
                 if (ui.spinFraction->value() != shown && !_set_fluid(*entry, true))
                     return;

@@ -14,6 +14,7 @@
 #include "gui/number_spin_box.h"
 #include "gui/prompt.h"
 #include "gui/settings_keys.h"
+#include "gui/spin_setup.h"
 #include "gui/table_model.h"
 #include "gui/wait_cursor.h"
 
@@ -124,15 +125,16 @@ void MainWindow::_on_table_kind() {
         ui.labelTableParam->setText(_label(kind->param));
         ui.labelTableParamUnit->setText(unit(kind->param));
         _setup_spin(ui.spinTableParam, kind->param);
-        _set_spin_si(ui.spinTableParam, kind->param, d.param);
+        _set_round_spin_si(ui.spinTableParam, kind->param, d.param);
     }
     for (auto [spin, label] :
          {std::pair{ui.spinFrom, ui.labelFromUnit}, std::pair{ui.spinTo, ui.labelToUnit}}) {
         _setup_spin(spin, var);
         label->setText(unit(var));
     }
-    _set_spin_si(ui.spinFrom, var, d.start);
-    _set_spin_si(ui.spinTo, var, d.stop);
+    // The defaults are round numbers: the fields hold them as they show them.
+    _set_round_spin_si(ui.spinFrom, var, d.start);
+    _set_round_spin_si(ui.spinTo, var, d.stop);
 
     // A step is a difference: shown by the unit's factor alone, so a temperature step reads in
     // kelvin whichever temperature unit is chosen.
@@ -141,10 +143,7 @@ void MainWindow::_on_table_kind() {
     if (d.step) {
         const std::string quantity = core::quantity_of(var);
         const double step = core::delta_from_si(*d.step, quantity, units[quantity]);
-        if (std::isfinite(step)) { // setValue(NaN) would land on the maximum
-            const QSignalBlocker blocker(ui.spinStep);
-            ui.spinStep->setValue(step);
-        }
+        gui::set_round_spin_value(ui.spinStep, step);
     }
 
     // The column list: the last table's choice of this group in this run, else the stored one,

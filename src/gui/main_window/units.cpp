@@ -94,6 +94,12 @@ void MainWindow::_set_spin_si(gui::NumberSpinBox* spin, std::string_view key,
         gui::set_spin_value(spin, disp(key, *value_si));
 }
 
+void MainWindow::_set_round_spin_si(gui::NumberSpinBox* spin, std::string_view key,
+                                    std::optional<double> value_si) {
+    if (value_si)
+        gui::set_round_spin_value(spin, disp(key, *value_si));
+}
+
 void MainWindow::edit_units() {
     UnitsDialog dialog(units, this);
     if (dialog.exec() != QDialog::Accepted)

@@ -61,7 +61,7 @@ TEST_F(HeatCarrierTest, FirstOpeningShowsTheDefaultsComputed) {
           Expected{"spinTr", 50, 2}, Expected{"spinQ", 100, 3}, Expected{"spinD", 0, 1},
           Expected{"spinTmin", -15, 2}, Expected{"spinMargin", 3, 1}}) {
         SCOPED_TRACE(e.spin);
-        EXPECT_EQ(spin(e.spin)->value(), e.value);
+        EXPECT_DOUBLE_EQ(spin(e.spin)->value(), e.value); // kept in SI
         EXPECT_EQ(spin(e.spin)->decimals(), e.decimals);
     }
     for (const char* name : {"labelTsUnit", "labelTrUnit", "labelTminUnit"})
@@ -171,36 +171,39 @@ TEST_F(HeatCarrierTest, StoredValuesKeepTheirValueInAnotherUnit) {
     }
 }
 
-// Stored values pass through their spin box's range and decimals; a value that cannot be read
-// as a number gives the key's default, so the dialog still opens.
+// Stored values pass through their spin box's range and keep the digits it does not show; a
+// value that cannot be read as a number gives the key's default, so the dialog still opens.
 TEST_F(HeatCarrierTest, StoredInputsAreClampedAndUnreadableOnesGiveTheDefault) {
     struct Case {
         const char* key;
         QVariant value;
         const char* shown_in;
-        double shown;
+        double held;
+        const char* shown;
     };
     const Case cases[] = {
-        {"fraction", 75.0, "spinFraction", 60},
-        {"fraction", 12.34, "spinFraction", 12.3},
-        {"P", 2e7, "spinP", 100},
-        {"P", QStringLiteral("250000.5"), "spinP", 2.5}, // a stored text, read in the C locale
-        {"P", QStringLiteral("2,5"), "spinP", 3},
-        {"P", QStringLiteral("abc"), "spinP", 3},
-        {"Ts", QStringLiteral("nan"), "spinTs", 70},
-        {"Tr", QStringLiteral("inf"), "spinTr", 50},
-        {"Q", QStringLiteral(""), "spinQ", 100},
-        {"Q", QVariantList{1, 2}, "spinQ", 100},
-        {"D_mm", QStringLiteral("1e400"), "spinD", 0},
-        {"Tmin", QStringLiteral("x"), "spinTmin", -15},
-        {"margin", 99.0, "spinMargin", 20},
+        {"fraction", 75.0, "spinFraction", 60, "60,0"},
+        {"fraction", 12.34, "spinFraction", 12.34, "12,3"},
+        {"P", 2e7, "spinP", 100, "100,000"},
+        // a stored text, read in the C locale
+        {"P", QStringLiteral("250000.5"), "spinP", 2.500005, "2,500"},
+        {"P", QStringLiteral("2,5"), "spinP", 3, "3,000"},
+        {"P", QStringLiteral("abc"), "spinP", 3, "3,000"},
+        {"Ts", QStringLiteral("nan"), "spinTs", 70, "70,00"},
+        {"Tr", QStringLiteral("inf"), "spinTr", 50, "50,00"},
+        {"Q", QStringLiteral(""), "spinQ", 100, "100,000"},
+        {"Q", QVariantList{1, 2}, "spinQ", 100, "100,000"},
+        {"D_mm", QStringLiteral("1e400"), "spinD", 0, "0,0"},
+        {"Tmin", QStringLiteral("x"), "spinTmin", -15, "-15,00"},
+        {"margin", 99.0, "spinMargin", 20, "20,0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.value.toString().toStdString());
         gui::settings()->clear();
         store(c.key, c.value);
         open();
-        EXPECT_DOUBLE_EQ(spin(c.shown_in)->value(), c.shown);
+        EXPECT_DOUBLE_EQ(spin(c.shown_in)->value(), c.held);
+        EXPECT_EQ(spin(c.shown_in)->text(), c.shown);
         EXPECT_EQ(table("tableResult")->rowCount(), 15);
     }
 }
@@ -268,12 +271,13 @@ TEST_F(HeatCarrierTest, ModeSwitchEnablesOneInputAndTheNextCalculationUsesIt) {
     EXPECT_EQ(spin("spinFlow")->value(), flow_before);
     EXPECT_EQ(spin("spinQ")->value(), 100);
 
-    // Twice the flow carries twice the duty (up to the flow's three decimals); the duty stored
-    // is the one given before.
-    enter("spinFlow", 2 * flow_before);
+    // Twice the flow carries twice the duty (up to the three decimals of the typed flow); the
+    // duty stored is the one given before.
+    const double doubled = std::round(2 * flow_before * 1000) / 1000;
+    enter("spinFlow", doubled);
     EXPECT_NEAR(spin("spinQ")->value(), 200, 0.05);
     EXPECT_NEAR(result(8), spin("spinQ")->value(), 0.0005);
-    EXPECT_NEAR(result(11), 2 * flow_before, 1e-9);
+    EXPECT_NEAR(result(11), doubled, 1e-9);
     EXPECT_EQ(stored("Q").toDouble(), 100000.0);
     const double duty_shown = spin("spinQ")->value();
     enter("spinTs", 80);

@@ -242,7 +242,7 @@ TEST_F(FreezeSuggestion, GlycolUnderACommaLocale) {
     store("kind", "MEG");
     store("P", QStringLiteral("250000.5")); // stored texts are read in the C locale
     open();
-    EXPECT_EQ(spin("spinP")->value(), 2.5);
+    EXPECT_DOUBLE_EQ(spin("spinP")->value(), 2.500005); // with the digits not shown
     EXPECT_EQ(table("tableResult")->rowCount(), 15);
     EXPECT_TRUE(label("labelWarnings")->isHidden());
     bool glycol_call = false;

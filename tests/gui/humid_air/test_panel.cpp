@@ -108,9 +108,11 @@ TEST_F(HumidPanel, AltitudeModeInformationLine) {
         EXPECT_EQ(child<QLabel>(u"labelHaPInfo")->text(), c.info);
         EXPECT_NEAR(panel->pressure() / 1000, c.kPa, 5e-6);
     }
-    // The disabled pressure input shows the altitude's pressure after a unit change.
+    // The disabled pressure input holds the altitude's pressure after a unit change, with the
+    // digits it does not show.
     panel->set_units(choice({{"pressure", "bar"}}));
-    EXPECT_DOUBLE_EQ(spin(u"spinHaP")->value(), 0.89875);
+    EXPECT_DOUBLE_EQ(spin(u"spinHaP")->value(), panel->pressure() / 1e5);
+    EXPECT_EQ(spin(u"spinHaP")->text(), "0,89875");
     QTest::mouseClick(child<QRadioButton>(u"radioPressure"), Qt::LeftButton);
     EXPECT_EQ(child<QLabel>(u"labelHaPInfo")->text(),
               "Standardni pritisak na nivou mora: 1,01325 bar");
@@ -172,14 +174,14 @@ TEST_F(HumidPanel, RestoresTheSettingsOfThePreviousRun) {
         QVariant altitude;
         QVariant chart;
         bool altitude_mode;
-        double shown_p;   // [bar]
+        double shown_p;   // [bar]; NaN: the pressure of the altitude
         double shown_alt; // [m]
         const char* chart_key;
     };
     const Case cases[] = {
         // In altitude mode the first unit choice shows the altitude's pressure.
-        {"True", 90000.0, 1000.0, "psychro", true, 0.89875, 1000, "psychro"},
-        {true, 90000.0, 1000.0, "mollier", true, 0.89875, 1000, "mollier"},
+        {"True", 90000.0, 1000.0, "psychro", true, NAN, 1000, "psychro"},
+        {true, 90000.0, 1000.0, "mollier", true, NAN, 1000, "mollier"},
         {"1", "95000", "250", "sketch", false, 0.95, 250, "mollier"},
         {"yes", 5e6, 20000.0, {}, false, 20.0, 11000, "mollier"},
         {"false", "abc", "nan", {}, false, 1.01325, 0, "mollier"},
@@ -198,12 +200,14 @@ TEST_F(HumidPanel, RestoresTheSettingsOfThePreviousRun) {
         make_panel(std::nullopt);
         EXPECT_EQ(child<QRadioButton>(u"radioAltitude")->isChecked(), c.altitude_mode);
         EXPECT_EQ(spin(u"spinHaP")->isEnabled(), !c.altitude_mode);
-        EXPECT_DOUBLE_EQ(spin(u"spinHaP")->value(), c.shown_p);
+        EXPECT_DOUBLE_EQ(spin(u"spinHaP")->value(),
+                         std::isnan(c.shown_p) ? panel->pressure() / 1e5 : c.shown_p);
         EXPECT_DOUBLE_EQ(spin(u"spinHaAlt")->value(), c.shown_alt);
         EXPECT_EQ(combo(u"comboChart")->currentData().toString(), c.chart_key);
         // The chart type's default range.
         const bool psychro = QString(c.chart_key) == "psychro";
-        EXPECT_DOUBLE_EQ(spin(u"spinHaTmin")->value(), psychro ? -10.0 : -20.0);
+        // Kept in kelvin: °C but for the last digits of the conversion.
+        EXPECT_NEAR(spin(u"spinHaTmin")->value(), psychro ? -10.0 : -20.0, 1e-12);
         EXPECT_DOUBLE_EQ(spin(u"spinHaWmax")->value(), psychro ? 30.0 : 25.0);
         EXPECT_EQ(child<QCheckBox>(u"checkHaV")->isEnabled(), psychro);
     }

@@ -342,9 +342,11 @@ TEST_F(HumidPanel, VolumeAndWetBulbOnlyOnThePsychrometricChart) {
 }
 
 TEST_F(HumidPanel, ChartTypeSetsItsDefaultRange) {
+    // The range is kept in kelvin: to the shown digits, for the last digits of the conversion.
     auto range = [&] {
-        return std::tuple{spin(u"spinHaTmin")->value(), spin(u"spinHaTmax")->value(),
-                          spin(u"spinHaWmax")->value()};
+        const auto shown = [&](QStringView name) { return std::round(spin(name)->value() * 1e9); };
+        return std::tuple{shown(u"spinHaTmin") / 1e9, shown(u"spinHaTmax") / 1e9,
+                          shown(u"spinHaWmax") / 1e9};
     };
     EXPECT_EQ(range(), (std::tuple{-20.0, 50.0, 25.0}));
     child<QCheckBox>(u"checkHaV")->setChecked(true);

@@ -2,6 +2,8 @@
 // point, and flows taken over from the process that produced the inlet.
 #include "panel_fixture.h"
 
+#include "core/units.h"
+
 #include <cmath>
 #include <functional>
 
@@ -96,15 +98,22 @@ TEST_F(HumidPanel, UnitChangeRewritesTheStartValues) {
     EXPECT_EQ(child<QLabel>(u"labelParam1Unit")->text(), "K");
 }
 
-// A flow of 0 becomes 1000 m³/h at the next set-up of the inputs, in either unit.
+// A flow of 0 becomes 1000 m³/h at the next set-up of the inputs, in either unit, and the field
+// holds 1000 m³/h with the digits it does not show.
 TEST_F(HumidPanel, EmptiedFlowStartsAgainAtItsDefault) {
-    for (const auto& [unit, shown] : {std::pair{"m³/h", 1000.0}, std::pair{"m³/s", 0.2778}}) {
-        SCOPED_TRACE(unit);
-        panel->set_units(choice({{"volume_flow", unit}}));
-        EXPECT_EQ(child<QLabel>(u"labelFlowUnit")->text(), QString::fromUtf8(unit));
+    struct Case {
+        const char* unit;
+        double held;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"m³/h", 1000.0, "1000,0"}, Case{"m³/s", 1000.0 / 3600, "0,2778"}}) {
+        SCOPED_TRACE(c.unit);
+        panel->set_units(choice({{"volume_flow", c.unit}}));
+        EXPECT_EQ(child<QLabel>(u"labelFlowUnit")->text(), QString::fromUtf8(c.unit));
         spin(u"spinFlow")->setValue(0.0);
         select(u"comboProcess", "cool_dehum");
-        EXPECT_NEAR(spin(u"spinFlow")->value(), shown, 1e-9);
+        EXPECT_DOUBLE_EQ(spin(u"spinFlow")->value(), c.held);
+        EXPECT_EQ(spin(u"spinFlow")->text(), c.shown);
         select(u"comboProcess", "heat");
     }
 }
@@ -162,7 +171,8 @@ TEST_F(HumidPanel, FlowTakenOverFromTheProducingProcess) {
     EXPECT_TRUE(item().params == ha::ProcessParams{});
 }
 
-// In m³/s the shown flow is rounded to four decimals; the stored one is the exact outlet flow.
+// In m³/s the shown flow is rounded to four decimals; the field holds, and the item stores, the
+// exact outlet flow.
 TEST_F(HumidPanel, TakenOverFlowIsStoredExactlyNotAsShown) {
     add_point("T_RH", 20.0, 50.0);
     add_process("heat", 0, 30.0, std::nullopt, 850.0 * 0.8417 / 0.8705);
@@ -170,8 +180,8 @@ TEST_F(HumidPanel, TakenOverFlowIsStoredExactlyNotAsShown) {
     combo(u"comboFromPoint")->setCurrentIndex(1);
     const double outlet = *panel->points()[1].m_da * *panel->points()[1].props.V;
     EXPECT_NEAR(outlet * 3600, 850.0, 1.0);
-    EXPECT_DOUBLE_EQ(spin(u"spinFlow")->value(), std::round(outlet * 1e4) / 1e4);
-    EXPECT_NE(spin(u"spinFlow")->value(), outlet);
+    EXPECT_EQ(spin(u"spinFlow")->text(), QString::fromStdString(core::format_fixed(outlet, 4)));
+    EXPECT_DOUBLE_EQ(spin(u"spinFlow")->value(), outlet);
     click(u"buttonAddProcess");
     const auto& item = std::get<ha::ProcessItem>(panel->items().back());
     EXPECT_TRUE(item.flow_auto);

@@ -58,6 +58,8 @@ protected:
             window_ = std::make_unique<MainWindow>(engine);
         return *window_;
     }
+    // Closes the window, so that the next window() builds one from the settings then stored.
+    void close_window() { window_.reset(); }
 
     // Makes the catalogue entry `id` current as a user's pick in the unfiltered list.
     void pick(const QString& id) {
