@@ -261,7 +261,7 @@ void ComparePanel::set_units(const core::UnitChoice& units) {
         kept ? *kept
              : Range{gui::setting_number(keys::COMPARE_TMIN),
                      gui::setting_number(keys::COMPARE_TMAX), gui::setting_number(keys::COMPARE_P)};
-    // The spin boxes round to their decimals and clamp to their range.
+    // The fields clamp to their range and keep the digits they do not show.
     gui::set_spin_value(ui.spinCmpTmin, core::from_si(range.Tmin, "temperature", ut));
     gui::set_spin_value(ui.spinCmpTmax, core::from_si(range.Tmax, "temperature", ut));
     gui::set_spin_value(ui.spinCmpP, core::from_si(range.P, "pressure", up));

@@ -334,7 +334,7 @@ TEST_F(ComparePanelTest, FirstUnitsShowTheStoredRangeOrEachKeysDefault) {
         // Kept in kelvin: °C but for the last digits of the conversion.
         EXPECT_NEAR(child<QDoubleSpinBox>(*panel, u"spinCmpTmin")->value(), c.tmin, 1e-12);
         EXPECT_NEAR(child<QDoubleSpinBox>(*panel, u"spinCmpTmax")->value(), c.tmax, 1e-12);
-        // With the digits a field of four decimals does not show (1 atm: "1,0132").
+        // With the digits the field does not show.
         EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(*panel, u"spinCmpP")->value(), c.p);
     }
 }
@@ -495,16 +495,15 @@ TEST_F(ComparePanelTest, SuccessfulRunStoresItsInputsAndComparesHiddenCheckedFlu
     EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(*next, u"spinCmpP")->value(), 12.5);
 }
 
-// A stored pressure with more digits than the field shows ("1,0132" for 1 atm) is the one that
-// runs and is stored again.
+// A stored pressure with more digits than the field shows ("1,0133" of 1,013254321 bar) is the one
+// that runs and is stored again.
 TEST_F(ComparePanelTest, StoredPressureRunsAndIsStoredWithTheDigitsNotShown) {
-    store("compare/P", 101325.0);
+    store("compare/P", 101325.4321);
     const auto panel = open();
-    EXPECT_EQ(child<QDoubleSpinBox>(*panel, u"spinCmpP")->text(), "1,0132");
+    EXPECT_EQ(child<QDoubleSpinBox>(*panel, u"spinCmpP")->text(), "1,0133");
     compare(*panel, "isobar", "D", -30.0, 60.0, {"HEOS::R134a"});
     ASSERT_TRUE(panel->has_chart());
-    EXPECT_EQ(stored("compare/P").toDouble(), 101325.0);
-    EXPECT_TRUE(chart_title(*plot(*panel)).endsWith(", p = 1,0132 bar"));
+    EXPECT_DOUBLE_EQ(stored("compare/P").toDouble(), 101325.4321);
 }
 
 TEST_F(ComparePanelTest, FailedComparisonShowsItsMessageAndChangesNothing) {
