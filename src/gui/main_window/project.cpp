@@ -94,9 +94,10 @@ std::vector<gui::DiagramPoint> computed_points(const std::vector<core::PointRef>
     return points;
 }
 
-// While a project opens: the window's commands paused, the progress of its humid-air items in
-// a small window with a way out, and the events of the window handled between the steps, so
-// that it can be closed.
+// While a project opens: the window's commands and its tabs paused (what they would change, the
+// opening replaces; and a command started between two steps would run inside the opening's own
+// calculation), the progress of its humid-air items in a small window with a way out, and the
+// events of the window handled between the steps, so that it can be closed.
 class OpeningProgress {
 public:
     OpeningProgress(MainWindow& window, bool& opening, const bool& close_asked)
@@ -109,6 +110,10 @@ public:
                 action->setEnabled(false);
                 paused_.emplace_back(action);
             }
+        if (QWidget* tabs = window.centralWidget(); tabs && tabs->isEnabled()) {
+            tabs->setEnabled(false);
+            paused_tabs_ = tabs;
+        }
         dialog_.setWindowTitle(gui::app_name());
         dialog_.setWindowModality(Qt::NonModal); // the window's own close stays in reach
         dialog_.setMinimumDuration(500);
@@ -119,6 +124,8 @@ public:
         for (const QPointer<QAction>& action : paused_)
             if (action)
                 action->setEnabled(true);
+        if (paused_tabs_)
+            paused_tabs_->setEnabled(true);
         opening_ = false;
     }
     OpeningProgress(const OpeningProgress&) = delete;
@@ -143,6 +150,7 @@ private:
     QProgressDialog dialog_;
     QElapsedTimer since_events_;
     std::vector<QPointer<QAction>> paused_;
+    QPointer<QWidget> paused_tabs_;
 };
 
 } // namespace

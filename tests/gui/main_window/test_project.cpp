@@ -775,6 +775,7 @@ TEST_F(ProjectWindowTest, LargestHumidAirProjectsOpen) {
 }
 
 // Cancel in the progress window of an opening project leaves the project before it as it was.
+// While it opens, the tabs take no command.
 TEST_F(ProjectWindowTest, CancelledOpenKeepsTheProjectAsItWas) {
     add_humid_items();
     prompt.file_answers = {file("before")};
@@ -784,9 +785,13 @@ TEST_F(ProjectWindowTest, CancelledOpenKeepsTheProjectAsItWas) {
     const Snapshot before = snapshot();
     const QString large = file(QStringLiteral("large.kvrs"));
     write_humid_project(large, kelvaris::testing::largest_humid_air::list_of(4));
+    bool paused = false;
     QTimer::singleShot(300, &window(), [&] {
         auto* progress = window().findChild<QProgressDialog*>();
         ASSERT_NE(progress, nullptr);
+        paused =
+            !window().ui.buttonCalculate->isEnabled() && !window().ui.listFluids->isEnabled() &&
+            !gui::ui_child<QPushButton>(window().ui.humidPanel, u"buttonHaAddPoint")->isEnabled();
         progress->cancel();
     });
     prompt.calls.clear();
@@ -797,7 +802,9 @@ TEST_F(ProjectWindowTest, CancelledOpenKeepsTheProjectAsItWas) {
     EXPECT_LT(seconds_since(timer), 5.0);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(window().findChild<QProgressDialog*>(), nullptr);
+    EXPECT_TRUE(paused);
     EXPECT_TRUE(window().ui.actionOpenProject->isEnabled());
+    EXPECT_TRUE(window().ui.buttonCalculate->isEnabled());
 }
 
 // Closing the window while a project opens ends the opening at once and closes the window.
