@@ -77,26 +77,87 @@ constexpr int COIL_POINTS = 201; // the coil line's sampling, which its interpol
 // Every 40th sample, then every 8th, then each one, within the step that encloses T2.
 constexpr std::array<std::size_t, 3> COIL_STRIDES = {40, 8, 1};
 
-// Where on the coil line, straight in (h, W) from the inlet (f = 0) to saturated air at the
-// surface (f = 1), the temperature falls to T2: interpolated between the two of its 201
-// samples that enclose T2. The temperature falls along the line, so three library calls of a
-// few samples each find them (every 40th sample, then every 8th and every one within the step
-// that encloses T2). Where a sample cannot be evaluated, the whole line is evaluated and its
-// finite samples interpolated.
-double coil_fraction(double T2, double h1, double W1, double hs, double ws, double p,
-                     Engine& engine) {
-    const std::vector<double> f = linspace(0.0, 1.0, COIL_POINTS);
-    auto temperature = [&](std::size_t first, std::size_t step, std::size_t count) {
+// The coil line: straight in (h, W) from the inlet (f = 0) to saturated air at the surface
+// (f = 1), sampled at COIL_POINTS fractions.
+struct CoilLine {
+    double T1, h1, W1; // the inlet
+    double TS, hs, ws; // saturated air at the surface
+    std::vector<double> f = linspace(0.0, 1.0, COIL_POINTS);
+
+    // The library's temperatures of `count` samples, from `first` on, `step` apart.
+    std::vector<double> temperatures(std::size_t first, std::size_t step, std::size_t count,
+                                     double p, Engine& engine) const {
         std::vector<double> h, w;
         for (std::size_t i = first; count > 0; i += step, --count) {
             h.push_back(h1 + f[i] * (hs - h1));
             w.push_back(W1 + f[i] * (ws - W1));
         }
         return ha(HaKey::T, HaKey::H, h, HaKey::W, w, p, engine);
-    };
-    auto all_finite = [](const std::vector<double>& v) {
-        return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
-    };
+    }
+};
+
+// The samples lo < hi = lo + 1 whose temperatures enclose T2: t_lo > T2 ≥ t_hi.
+struct CoilStep {
+    std::size_t lo, hi;
+    double t_lo, t_hi;
+};
+
+bool all_finite(const std::vector<double>& v) {
+    return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+}
+
+// [K] Dry-bulb temperature of humid air from the textbook enthalpy
+// h = 1006·t + W·(2 501 000 + 1860·t), t in °C: within a fraction of a kelvin of the model.
+double textbook_temperature(double h, double W) {
+    return 273.15 + (h - 2501e3 * W) / (1006.0 + 1860.0 * W);
+}
+
+// The first sample at which the textbook temperature, shifted to meet the inlet's and the
+// surface's temperatures at the ends of the line, falls to T2 or below.
+std::size_t guessed_sample(const CoilLine& line, double T2) {
+    const double at_inlet = line.T1 - textbook_temperature(line.h1, line.W1);
+    const double at_surface = line.TS - textbook_temperature(line.hs, line.ws);
+    std::size_t k = 0;
+    for (; k < line.f.size(); ++k) {
+        const double f = line.f[k];
+        const double t = textbook_temperature(line.h1 + f * (line.hs - line.h1),
+                                              line.W1 + f * (line.ws - line.W1)) +
+                         at_inlet + f * (at_surface - at_inlet);
+        if (t <= T2)
+            break;
+    }
+    return k;
+}
+
+// The step that encloses T2 among the few samples around the guessed one, in one library
+// call; none when the guess misses, a sample cannot be evaluated, or T2 lies at an end of the
+// line (the strided search decides those).
+std::optional<CoilStep> guessed_step(const CoilLine& line, double T2, double p, Engine& engine) {
+    const std::size_t k = guessed_sample(line, T2);
+    const std::size_t last = line.f.size() - 1;
+    const std::size_t first = k >= 2 ? k - 2 : 0;
+    const std::size_t end = std::min(last, k + 1);
+    if (end <= first)
+        return std::nullopt;
+    const std::vector<double> t = line.temperatures(first, 1, end - first + 1, p, engine);
+    if (!all_finite(t))
+        return std::nullopt;
+    for (std::size_t j = 1; j < t.size(); ++j)
+        if (t[j - 1] > T2 && T2 >= t[j])
+            return CoilStep{first + j - 1, first + j, t[j - 1], t[j]};
+    return std::nullopt;
+}
+
+// Where on the coil line the temperature falls to T2: interpolated between the two of its
+// 201 samples that enclose T2. The samples around a guess of that step come first; when the
+// guess misses, the temperature's fall along the line lets three library calls of a few
+// samples each find them (every 40th sample, then every 8th and every one within the step
+// that encloses T2). Where a sample cannot be evaluated, the whole line is evaluated and its
+// finite samples interpolated.
+double coil_fraction(double T2, const CoilLine& line, double p, Engine& engine) {
+    const std::vector<double>& f = line.f;
+    if (const auto step = guessed_step(line, T2, p, engine))
+        return arrays::interp(T2, {step->t_hi, step->t_lo}, {f[step->hi], f[step->lo]});
     const std::size_t last = f.size() - 1;
     // The samples lo..hi enclose T2 (t[lo] > T2 ≥ t[hi]) once the first level has them.
     std::size_t lo = 0, hi = last;
@@ -106,9 +167,9 @@ double coil_fraction(double T2, double h1, double W1, double hs, double ws, doub
         const std::size_t stride = COIL_STRIDES[level];
         std::vector<double> t;
         if (level == 0) {
-            t = temperature(0, stride, last / stride + 1);
+            t = line.temperatures(0, stride, last / stride + 1, p, engine);
         } else {
-            t = temperature(lo + stride, stride, (hi - lo) / stride - 1);
+            t = line.temperatures(lo + stride, stride, (hi - lo) / stride - 1, p, engine);
             t.insert(t.begin(), t_lo);
             t.push_back(t_hi);
         }
@@ -130,7 +191,7 @@ double coil_fraction(double T2, double h1, double W1, double hs, double ws, doub
     }
     if (sampled) // the segment, and the arithmetic, of the whole line
         return arrays::interp(T2, {t_hi, t_lo}, {f[hi], f[lo]});
-    const std::vector<double> t = temperature(0, 1, f.size());
+    const std::vector<double> t = line.temperatures(0, 1, f.size(), p, engine);
     const auto kept = arrays::where(t.size(), [&](std::size_t i) { return std::isfinite(t[i]); });
     if (kept.empty())
         throw FluidError("out_of_range"); // nothing to interpolate on
@@ -156,7 +217,7 @@ ProcessResult detail::cooling_coil(const ProcessRequest& r, double m, Engine& en
     if (ws >= W1) // the coil surface stays above the dew point: a dry coil
         return heating(r, m, engine);
     const double hs = ha(HaKey::H, HaKey::T, TS, HaKey::W, ws, p, engine);
-    const double f2 = coil_fraction(T2, h1, W1, hs, ws, p, engine);
+    const double f2 = coil_fraction(T2, CoilLine{T1, h1, W1, TS, hs, ws}, p, engine);
     const double W2 = W1 + f2 * (ws - W1);
     HumidAirState out = state_from(HaKey::T, T2, HaKey::W, W2, p, engine);
     const double h2 = *out.props.H;

@@ -22,7 +22,8 @@ using arrays::NaN;
 constexpr double kTriplePoint = 273.16;         // [K] water enthalpies are taken no lower
 constexpr double kFreezing = 273.15;            // [K] below it a state carries "below_zero"
 constexpr double kSaturatedSlack = 1.000000001; // W up to this factor of W_s counts saturated
-const std::string kWater = "Water";
+// Named with its backend, so that array calls reach the library's C table.
+const std::string kWater = "HEOS::Water";
 
 bool finite(double v) { return std::isfinite(v); }
 
@@ -223,28 +224,41 @@ double ha(HaKey output, HaKey k1, double v1, HaKey k2, double v2, double p, Engi
 double water_h(double T, std::string_view phase, Engine& engine) {
     const double q = phase == "liquid" ? 0.0 : 1.0;
     // std::max keeps a NaN T, so the library refuses it instead of a silent 273.16 K.
-    return engine.library().props_si_scalar("H", "T", std::max(T, kTriplePoint), "Q", q, kWater);
+    const double t = std::max(T, kTriplePoint);
+    // The array call answers as the scalar one does, without building a state of water for
+    // each call; a point it cannot give goes to the scalar call for the library's refusal.
+    const double h = engine.library().props_si({"H"}, "T", std::span<const double>(&t, 1), "Q",
+                                               std::span<const double>(&q, 1), kWater)[0];
+    if (finite(h))
+        return h;
+    return engine.library().props_si_scalar("H", "T", t, "Q", q, kWater);
 }
 
 std::vector<HumidAirProps> full_states(std::span<const double> T, std::span<const double> W,
-                                       double p, Engine& engine) {
+                                       std::span<const double> WS, double p, Engine& engine) {
     static constexpr HaKey outputs[] = {HaKey::TWB, HaKey::TDP, HaKey::RH, HaKey::H,  HaKey::V,
                                         HaKey::CP,  HaKey::PW,  HaKey::K,  HaKey::MU, HaKey::VHA};
-    const auto [t, w] = arrays::broadcast(T, W);
-    const auto values = ha(outputs, HaKey::T, t, HaKey::W, w, p, engine);
-    const std::vector<double> ws = saturation_w(t, p, engine);
-    std::vector<HumidAirProps> states(t.size());
-    for (std::size_t i = 0; i < t.size(); ++i) {
+    if (T.size() != W.size() || T.size() != WS.size())
+        throw std::invalid_argument("humid air: full states of arrays of different lengths");
+    const auto values = ha(outputs, HaKey::T, T, HaKey::W, W, p, engine);
+    std::vector<HumidAirProps> states(T.size());
+    for (std::size_t i = 0; i < T.size(); ++i) {
         HumidAirProps& props = states[i];
         for (std::size_t k = 0; k + 1 < std::size(outputs); ++k)
             props.set(outputs[k], values[k][i]);
-        props.set(HaKey::T, t[i]);
-        props.set(HaKey::W, w[i]);
-        props.set(HaKey::WS, ws[i]);
+        props.set(HaKey::T, T[i]);
+        props.set(HaKey::W, W[i]);
+        props.set(HaKey::WS, WS[i]);
         // NaN stays NaN; 1/inf cannot occur (vha is finite or NaN)
         props.set(HaKey::D, 1.0 / values.back()[i]);
     }
     return states;
+}
+
+std::vector<HumidAirProps> full_states(std::span<const double> T, std::span<const double> W,
+                                       double p, Engine& engine) {
+    const auto [t, w] = arrays::broadcast(T, W);
+    return full_states(t, w, saturation_w(t, p, engine), p, engine);
 }
 
 HumidAirProps full_state(double T, double W, double p, Engine& engine) {
@@ -432,7 +446,8 @@ std::vector<std::optional<HumidAirProps>> fog_states(std::span<const double> H,
             fog_T.push_back(T[j]);
             fog_ws.push_back(ws[j]);
         }
-    const std::vector<HumidAirProps> saturated = detail::full_states(fog_T, fog_ws, p, engine);
+    const std::vector<HumidAirProps> saturated =
+        detail::full_states(fog_T, fog_ws, fog_ws, p, engine);
     std::vector<std::optional<HumidAirProps>> out(H.size());
     for (std::size_t j = 0; j < fog.size(); ++j) {
         HumidAirProps props = saturated[j];
@@ -536,15 +551,19 @@ std::vector<StateOutcome> states_of_pair(HaKey k1, std::span<const double> v1, H
             valid.push_back(j);
     const std::vector<double> ws = saturation_w(arrays::take(T, valid), p, engine);
     std::vector<std::size_t> normal;
+    std::vector<double> normal_ws;
     for (std::size_t j = 0, v = 0; j < asked.size(); ++j) {
         const bool is_valid = v < valid.size() && valid[v] == j;
-        route[asked[j]] = route_of(hw, T[j], W[j], is_valid ? ws[v] : NaN);
+        const double ws_j = is_valid ? ws[v] : NaN;
+        route[asked[j]] = route_of(hw, T[j], W[j], ws_j);
         v += is_valid;
-        if (route[asked[j]] == Route::normal)
+        if (route[asked[j]] == Route::normal) {
             normal.push_back(j);
+            normal_ws.push_back(ws_j);
+        }
     }
     const std::vector<HumidAirProps> props =
-        detail::full_states(arrays::take(T, normal), arrays::take(W, normal), p, engine);
+        detail::full_states(arrays::take(T, normal), arrays::take(W, normal), normal_ws, p, engine);
 
     std::vector<StateOutcome> out(n, HumidAirState{});
     for (std::size_t k = 0; k < normal.size(); ++k) {

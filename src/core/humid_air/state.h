@@ -179,6 +179,10 @@ HumidAirProps full_state(double T, double W, double p, Engine& engine = default_
 // full_state over arrays (a length-1 array is repeated): the same eleven library calls for all.
 std::vector<HumidAirProps> full_states(std::span<const double> T, std::span<const double> W,
                                        double p, Engine& engine = default_engine());
+// full_states over arrays of one length whose saturation humidity ratios WS at T are known
+// already: ten library calls.
+std::vector<HumidAirProps> full_states(std::span<const double> T, std::span<const double> W,
+                                       std::span<const double> WS, double p, Engine& engine);
 
 // The state of two inputs of a pair, unchecked; only (H, W) turns water beyond saturation into
 // a fog state. FluidError "supersaturated" or "out_of_range".

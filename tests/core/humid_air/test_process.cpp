@@ -56,6 +56,25 @@ void expect_balances(const ha::ProcessRequest& r, const ha::ProcessResult& res,
 // Every process type, from the start values a new process gets.
 class EveryProcessType : public ::testing::TestWithParam<ha::ProcessKind> {};
 
+// A process computed with its library calls counted: the calls and points that evaluate
+// `output` from an enthalpy (the operating line's or the coil line's evaluations).
+struct LineCounted {
+    ha::ProcessResult result;
+    std::size_t calls = 0, points = 0;
+};
+
+LineCounted process_counting_line(const ha::ProcessRequest& r, const std::string& output) {
+    kelvaris::core::CountingLibrary counting(kelvaris::core::property_library());
+    Engine engine(counting);
+    LineCounted counted{ha::process(r, engine)};
+    for (const auto& call : counting.calls())
+        if (call.outputs == std::vector<std::string>{output} && call.in1 == "H") {
+            ++counted.calls;
+            counted.points += call.points;
+        }
+    return counted;
+}
+
 } // namespace
 
 // The balances hold for each type over a warm humid and a cool dry inlet (a second stream
@@ -129,10 +148,10 @@ TEST(HumidAirProcess, CoolingCoilCondensesAlongTheCoilLine) {
     r.params.T2 = 288.15;
     r.params.TS = 281.15;
     ha::ProcessResult res;
-    // The coil line of 201 points is three library calls (every 40th sample, then every 8th
-    // and every one around the outlet): saturation and enthalpy at the coil, the line, the
-    // outlet state (1 + 11), the condensate's enthalpy and the dry-air enthalpy.
-    EXPECT_EQ(calls_of([&](Engine& e) { res = ha::process(r, e); }), 19u);
+    // The coil line of 201 points is one library call (the samples around a guess of the
+    // outlet's step): saturation and enthalpy at the coil, the line, the outlet state (1 + 10),
+    // the condensate's enthalpy and the dry-air enthalpy.
+    EXPECT_EQ(calls_of([&](Engine& e) { res = ha::process(r, e); }), 16u);
     const double ws = ha::saturation_w(*r.params.TS, P0);
     expect_balances(r, res, ha::detail::water_h(*r.params.TS));
     EXPECT_EQ(*res.out.T, 288.15);
@@ -378,15 +397,7 @@ TEST(HumidAirProcess, HumidifierOutletIsTheTargetCrossing) {
         const ha::HumidAirProps in = air(c.T, c.RH);
         ha::ProcessRequest r = request(c.type, in, 1.0);
         r.params.RH2 = c.RH2;
-        ha::ProcessResult res;
-        std::size_t line_calls = 0;
-        {
-            kelvaris::core::CountingLibrary counting(kelvaris::core::property_library());
-            Engine engine(counting);
-            res = ha::process(r, engine);
-            for (const auto& call : counting.calls())
-                line_calls += call.outputs == std::vector<std::string>{"R"} && call.in1 == "H";
-        }
+        const auto [res, line_calls, line_points] = process_counting_line(r, "R");
         // A target of saturation lies where the model stops: only halvings close in on it.
         EXPECT_LE(line_calls, c.RH2 < 1.0 ? 20u : 65u) << line_calls;
         const double h_add = std::string(c.type) == "steam" ? ha::detail::water_h(373.15, "vapor")
@@ -403,31 +414,45 @@ TEST(HumidAirProcess, HumidifierOutletIsTheTargetCrossing) {
 }
 
 // The coil's outlet is the interpolation between the two of the coil line's 201 samples that
-// enclose T2, exactly as over the whole line evaluated at once, wherever T2 falls among them.
+// enclose T2, exactly as over the whole line evaluated at once, wherever T2 falls among them:
+// next to either end, at low pressure, on hot humid air. Where the guess of that step holds,
+// the line costs the library four samples or fewer, not the strided search's seventeen; where
+// it misses, the strided search finds the same step.
 TEST(HumidAirProcess, CoilOutletInterpolatesTheWholeLine) {
     const struct Case {
-        double T1, RH1, T2, TS;
-    } cases[] = {{303.15, 0.6, 288.15, 281.15},
-                 {308.15, 0.5, 300.0, 285.0},
-                 {303.15, 0.6, 295.0, 283.15},
-                 {313.15, 0.3, 296.0, 280.5},
-                 {300.15, 0.7, 293.0, 283.0}};
+        double T1, RH1, T2, TS, P;
+        std::size_t most_samples = 4; // of the line, where the guess holds
+    } cases[] = {{303.15, 0.6, 288.15, 281.15, P0},
+                 {308.15, 0.5, 300.0, 285.0, P0},
+                 {303.15, 0.6, 295.0, 283.15, P0},
+                 {313.15, 0.3, 296.0, 280.5, P0},
+                 {300.15, 0.7, 293.0, 283.0, P0},
+                 {303.15, 0.6, 303.149, 285.0, P0},    // at the inlet's end
+                 {303.15, 0.6, 285.0005, 285.0, P0},   // at the surface's end
+                 {343.15, 0.5, 335.0, 320.0, P0},      // hot and humid
+                 {303.15, 0.6, 290.0, 280.0, 60000.0}, // high up
+                 {283.15, 0.9, 280.0, 273.5, P0},
+                 // so humid that the guess misses: the strided search follows
+                 {345.15, 0.9, 338.413, 322.693, 50000.0, 21}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.T1);
         SCOPED_TRACE(c.T2);
-        const ha::HumidAirProps in = air(c.T1, c.RH1);
+        const ha::HumidAirProps in = air(c.T1, c.RH1, c.P);
         ha::ProcessRequest r = request("cool_dehum", in, 1.0);
+        r.P = c.P;
         r.params.T2 = c.T2;
         r.params.TS = c.TS;
-        const ha::ProcessResult res = ha::process(r);
-        const double ws = ha::saturation_w(c.TS, P0);
-        const double hs = ha::detail::ha(HaKey::H, HaKey::T, c.TS, HaKey::W, ws, P0);
+        const auto [res, line_calls, line_samples] = process_counting_line(r, "T");
+        EXPECT_LE(line_samples, c.most_samples);
+        const double ws = ha::saturation_w(c.TS, c.P);
+        const double hs = ha::detail::ha(HaKey::H, HaKey::T, c.TS, HaKey::W, ws, c.P);
         std::vector<double> f(201), h(201), w(201);
         for (std::size_t i = 0; i < f.size(); ++i) {
             f[i] = i == 200 ? 1.0 : 0.005 * static_cast<double>(i);
             h[i] = *in.H + f[i] * (hs - *in.H);
             w[i] = *in.W + f[i] * (ws - *in.W);
         }
-        std::vector<double> t = ha::detail::ha(HaKey::T, HaKey::H, h, HaKey::W, w, P0);
+        std::vector<double> t = ha::detail::ha(HaKey::T, HaKey::H, h, HaKey::W, w, c.P);
         std::reverse(t.begin(), t.end());
         std::reverse(f.begin(), f.end());
         const double f2 = kelvaris::core::arrays::interp(c.T2, t, f);

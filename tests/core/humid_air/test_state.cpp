@@ -170,6 +170,14 @@ TEST(HumidAirEvaluation, WaterEnthalpies) {
     // Above water's critical point the library's refusal reaches the caller.
     EXPECT_THROW(ha::detail::water_h(700.0), LibraryError);
     EXPECT_THROW(ha::detail::water_h(NaN), LibraryError);
+    // Bit for bit the library's own PropsSI, over water's whole saturation line.
+    auto& library = kelvaris::core::property_library();
+    for (double T = 273.16; T < 647.0; T += 11.3)
+        for (const auto& [phase, q] : {std::pair{"liquid", 0.0}, std::pair{"vapor", 1.0}}) {
+            SCOPED_TRACE(T);
+            EXPECT_EQ(ha::detail::water_h(T, phase),
+                      library.props_si_scalar("H", "T", T, "Q", q, "Water"));
+        }
 }
 
 TEST(HumidAirEvaluation, FullStateIsElevenEvaluationsAndConsistent) {

@@ -35,9 +35,9 @@ inline std::string code_of(const std::function<void()>& f) {
     return "no error";
 }
 
-// Air at T [K] and RH [–] at standard pressure.
-inline ha::HumidAirProps air(double T, double RH) {
-    return ha::state({P0, "T_RH", {{HaKey::T, T}, {HaKey::RH, RH}}}).props;
+// Air at T [K] and RH [–], at standard pressure unless P [Pa] is given.
+inline ha::HumidAirProps air(double T, double RH, double P = P0) {
+    return ha::state({P, "T_RH", {{HaKey::T, T}, {HaKey::RH, RH}}}).props;
 }
 
 // A process request at standard pressure; the type's parameters are the caller's.
