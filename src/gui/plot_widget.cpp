@@ -206,6 +206,16 @@ void place_clear(QCustomPlot* plot, RoundedTextItem* text, const std::vector<QPo
     taken.push_back(boxes[*free]);
 }
 
+// Empties the plot of its plottables and items. QCustomPlot's own clearing removes the last one
+// first, and each removal looks its object up in lists that start with the first: a chart of
+// ten thousand points took seconds to clear. Taken from the front, each is found at once.
+void clear_from_front(QCustomPlot* plot) {
+    while (plot->plottableCount() > 0)
+        plot->removePlottable(plot->plottable(0));
+    while (plot->itemCount() > 0)
+        plot->removeItem(plot->item(0));
+}
+
 const QColor TEXT_COLOR(QStringLiteral("#2c3e50"));
 const QColor POINT_COLOR(QStringLiteral("#1a2a6c"));
 
@@ -249,7 +259,8 @@ PlotWidget::PlotWidget(QWidget* parent) : QWidget(parent) {
     show_message(QString());
 }
 
-PlotWidget::~PlotWidget() = default;
+// The plot's own destructor would clear it from the back.
+PlotWidget::~PlotWidget() { clear_from_front(plot_); }
 
 bool PlotWidget::eventFilter(QObject* watched, QEvent* event) {
     if (watched == plot_ && event->type() == QEvent::Leave)
@@ -258,8 +269,7 @@ bool PlotWidget::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PlotWidget::new_axes() {
-    plot_->clearItems();
-    plot_->clearPlottables();
+    clear_from_front(plot_);
     cross_ = {};
     readOutFailed_ = false;
     stateItems_.clear();
