@@ -13,6 +13,7 @@
 #include "core/fluids.h"
 
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -41,11 +42,29 @@ enum class HsPlace {
     outside, // beyond the allowance: no state has the pair
 };
 
+// A state the border must agree with, asked of the library apart from the border's own
+// samples: the saturated liquid at Tmin, the critical point, a state on the upper border.
+struct HsLandmark {
+    const char* name = ""; // what it is, for the fault: "the critical point"
+    double H = 0;          // [J/kg]
+    double S = 0;          // [J/(kg·K)]
+    bool enclosed = false; // true: strictly inside the border; false: on it, within its allowance
+};
+
+// The border disagrees with one of its landmarks: a fault of the sampling or of the library,
+// never of a request, so it is not turned into a refusal of the state.
+class HsBorderFault : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class HsEnvelope {
 public:
     // `border`: the states in order around the region, the last joined to the first; `R_s`:
-    // the fluid's gas constant R/M [J/(kg·K)].
-    HsEnvelope(std::vector<HsBorderPoint> border, double R_s);
+    // the fluid's gas constant R/M [J/(kg·K)]. Throws HsBorderFault naming the first of
+    // `landmarks` that the border leaves outside (or, for an enclosed one, only near it).
+    HsEnvelope(std::vector<HsBorderPoint> border, double R_s,
+               const std::vector<HsLandmark>& landmarks);
 
     HsPlace place(double H, double S) const;
     // The lowest and the highest pressure [Pa] at which the border crosses the enthalpy H
@@ -55,6 +74,7 @@ public:
     const std::vector<HsBorderPoint>& border() const { return border_; }
 
 private:
+    void check(const HsLandmark& landmark) const;
     bool encloses(double H, double S) const;
     bool within_allowance(double H, double S) const;
 
@@ -65,9 +85,10 @@ private:
 // The envelope of `fluid` from the library: the border states from Tmin to Tmax between
 // HS_LOWEST_PRESSURE and pmax, where the melting line takes the place of pmax (and of the
 // liquid at Tmin) where the library refuses beyond it. Two vectorised calls, and 20 more, of
-// fewer than a hundred points each, to find the melting line for a fluid that has one. None
-// for an incompressible fluid, for one whose basic data lack Tmin, Tmax, M, ptriple or pmax,
-// and when the library gives too little of the border.
+// fewer than a hundred points each, to find the melting line for a fluid that has one; then
+// three single states, the landmarks the border is checked against (HsBorderFault, naming the
+// fluid). None for an incompressible fluid, for one whose basic data lack Tmin, Tmax, M,
+// ptriple, pmax, Tcrit or rhocrit, and when the library gives too little of the border.
 std::optional<HsEnvelope> sample_hs_envelope(PropertyLibrary& library, const FluidDescriptor& fluid,
                                              const FluidInfo& info);
 

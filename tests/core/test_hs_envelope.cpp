@@ -19,6 +19,11 @@ using namespace kelvaris::core::testing;
 
 namespace {
 
+// A square of H and S from 0 to 10 with R/M = 1: the bottom side is the cold border, and the
+// right side lies at T = 10, so that there an enthalpy step counts a tenth.
+const std::vector<HsBorderPoint> SQUARE = {
+    {0, 0, 1, true}, {10, 0, 10, true}, {10, 10, 10, false}, {0, 10, 1, false}};
+
 std::size_t hs_calls(const CountingLibrary& lib) {
     std::size_t n = 0;
     for (const LibraryCall& call : lib.calls())
@@ -40,11 +45,8 @@ FluidError refusal(const StateRequest& request, Engine& engine) {
 
 } // namespace
 
-// A square of H and S from 0 to 10 with R/M = 1: the bottom side is the cold border, and the
-// right side lies at T = 10, so that there an enthalpy step counts a tenth.
 TEST(HsEnvelopeRule, InsideNearAndOutsideByTheBordersAllowances) {
-    const HsEnvelope square(
-        {{0, 0, 1, true}, {10, 0, 10, true}, {10, 10, 10, false}, {0, 10, 1, false}}, 1.0);
+    const HsEnvelope square(SQUARE, 1.0, {});
     struct Case {
         double H, S;
         HsPlace place;
@@ -66,6 +68,41 @@ TEST(HsEnvelopeRule, InsideNearAndOutsideByTheBordersAllowances) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.H) + ", " + std::to_string(c.S));
         EXPECT_EQ(square.place(c.H, c.S), c.place);
+    }
+}
+
+// A landmark on the border may lie within its allowance; an enclosed one must be inside. One
+// that disagrees, or that the library did not give, stops the envelope with a fault naming it.
+TEST(HsEnvelopeRule, ALandmarkTheBorderDisagreesWithIsAFault) {
+    struct Case {
+        HsLandmark landmark;
+        const char* fault; // nullptr: accepted
+    };
+    const double nan = std::nan("");
+    const std::vector<Case> cases = {
+        {{"the centre", 5, 5, true}, nullptr},
+        {{"a corner", 10, 10, false}, nullptr},
+        {{"a state beside the top", 5, 10 + 0.5 * HS_ALLOWANCE, false}, nullptr},
+        {{"a state beside the top", 5, 10 + 0.5 * HS_ALLOWANCE, true},
+         "the enthalpy–entropy border does not enclose a state beside the top (H = "
+         "5.00000 J/kg, S = 10.0500 J/(kg·K))"},
+        {{"a state above the top", 5, 10 + 2 * HS_ALLOWANCE, false},
+         "the enthalpy–entropy border misses a state above the top (H = 5.00000 "
+         "J/kg, S = 10.2000 J/(kg·K))"},
+        {{"a refused state", nan, nan, false},
+         "the enthalpy–entropy border misses a refused state (the library gave no such state)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.landmark.name) + (c.landmark.enclosed ? ", enclosed" : ""));
+        // The faulty landmark comes after one that agrees.
+        const std::vector<HsLandmark> landmarks = {{"the centre", 5, 5, true}, c.landmark};
+        try {
+            const HsEnvelope envelope(SQUARE, 1.0, landmarks);
+            EXPECT_FALSE(c.fault) << "no fault";
+        } catch (const HsBorderFault& e) {
+            ASSERT_TRUE(c.fault) << e.what();
+            EXPECT_STREQ(e.what(), c.fault);
+        }
     }
 }
 
@@ -117,9 +154,9 @@ TEST(HsEnvelopeSampling, EveryRealStateOfEveryFluidIsAccepted) {
     std::printf("%zu real states of %zu fluids accepted\n", states, fluids);
 }
 
-// Two vectorised calls (the saturated states, the border), and bisections of the melting line
-// for a fluid whose library refuses beyond one; none at all for an incompressible fluid, and
-// nothing the second time.
+// Two vectorised calls (the saturated states, the border), bisections of the melting line
+// for a fluid whose library refuses beyond one, and three single states the border is checked
+// against; none at all for an incompressible fluid, and nothing the second time.
 TEST(HsEnvelopeSampling, SampledOncePerFluidInAFewCalls) {
     CountingLibrary lib(property_library());
     Engine engine(lib);
@@ -129,8 +166,8 @@ TEST(HsEnvelopeSampling, SampledOncePerFluidInAFewCalls) {
         std::size_t calls;
     };
     const std::vector<Case> cases = {
-        {heos("R134a"), true, 2},
-        {heos("Water"), true, 22}, // ices beyond 0.7 GPa at Tmin
+        {heos("R134a"), true, 5},
+        {heos("Water"), true, 25}, // ices beyond 0.7 GPa at Tmin
         {incomp("MEG", 0.3), false, 0},
     };
     for (const Case& c : cases) {
