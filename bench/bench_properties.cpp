@@ -43,7 +43,7 @@ void report(benchmark::State& st, const std::string& figure, double seconds, dou
     st.counters["calls"] = calls;
 }
 
-// The library outputs of all 20 keys (without the phase), as the engine asks for them.
+// The library outputs of every key of PROPERTIES (without the phase), as the engine asks for them.
 const std::vector<std::string> kAllOutputs = {"Cpmass",
                                               "Cvmass",
                                               "Dmass",
@@ -61,7 +61,7 @@ const std::vector<std::string> kAllOutputs = {"Cpmass",
                                               "surface_tension",
                                               "viscosity"};
 
-// --- evaluate of all 20 keys for 1000 PT points of water ---------------------------------------
+// --- evaluate of every key for 1000 PT points of water -----------------------------------------
 
 const std::vector<double> kWaterP(kPoints, 1e6);
 const std::vector<double> kWaterT = linspace(300, 700, kPoints);

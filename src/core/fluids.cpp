@@ -236,7 +236,7 @@ struct CategoryRule {
 
 // Tried in order; the first rule that holds gives the category. The element rule for
 // hydrocarbons comes before the refrigerant number: R290 (propane) is a hydrocarbon.
-const std::array<CategoryRule, 10> CATEGORY_RULES = {{
+const auto CATEGORY_RULES = std::to_array<CategoryRule>({
     {[](const FluidFacts& f) { return f.name == "Water"; }, "water"},
     {[](const FluidFacts& f) {
          return f.symbols == std::set<std::string>{"C", "H"};
@@ -262,7 +262,7 @@ const std::array<CategoryRule, 10> CATEGORY_RULES = {{
      },
      "gas"},
     {[](const FluidFacts&) { return true; }, "other"},
-}};
+});
 
 std::size_t category_index(const std::string& category) {
     return static_cast<std::size_t>(std::find(CATEGORIES.begin(), CATEGORIES.end(), category) -

@@ -99,7 +99,7 @@ inline constexpr auto PHASE_KEYS = std::to_array<std::string_view>(
     {"liquid", "supercritical", "supercritical_gas", "supercritical_liquid", "critical_point",
      "gas", "twophase", "saturated_liquid", "saturated_vapor", "unknown"});
 
-// ["PT"] for incompressible fluids, else the nine pair codes in order.
+// ["PT"] for incompressible fluids, else the pair codes of INPUT_PAIRS in order.
 std::vector<std::string> pairs_for(const FluidDescriptor& fluid);
 
 // The phase key of a state from the library's phase number and the vapour quality.
@@ -120,12 +120,12 @@ public:
 
 // Evaluates properties of `fluid` at every point given by the inputs `in1`/`in2` (each one of
 // "T", "P", "H", "S", "D", "Q", "U") with SI values `val1`/`val2`; a single value is repeated to
-// the other input's length. `keys`: property keys, optionally with "PHASE"; empty means all 20
-// keys. NaN where a point cannot be computed; an H–S point outside the fluid's envelope
-// (core/hs_envelope.h) is NaN without reaching the library, and one inside it is found by a
-// search for its pressure on the (p, h) route (core/hs_search.h), whose outputs it takes. Raises no
-// FluidError: an unknown key throws std::out_of_range, unequal lengths std::invalid_argument, both
-// before any library call.
+// the other input's length. `keys`: property keys, optionally with "PHASE"; empty means every
+// key of PROPERTIES. NaN where a point cannot be computed; an H–S point outside the fluid's
+// envelope (core/hs_envelope.h) is NaN without reaching the library, and one inside it is found by
+// a search for its pressure on the (p, h) route (core/hs_search.h), whose outputs it takes. Raises
+// no FluidError: an unknown key throws std::out_of_range, unequal lengths std::invalid_argument,
+// both before any library call.
 PropertyArrays evaluate(const FluidDescriptor& fluid, std::string_view in1,
                         const std::vector<double>& val1, std::string_view in2,
                         const std::vector<double>& val2, const std::vector<std::string>& keys = {},
@@ -208,9 +208,9 @@ inline constexpr double ENERGY_BOUND = 1000;        // |H|, |U| up to this · R/
 inline constexpr double ENTROPY_BOUND = 1000;       // |S| up to this · R/M
 inline constexpr double DENSITY_BOUND = 100;        // D up to this · rhocrit
 
-// One full state from two SI inputs: all 20 properties (the two inputs exactly as given), the
-// phase, the saturated liquid and vapour at the state's pressure (below the critical pressure
-// of a Helmholtz-energy fluid) and the validity warnings. Raises FluidError
+// One full state from two SI inputs: every property of PROPERTIES (the inputs exactly as
+// given), the phase, the saturated liquid and vapour at the state's pressure (below the
+// critical pressure of a Helmholtz-energy fluid) and the validity warnings. Raises FluidError
 // "pair_not_supported" (detail: the pair), "invalid_input" (an input not finite, or T, P or D
 // at or below 0), "quality_range" (Q outside [0, 1]) or "out_of_range" (an H, S, U or D input
 // beyond the bounds above, or an H–S pair outside the fluid's envelope, detail empty, without

@@ -52,7 +52,7 @@ struct PropertyTable {
     std::size_t rows = 0;
 };
 
-// ["isobar"] for incompressible fluids, else the four kinds of TABLE_KINDS.
+// ["isobar"] for incompressible fluids, else the kinds of TABLE_KINDS.
 std::vector<std::string> kinds_for(const FluidDescriptor& fluid);
 
 // Raises FluidError "table_not_supported" (detail: the kind), "bad_range", "too_many_rows"

@@ -24,7 +24,7 @@ struct QuantityUnits {
     std::string default_unit;
 };
 
-// The 21 quantities in table order.
+// The quantities in table order.
 const std::vector<QuantityUnits>& UNITS();
 
 // A unit choice: quantity key -> unit label, kept in table order.
@@ -50,7 +50,7 @@ const UnitChoice& DEFAULT_UNITS();
 // The unit labels of a quantity in table order; throws std::out_of_range for an unknown key.
 std::vector<std::string> unit_choices(std::string_view quantity);
 
-// All 21 quantities: the user's valid choices over the defaults.
+// Every quantity of UNITS(): the user's valid choices over the defaults.
 UnitChoice resolve_units(const std::optional<UnitChoice>& units);
 
 // SI -> display (value × factor + offset) and back ((value − offset) ÷ factor), so that an

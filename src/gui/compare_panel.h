@@ -32,12 +32,12 @@ class QSettings;
 namespace kelvaris::gui::comparison {
 
 // Line colours of the chart, one per drawn line in turn.
-inline constexpr std::array<std::string_view, 10> COLORS = {
-    "#2989ff", "#d64545", "#2e9e5b", "#e08a1e", "#8e5cc8",
-    "#1a2a6c", "#c2185b", "#00897b", "#6d4c41", "#546e7a"};
+inline constexpr auto COLORS =
+    std::to_array<std::string_view>({"#2989ff", "#d64545", "#2e9e5b", "#e08a1e", "#8e5cc8",
+                                     "#1a2a6c", "#c2185b", "#00897b", "#6d4c41", "#546e7a"});
 // Catalogue ids checked when no usable selection is stored.
-inline constexpr std::array<std::string_view, 3> DEFAULT_SELECTION = {
-    "HEOS::R134a", "HEOS::R1234yf", "HEOS::R1234ze(E)"};
+inline constexpr auto DEFAULT_SELECTION =
+    std::to_array<std::string_view>({"HEOS::R134a", "HEOS::R1234yf", "HEOS::R1234ze(E)"});
 // The most fluids one comparison takes; checking more is allowed, running them is not.
 inline constexpr std::size_t MAX_FLUIDS = 10;
 // What the range fields accept, in SI: the temperatures (the arrows keep the form's step) and

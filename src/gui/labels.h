@@ -78,9 +78,9 @@ TextMap SYMBOLS();
 // and "″" for side "V".
 QString symbol(QStringView key, QStringView side = {});
 
-TextMap property_names(); // 20 property keys, then "R"
+TextMap property_names(); // the keys of PROPERTIES, then "R"
 TextMap side_names();     // "L", "V"
-TextMap phase_names();    // the ten phase keys
+TextMap phase_names();    // the keys of PHASE_KEYS
 TextMap phase_short_names();
 TextMap category_names(); // "" (all fluids), then the categories
 TextMap pair_names();     // input pairs

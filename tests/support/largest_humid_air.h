@@ -17,8 +17,8 @@ namespace largest_humid_air {
 namespace ha = kelvaris::core::humid_air;
 using ha::HaKey;
 
-inline constexpr std::array<const char*, 7> KINDS = {
-    "fog points", "H 500 kJ/kg W 10", "heat", "mix", "steam", "adiabatic", "cool_dehum"};
+inline constexpr auto KINDS = std::to_array<const char*>(
+    {"fog points", "H 500 kJ/kg W 10", "heat", "mix", "steam", "adiabatic", "cool_dehum"});
 
 inline ha::PointItem point(const char* pair, HaKey k1, double v1, HaKey k2, double v2) {
     return {pair, {{{k1, v1}, {k2, v2}}}};

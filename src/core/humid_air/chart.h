@@ -15,7 +15,7 @@
 
 namespace kelvaris::core::humid_air {
 
-inline constexpr std::array<std::string_view, 2> CHART_TYPES = {"mollier", "psychro"};
+inline constexpr auto CHART_TYPES = std::to_array<std::string_view>({"mollier", "psychro"});
 
 struct ChartParams {
     std::string type = "mollier"; // "mollier" or "psychro"

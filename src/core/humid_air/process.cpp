@@ -75,7 +75,7 @@ namespace {
 
 constexpr int COIL_POINTS = 201; // the coil line's sampling, which its interpolation follows
 // Every 40th sample, then every 8th, then each one, within the step that encloses T2.
-constexpr std::array<std::size_t, 3> COIL_STRIDES = {40, 8, 1};
+constexpr auto COIL_STRIDES = std::to_array<std::size_t>({40, 8, 1});
 
 // The coil line: straight in (h, W) from the inlet (f = 0) to saturated air at the surface
 // (f = 1), sampled at COIL_POINTS fractions.

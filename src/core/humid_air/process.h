@@ -94,7 +94,7 @@ inline double dew_point(const HumidAirProps& in) {
 
 // Every process type, in the order the interface lists them. The start values are about what
 // a designer would try first from the inlet.
-inline constexpr std::array<ProcessKind, 5> PROCESSES = {{
+inline constexpr auto PROCESSES = std::to_array<ProcessKind>({
     {"heat",
      detail::heating,
      1,
@@ -130,7 +130,7 @@ inline constexpr std::array<ProcessKind, 5> PROCESSES = {{
         }},
        {"TSTEAM", &ProcessParams::TSTEAM, HaKey::T, false,
         [](const HumidAirProps&) -> std::optional<double> { return 373.15; }}}}},
-}};
+});
 
 // The entry of a type; nullptr for an unknown one.
 constexpr const ProcessKind* find_process(std::string_view type) {

@@ -34,39 +34,39 @@ struct HaName {
 };
 
 // Key -> the library's name for it, in this order; WS and D have none.
-inline constexpr std::array<HaName, 12> HA_NAMES = {{{HaKey::T, "T"},
-                                                     {HaKey::TWB, "B"},
-                                                     {HaKey::TDP, "D"},
-                                                     {HaKey::RH, "R"},
-                                                     {HaKey::W, "W"},
-                                                     {HaKey::H, "H"},
-                                                     {HaKey::V, "Vda"},
-                                                     {HaKey::CP, "C"},
-                                                     {HaKey::PW, "P_w"},
-                                                     {HaKey::K, "K"},
-                                                     {HaKey::MU, "M"},
-                                                     {HaKey::VHA, "Vha"}}};
+inline constexpr auto HA_NAMES = std::to_array<HaName>({{HaKey::T, "T"},
+                                                        {HaKey::TWB, "B"},
+                                                        {HaKey::TDP, "D"},
+                                                        {HaKey::RH, "R"},
+                                                        {HaKey::W, "W"},
+                                                        {HaKey::H, "H"},
+                                                        {HaKey::V, "Vda"},
+                                                        {HaKey::CP, "C"},
+                                                        {HaKey::PW, "P_w"},
+                                                        {HaKey::K, "K"},
+                                                        {HaKey::MU, "M"},
+                                                        {HaKey::VHA, "Vha"}});
 
 // The keys of a property record in display order.
-inline constexpr std::array<HaKey, 13> STATE_KEYS = {
-    HaKey::T, HaKey::TWB, HaKey::TDP, HaKey::RH, HaKey::W, HaKey::WS, HaKey::H,
-    HaKey::V, HaKey::D,   HaKey::CP,  HaKey::PW, HaKey::K, HaKey::MU};
+inline constexpr auto STATE_KEYS =
+    std::to_array<HaKey>({HaKey::T, HaKey::TWB, HaKey::TDP, HaKey::RH, HaKey::W, HaKey::WS,
+                          HaKey::H, HaKey::V, HaKey::D, HaKey::CP, HaKey::PW, HaKey::K, HaKey::MU});
 
 // Key -> unit quantity, in the order of STATE_KEYS. CP has no heat-capacity quantity of its
 // own; "specific_entropy" has its units.
-inline constexpr std::array<HaName, 13> QUANTITY = {{{HaKey::T, "temperature"},
-                                                     {HaKey::TWB, "temperature"},
-                                                     {HaKey::TDP, "temperature"},
-                                                     {HaKey::RH, "relative_humidity"},
-                                                     {HaKey::W, "humidity_ratio"},
-                                                     {HaKey::WS, "humidity_ratio"},
-                                                     {HaKey::H, "specific_energy"},
-                                                     {HaKey::V, "specific_volume"},
-                                                     {HaKey::D, "density"},
-                                                     {HaKey::CP, "specific_entropy"},
-                                                     {HaKey::PW, "pressure"},
-                                                     {HaKey::K, "conductivity"},
-                                                     {HaKey::MU, "dyn_viscosity"}}};
+inline constexpr auto QUANTITY = std::to_array<HaName>({{HaKey::T, "temperature"},
+                                                        {HaKey::TWB, "temperature"},
+                                                        {HaKey::TDP, "temperature"},
+                                                        {HaKey::RH, "relative_humidity"},
+                                                        {HaKey::W, "humidity_ratio"},
+                                                        {HaKey::WS, "humidity_ratio"},
+                                                        {HaKey::H, "specific_energy"},
+                                                        {HaKey::V, "specific_volume"},
+                                                        {HaKey::D, "density"},
+                                                        {HaKey::CP, "specific_entropy"},
+                                                        {HaKey::PW, "pressure"},
+                                                        {HaKey::K, "conductivity"},
+                                                        {HaKey::MU, "dyn_viscosity"}});
 
 struct HaInputPair {
     std::string_view name;
@@ -74,14 +74,14 @@ struct HaInputPair {
     HaKey k2;
 };
 
-// The seven input pairs of a state, in offer order.
-inline constexpr std::array<HaInputPair, 7> INPUT_PAIRS = {{{"T_RH", HaKey::T, HaKey::RH},
-                                                            {"T_W", HaKey::T, HaKey::W},
-                                                            {"T_TWB", HaKey::T, HaKey::TWB},
-                                                            {"T_TDP", HaKey::T, HaKey::TDP},
-                                                            {"T_H", HaKey::T, HaKey::H},
-                                                            {"H_W", HaKey::H, HaKey::W},
-                                                            {"H_RH", HaKey::H, HaKey::RH}}};
+// The input pairs of a state, in offer order.
+inline constexpr auto INPUT_PAIRS = std::to_array<HaInputPair>({{"T_RH", HaKey::T, HaKey::RH},
+                                                                {"T_W", HaKey::T, HaKey::W},
+                                                                {"T_TWB", HaKey::T, HaKey::TWB},
+                                                                {"T_TDP", HaKey::T, HaKey::TDP},
+                                                                {"T_H", HaKey::T, HaKey::H},
+                                                                {"H_W", HaKey::H, HaKey::W},
+                                                                {"H_RH", HaKey::H, HaKey::RH}});
 
 // The text of a key ("T", "TWB", ..., "VHA") and back (none for an unknown text).
 std::string_view key_name(HaKey key);

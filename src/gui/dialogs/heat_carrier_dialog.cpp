@@ -376,16 +376,16 @@ void HeatCarrierDialog::fill_freeze_table(const core::FreezeProtectionResult& re
     };
     for (int i = 0; i < n; ++i) {
         const core::FreezeTableRow& t = result.table[static_cast<std::size_t>(i)];
-        const std::array<std::optional<double>, 5> cells = {
+        const auto cells = std::to_array<std::optional<double>>({
             t.fraction * 100,
             t.T_freeze ? std::optional(core::from_si(*t.T_freeze, "temperature", ut))
                        : std::nullopt,
             t.rho,
             core::from_si(t.cp, "specific_entropy", u_cp),
             core::from_si(t.mu, "dyn_viscosity", u_mu),
-        };
+        });
         const bool bold = reaches(i) && (i == 0 || !reaches(i - 1));
-        for (int c = 0; c < 5; ++c) {
+        for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
             QTableWidgetItem* item =
                 number_item(text(core::format_number(cells[static_cast<std::size_t>(c)], 4)));
             if (bold) {

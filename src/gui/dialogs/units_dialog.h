@@ -1,7 +1,7 @@
 #pragma once
-// The modal dialog in which the user picks the display unit of twelve quantities. It reads
-// and writes no settings: the caller passes the current choice and reads units() after an
-// accepted end.
+// The modal dialog in which the user picks the display unit of the quantities of UNIT_COMBOS.
+// It reads and writes no settings: the caller passes the current choice and reads units()
+// after an accepted end.
 
 #include "core/units.h"
 #include "gui/dialogs/units_dialog_ui.h"
@@ -20,7 +20,7 @@ struct UnitCombo {
 // The combo boxes of the dialog and their quantities, in order.
 #define KELVARIS_UNIT_COMBO(name, quantity)                                                        \
     { #name, quantity, &kelvaris::gui::UnitsDialogUi::name }
-inline constexpr std::array<UnitCombo, 12> UNIT_COMBOS = {{
+inline constexpr auto UNIT_COMBOS = std::to_array<UnitCombo>({
     KELVARIS_UNIT_COMBO(comboTemperature, "temperature"),
     KELVARIS_UNIT_COMBO(comboPressure, "pressure"),
     KELVARIS_UNIT_COMBO(comboEnergy, "specific_energy"),
@@ -33,7 +33,7 @@ inline constexpr std::array<UnitCombo, 12> UNIT_COMBOS = {{
     KELVARIS_UNIT_COMBO(comboSurface, "surface_tension"),
     KELVARIS_UNIT_COMBO(comboExpansion, "expansion"),
     KELVARIS_UNIT_COMBO(comboHumidity, "humidity_ratio"),
-}};
+});
 #undef KELVARIS_UNIT_COMBO
 
 class UnitsDialog : public QDialog {
@@ -44,7 +44,7 @@ public:
     explicit UnitsDialog(const std::optional<kelvaris::core::UnitChoice>& units,
                          QWidget* parent = nullptr);
 
-    // All quantities: the twelve as shown, every other one at its default.
+    // All quantities: those of UNIT_COMBOS as shown, every other one at its default.
     kelvaris::core::UnitChoice units() const;
 
 private:

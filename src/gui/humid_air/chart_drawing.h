@@ -21,8 +21,8 @@ struct FamilyColor {
     std::string_view color;
 };
 
-inline constexpr std::array<FamilyColor, 5> CHART_COLORS = {
-    {{"RH", "#2989ff"}, {"T", "#d64545"}, {"H", "#e08a1e"}, {"V", "#2e9e5b"}, {"TWB", "#8e5cc8"}}};
+inline constexpr auto CHART_COLORS = std::to_array<FamilyColor>(
+    {{"RH", "#2989ff"}, {"T", "#d64545"}, {"H", "#e08a1e"}, {"V", "#2e9e5b"}, {"TWB", "#8e5cc8"}});
 
 struct LabelPosition {
     std::string_view chart;
@@ -31,14 +31,14 @@ struct LabelPosition {
 };
 
 // Where inline texts sit along each family's lines; a family not listed gets 0.5.
-inline constexpr std::array<LabelPosition, 8> LABEL_POS = {{{"psychro", "RH", 0.8},
-                                                            {"psychro", "T", 0.5},
-                                                            {"psychro", "H", 0.35},
-                                                            {"psychro", "V", 0.6},
-                                                            {"psychro", "TWB", 0.25},
-                                                            {"mollier", "RH", 0.9},
-                                                            {"mollier", "T", 0.85},
-                                                            {"mollier", "H", 0.45}}};
+inline constexpr auto LABEL_POS = std::to_array<LabelPosition>({{"psychro", "RH", 0.8},
+                                                                {"psychro", "T", 0.5},
+                                                                {"psychro", "H", 0.35},
+                                                                {"psychro", "V", 0.6},
+                                                                {"psychro", "TWB", 0.25},
+                                                                {"mollier", "RH", 0.9},
+                                                                {"mollier", "T", 0.85},
+                                                                {"mollier", "H", 0.45}});
 
 inline constexpr std::string_view SATURATION_COLOR = "#1a2a6c";
 

@@ -18,8 +18,9 @@ namespace kelvaris::gui::humid_air {
 using core::humid_air::HaKey;
 
 // The property columns of the points table.
-inline constexpr std::array<HaKey, 9> POINT_KEYS = {
-    HaKey::T, HaKey::RH, HaKey::W, HaKey::H, HaKey::TWB, HaKey::TDP, HaKey::V, HaKey::D, HaKey::PW};
+inline constexpr auto POINT_KEYS =
+    std::to_array<HaKey>({HaKey::T, HaKey::RH, HaKey::W, HaKey::H, HaKey::TWB, HaKey::TDP, HaKey::V,
+                          HaKey::D, HaKey::PW});
 
 // Columns, their display units ("" for none) and rows: texts, numbers in display units, or
 // empty cells for missing values.
@@ -30,8 +31,8 @@ struct TableData {
     std::vector<int> text_cols; // columns of texts rather than numbers
 };
 
-// Name, the nine properties, and a note (the producing process, and the liquid water of a fog
-// point).
+// Name, the properties of POINT_KEYS, and a note (the producing process, and the liquid water
+// of a fog point).
 TableData point_table_data(const std::vector<core::humid_air::HumidAirPoint>& points,
                            const core::UnitChoice& units);
 // Process, inlet point(s), outlet point, volume flow (both streams of a mix), dry-air flow,

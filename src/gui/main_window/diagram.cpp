@@ -28,6 +28,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -47,13 +48,13 @@ struct FamilyWidgets {
     QLabel* unit;
 };
 
-std::array<FamilyWidgets, 6> family_widgets(const gui::MainWindowUi& ui) {
-    return {{{"T", ui.checkIsoT, ui.editIsoT, ui.labelIsoTUnit},
-             {"P", ui.checkIsoP, ui.editIsoP, ui.labelIsoPUnit},
-             {"H", ui.checkIsoH, ui.editIsoH, ui.labelIsoHUnit},
-             {"S", ui.checkIsoS, ui.editIsoS, ui.labelIsoSUnit},
-             {"Q", ui.checkIsoQ, ui.editIsoQ, ui.labelIsoQUnit},
-             {"D", ui.checkIsoD, ui.editIsoD, ui.labelIsoDUnit}}};
+auto family_widgets(const gui::MainWindowUi& ui) {
+    return std::to_array<FamilyWidgets>({{"T", ui.checkIsoT, ui.editIsoT, ui.labelIsoTUnit},
+                                         {"P", ui.checkIsoP, ui.editIsoP, ui.labelIsoPUnit},
+                                         {"H", ui.checkIsoH, ui.editIsoH, ui.labelIsoHUnit},
+                                         {"S", ui.checkIsoS, ui.editIsoS, ui.labelIsoSUnit},
+                                         {"Q", ui.checkIsoQ, ui.editIsoQ, ui.labelIsoQUnit},
+                                         {"D", ui.checkIsoD, ui.editIsoD, ui.labelIsoDUnit}});
 }
 
 bool contains(const std::vector<std::string>& list, std::string_view key) {
@@ -84,7 +85,7 @@ bool same_diagram(const core::DiagramRequest& a, const core::DiagramRequest& b) 
 }
 
 // The state quantities of the points table, in their order.
-constexpr std::array<std::string_view, 6> POINT_TABLE_KEYS = {"T", "P", "H", "S", "Q", "D"};
+constexpr auto POINT_TABLE_KEYS = std::to_array<std::string_view>({"T", "P", "H", "S", "Q", "D"});
 
 } // namespace
 
@@ -142,6 +143,7 @@ void MainWindow::_fill_diagram_types() {
 gui::FamilyChecks MainWindow::_family_checks() const {
     gui::FamilyChecks checks;
     const auto widgets = family_widgets(ui);
+    static_assert(std::tuple_size_v<gui::FamilyChecks> == widgets.size());
     for (std::size_t i = 0; i < widgets.size(); ++i)
         checks[i] = {widgets[i].key, widgets[i].check};
     return checks;
@@ -202,8 +204,11 @@ void MainWindow::_on_auto_range(bool automatic) {
         return;
     if (!default_window_)
         default_window_ = core::default_range(*fluid, engine_);
-    const std::array<double, 4> bounds = {default_window_->Tmin, default_window_->Tmax,
-                                          default_window_->Pmin, default_window_->Pmax};
+    // In the order of the spins.
+    const auto bounds = std::to_array({default_window_->Tmin, default_window_->Tmax,
+                                       default_window_->Pmin, default_window_->Pmax});
+    static_assert(bounds.size() == spins.size() &&
+                  std::tuple_size_v<decltype(window_filled_)> == spins.size());
     for (std::size_t i = 0; i < spins.size(); ++i) {
         if (!std::isfinite(bounds[i]))
             continue; // the spin keeps what it shows, and whose it is

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <array>
 #include <cmath>
 
 namespace kelvaris::gui {
@@ -13,7 +14,7 @@ namespace kelvaris::gui {
 namespace {
 
 // The state quantities the texts of this tab show, in their order.
-constexpr std::array<std::string_view, 5> MAIN_KEYS = {"T", "P", "H", "S", "Q"};
+constexpr auto MAIN_KEYS = std::to_array<std::string_view>({"T", "P", "H", "S", "Q"});
 
 QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
@@ -22,8 +23,8 @@ struct AxisPair {
     std::string_view type;
     std::string_view pair;
 };
-constexpr std::array<AxisPair, 5> AXIS_PAIRS = {
-    {{"ph", "PH"}, {"ts", "TS"}, {"hs", "HS"}, {"pv", "PD"}, {"pt", "PT"}}};
+constexpr auto AXIS_PAIRS =
+    std::to_array<AxisPair>({{"ph", "PH"}, {"ts", "TS"}, {"hs", "HS"}, {"pv", "PD"}, {"pt", "PT"}});
 
 double axis_to_si(std::string_view key, double value, const core::UnitChoice& units) {
     const std::string quantity = core::quantity_of(key);

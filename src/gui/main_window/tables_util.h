@@ -27,12 +27,12 @@ struct TableKindSpec {
     std::string_view group; // column group: "sat" or "single"
 };
 
-inline constexpr std::array<TableKindSpec, 4> TABLE_KIND_SPECS = {{
+inline constexpr auto TABLE_KIND_SPECS = std::to_array<TableKindSpec>({
     {"sat_T", "T", "", "sat"},
     {"sat_P", "P", "", "sat"},
     {"isobar", "T", "P", "single"},
     {"isotherm", "P", "T", "single"},
-}};
+});
 
 // The table-kind entry of a key; nullptr for any other text.
 const TableKindSpec* table_kind_spec(std::string_view kind);

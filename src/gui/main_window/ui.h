@@ -180,8 +180,9 @@ struct WindowSpin {
     NumberSpinBox* spin;
     std::string_view key;
 };
-inline std::array<WindowSpin, 4> diagram_window_spins(const MainWindowUi& ui) {
-    return {{{ui.spinTmin, "T"}, {ui.spinTmax, "T"}, {ui.spinPmin, "P"}, {ui.spinPmax, "P"}}};
+inline auto diagram_window_spins(const MainWindowUi& ui) {
+    return std::to_array<WindowSpin>(
+        {{ui.spinTmin, "T"}, {ui.spinTmax, "T"}, {ui.spinPmin, "P"}, {ui.spinPmax, "P"}});
 }
 
 } // namespace kelvaris::gui
