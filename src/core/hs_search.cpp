@@ -84,7 +84,7 @@ private:
         if (above >= 0 && below == above + 1)
             return bracket(at(above), at(below),
                            std::fabs(at(above).f) < std::fabs(at(below).f) ? at(above) : at(below));
-        // Both signs with no computed state between them, or a rise: not this function's shape.
+        // Both signs with only failed states between them, or a rise: not one falling curve.
         if (above >= 0 && below >= 0)
             return end(NaN);
         // Every computed state on one side: the root lies towards the edge of the computed

@@ -35,7 +35,8 @@ class CheckedFileDevice;
 // (the target's name shortened where the whole would be too long), created exclusively and
 // private to its owner. Once the new file has replaced the target, the temporary files of the
 // same target that earlier saves left behind (a killed program) are removed; those of other
-// targets, and one that another save is still writing, are kept.
+// targets, and one that another save is still writing, are kept. (Two names that are both cut
+// to the same beginning count as the same target here: the leftovers of either are removed.)
 //
 // Every failure is a FileError with the path as the caller gave it and the system's reason
 // ("No space left on device", "Read-only file system", ...), never a writer's generic text

@@ -101,15 +101,15 @@ void NumberSpinBox::set_exact_value(double value) {
 }
 
 void NumberSpinBox::put_exact(double value) {
+    if (!std::isfinite(value))
+        return; // the toolkit would put NaN on the maximum
     {
         const QSignalBlocker blocker(this);
         QDoubleSpinBox::setValue(value); // rounded to the decimals, and shown so
-        if (std::isfinite(value)) {
-            // Reading the text it now shows gives the exact value (valueFromText).
-            putting_ = std::clamp(value, minimum(), maximum());
-            interpretText();
-            putting_.reset();
-        }
+        // Reading the text it now shows gives the exact value (valueFromText).
+        putting_ = std::clamp(value, minimum(), maximum());
+        interpretText();
+        putting_.reset();
     }
     edited_ = false;
     end_refusal();

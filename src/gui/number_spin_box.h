@@ -34,7 +34,8 @@ public:
     explicit NumberSpinBox(QWidget* parent = nullptr);
 
     // Puts in the exact `value`, clamped into the range; the text shows it rounded. (The
-    // toolkit's setValue rounds the value to the shown decimals.)
+    // toolkit's setValue rounds the value to the shown decimals.) A value that is not finite
+    // leaves the field as it is.
     void set_exact_value(double value);
 
     QValidator::State validate(QString& text, int& pos) const override;

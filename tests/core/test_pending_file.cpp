@@ -230,7 +230,7 @@ TEST(PendingFileTemporaries, ASaveRemovesTheLeftoversOfItsTargetOnly) {
                 write_file(at(name), "left");
         write_file(at(c.target), "old");
         // Another save of the same target, still writing (it holds the lock).
-        const std::string in_use = at(c.target.substr(0, 238) + ".inuse0inuse.tmp");
+        const std::string in_use = at(c.target.substr(0, 238) + ".inuse0inuse0.tmp");
         write_file(in_use, "busy");
         const int busy = ::open(in_use.c_str(), O_RDONLY);
         ASSERT_GE(busy, 0);

@@ -193,6 +193,8 @@ TEST(WorkerPoolStress, AThreadTheSystemRefusesEndsTheStartedOnes) {
         WorkerPool pool(64);
     } catch (const std::system_error&) {
         refused = true;
+    } catch (const std::bad_alloc&) { // the thread's own state, refused before the thread
+        refused = true;
     }
     ASSERT_EQ(::setrlimit(RLIMIT_AS, &before), 0);
     EXPECT_TRUE(refused);

@@ -39,6 +39,28 @@ TEST(SpinSetup, DecimalsComeBeforeTheLimitsAndNoSignalFires) {
     EXPECT_DOUBLE_EQ(spin.minimum(), -273.15);
 }
 
+// The exact value put in is the field's value with all its digits, clamped into the range; a
+// value that is not finite leaves the field as it was (the toolkit would put NaN on the maximum).
+TEST(SpinSetup, ExactValuePutInKeepsItsDigitsAndNothingElseChangesIt) {
+    gui::NumberSpinBox spin;
+    spin.setDecimals(2);
+    spin.setRange(-10.0, 100.0);
+    QSignalSpy changed(&spin, &QDoubleSpinBox::valueChanged);
+    struct Case {
+        double given, held;
+        const char* shown;
+    };
+    for (const Case& c : {Case{12.3456789, 12.3456789, "12,35"}, Case{NAN, 12.3456789, "12,35"},
+                          Case{INFINITY, 12.3456789, "12,35"}, Case{-1e9, -10.0, "-10,00"},
+                          Case{-INFINITY, -10.0, "-10,00"}, Case{99.999, 99.999, "100,00"}}) {
+        SCOPED_TRACE(c.given);
+        spin.set_exact_value(c.given);
+        EXPECT_EQ(spin.value(), c.held);
+        EXPECT_EQ(spin.text(), c.shown);
+    }
+    EXPECT_EQ(changed.count(), 3); // once per value that changed
+}
+
 // Exact comparisons: a limit or step with conversion noise would step off the typed numbers.
 TEST(SpinSetup, TheSiRangeShownInAUnit) {
     constexpr gui::SpinRange air{"temperature", 173.15, 473.15, 0.01, 1.0};
