@@ -45,27 +45,55 @@ QString cell_text(const core::Cell& cell, bool text_column) {
     return QString::fromStdString(core::format_number(std::nullopt));
 }
 
-void fill_table(QTableWidget* table, const TableData& t) {
-    table->clear();
-    table->setColumnCount(static_cast<int>(t.headers.size()));
-    table->setRowCount(static_cast<int>(t.rows.size()));
-    QStringList header_labels;
+QStringList header_labels(const TableData& t) {
+    QStringList labels;
     for (std::size_t c = 0; c < t.headers.size(); ++c) {
         const QString& u = t.units[c];
         // A dimensionless unit gives a bare header (φ as a fraction).
-        header_labels << (u.isEmpty() || u == QStringLiteral("–")
-                              ? t.headers[c]
-                              : t.headers[c] + QStringLiteral("\n[") + u + u']');
+        labels << (u.isEmpty() || u == QStringLiteral("–")
+                       ? t.headers[c]
+                       : t.headers[c] + QStringLiteral("\n[") + u + u']');
     }
-    table->setHorizontalHeaderLabels(header_labels);
+    return labels;
+}
+
+bool has_header_labels(const QTableWidget* table, const QStringList& labels) {
+    if (table->columnCount() != labels.size())
+        return false;
+    for (int c = 0; c < labels.size(); ++c) {
+        const QTableWidgetItem* header = table->horizontalHeaderItem(c);
+        if (!header || header->text() != labels[c])
+            return false;
+    }
+    return true;
+}
+
+// Fills the table with the rows of t. The cells of a table whose columns stay the same take
+// their new texts in place: new headers and new items make the view lay out again, which
+// cost more than the recomputation of a short list.
+void fill_table(QTableWidget* table, const TableData& t) {
+    const QStringList labels = header_labels(t);
+    if (!has_header_labels(table, labels)) {
+        table->clear();
+        table->setColumnCount(static_cast<int>(labels.size()));
+        table->setHorizontalHeaderLabels(labels);
+    }
+    table->setRowCount(static_cast<int>(t.rows.size()));
     const gui::ColumnSizingPaused sizing(table->horizontalHeader());
     for (std::size_t r = 0; r < t.rows.size(); ++r)
         for (std::size_t c = 0; c < t.rows[r].size(); ++c) {
             const bool text_column = is_text_column(t, static_cast<int>(c));
-            auto* item = new QTableWidgetItem(cell_text(t.rows[r][c], text_column));
+            const QString text = cell_text(t.rows[r][c], text_column);
+            const int row = static_cast<int>(r), column = static_cast<int>(c);
+            if (QTableWidgetItem* item = table->item(row, column)) {
+                if (item->text() != text)
+                    item->setText(text);
+                continue;
+            }
+            auto* item = new QTableWidgetItem(text);
             if (!text_column)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            table->setItem(static_cast<int>(r), static_cast<int>(c), item);
+            table->setItem(row, column, item);
         }
 }
 

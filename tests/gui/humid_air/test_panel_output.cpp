@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QTabWidget>
 
+#include <functional>
+
 using namespace humid_panel_test;
 using json = nlohmann::ordered_json;
 
@@ -274,4 +276,62 @@ TEST_F(HumidPanel, UnreadableSectionChangesNothing) {
         EXPECT_EQ(combo(u"comboChart")->currentData().toString(), "mollier");
     }
     EXPECT_EQ(changed.count(), 0);
+}
+
+namespace {
+
+// Everything a table shows: its headers, and each cell's text and alignment.
+QStringList shown(const QTableWidget* table) {
+    QStringList texts;
+    for (int c = 0; c < table->columnCount(); ++c)
+        texts << table->horizontalHeaderItem(c)->text();
+    for (int r = 0; r < table->rowCount(); ++r)
+        for (int c = 0; c < table->columnCount(); ++c) {
+            const QTableWidgetItem* item = table->item(r, c);
+            texts << (item ? item->text() + u'|' + QString::number(item->textAlignment())
+                           : QStringLiteral("<none>"));
+        }
+    return texts;
+}
+
+} // namespace
+
+// Tables refilled after an edit show what the tables of a tab that opens the same section
+// show: the cells that stay take their new texts, rows come and go, new units give new
+// headers.
+TEST_F(HumidPanel, RefilledTablesShowWhatAFreshTabShows) {
+    add_point("T_RH", 30.0, 40.0);
+    add_point("H_W", 60.0, 40.0); // fog, with its note
+    add_process("heat", 0, 45.0);
+    const std::optional<core::UnitChoice> kelvin = choice({{"temperature", "K"}});
+    std::optional<core::UnitChoice> units;
+    const struct {
+        const char* edit;
+        std::function<void()> apply;
+    } edits[] = {
+        {"pressure", [&] { type_into(u"spinHaP", 0.9); }},
+        {"a point more", [&] { add_point("T_RH", 10.0, 80.0); }},
+        {"the last deleted", [&] { click(u"buttonHaDeleteLast"); }},
+        {"units",
+         [&] {
+             units = kelvin;
+             panel->set_units(kelvin);
+         }},
+        {"a process more", [&] { add_process("heat", 2, 330.0); }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.edit);
+        e.apply();
+        HumidAirPanel fresh;
+        fresh.resize(1200, 850);
+        fresh.set_units(units);
+        fresh.from_dict(panel->to_dict());
+        for (const char* name : {"tableHaPoints", "tableHaProcesses"}) {
+            SCOPED_TRACE(name);
+            const auto* refilled = child<QTableWidget>(QString::fromLatin1(name));
+            EXPECT_EQ(shown(refilled),
+                      shown(gui::ui_child<QTableWidget>(&fresh, QString::fromLatin1(name))));
+            EXPECT_GT(refilled->rowCount(), 0);
+        }
+    }
 }
