@@ -250,12 +250,12 @@ void ComparePanel::set_units(const core::UnitChoice& units) {
     ui.labelCmpTminUnit->setText(text_of(ut));
     ui.labelCmpTmaxUnit->setText(text_of(ut));
 
-    const gui::SpinSpec t_spin =
-        gui::find_spin_spec(gui::comparison::SPIN_RANGES, "temperature", ut);
-    gui::apply_spin_spec(ui.spinCmpTmin, t_spin);
-    gui::apply_spin_spec(ui.spinCmpTmax, t_spin);
-    gui::apply_spin_spec(ui.spinCmpP,
-                         gui::find_spin_spec(gui::comparison::SPIN_RANGES, "pressure", up));
+    const gui::SpinSetup t_spin =
+        gui::find_spin_setup(gui::comparison::SPIN_RANGES, "temperature", ut);
+    gui::apply_spin_setup(ui.spinCmpTmin, t_spin);
+    gui::apply_spin_setup(ui.spinCmpTmax, t_spin);
+    gui::apply_spin_setup(ui.spinCmpP,
+                          gui::find_spin_setup(gui::comparison::SPIN_RANGES, "pressure", up));
     // A stored number that cannot be read gives its default, so the window still opens.
     const Range range =
         kept ? *kept

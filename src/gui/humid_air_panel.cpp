@@ -229,7 +229,7 @@ double HumidAirPanel::si(HaKey key, double value) const {
 }
 
 void HumidAirPanel::setup_spin(gui::NumberSpinBox* spin, std::string_view quantity) {
-    gui::apply_spin_spec(spin, gui::humid_air::spin_spec(quantity, units_[quantity]));
+    gui::apply_spin_setup(spin, gui::humid_air::spin_setup(quantity, units_[quantity]));
 }
 
 void HumidAirPanel::set_spin(gui::NumberSpinBox* spin, HaKey key, std::optional<double> value_si) {

@@ -53,34 +53,34 @@ double round_step(double step) {
 
 } // namespace
 
-std::optional<SpinSpec> spin_spec_in(const SpinRange& range, std::string_view unit) {
+std::optional<SpinSetup> spin_setup_in(const SpinRange& range, std::string_view unit) {
     if (!unit_known(range.quantity, unit))
         return std::nullopt;
     const auto shown = [&](double si) { return tidy(core::from_si(si, range.quantity, unit)); };
     const auto difference = [&](double si) {
         return tidy(core::delta_from_si(si, range.quantity, unit));
     };
-    SpinSpec field_setup{shown(range.minimum), shown(range.maximum),
-                         decimals_for(difference(range.resolution))};
+    SpinSetup field_setup{shown(range.minimum), shown(range.maximum),
+                          decimals_for(difference(range.resolution))};
     if (range.step && *range.step > 0)
         field_setup.step = round_step(difference(*range.step));
     return field_setup;
 }
 
-SpinSpec find_spin_spec(std::span<const SpinRange> ranges, std::string_view quantity,
-                        std::string_view unit, const SpinSpec& fallback) {
+SpinSetup find_spin_setup(std::span<const SpinRange> ranges, std::string_view quantity,
+                          std::string_view unit, const SpinSetup& fallback) {
     for (const SpinRange& range : ranges)
         if (range.quantity == quantity)
-            return spin_spec_in(range, unit).value_or(fallback);
+            return spin_setup_in(range, unit).value_or(fallback);
     return fallback;
 }
 
-void apply_spin_spec(NumberSpinBox* spin, const SpinSpec& spin_setup) {
+void apply_spin_setup(NumberSpinBox* spin, const SpinSetup& field_setup) {
     const QSignalBlocker blocker(spin);
-    spin->setDecimals(spin_setup.decimals);
-    spin->setRange(spin_setup.minimum, spin_setup.maximum);
-    if (spin_setup.step)
-        spin->setSingleStep(*spin_setup.step);
+    spin->setDecimals(field_setup.decimals);
+    spin->setRange(field_setup.minimum, field_setup.maximum);
+    if (field_setup.step)
+        spin->setSingleStep(*field_setup.step);
 }
 
 void set_spin_value(NumberSpinBox* spin, std::optional<double> value) {

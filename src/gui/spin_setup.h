@@ -11,7 +11,7 @@ namespace kelvaris::gui {
 class NumberSpinBox;
 
 // Limits and step in the display unit. Without a step the box keeps the one it has.
-struct SpinSpec {
+struct SpinSetup {
     double minimum;
     double maximum;
     int decimals;
@@ -29,21 +29,21 @@ struct SpinRange {
 };
 
 // A set-up for any quantity or unit a panel does not list.
-inline constexpr SpinSpec WIDE_SPIN_SPEC = {-1e12, 1e12, 6, 1.0};
+inline constexpr SpinSetup WIDE_SPIN_SETUP = {-1e12, 1e12, 6, 1.0};
 
 // `range` in `unit`: the limits converted, the fewest decimals that show the resolution, and
 // the step converted (one that comes out odd, as 100 m³/h in m³/s, is cut to the power of ten
 // below it). A label the unit table does not list for the quantity gives none.
-std::optional<SpinSpec> spin_spec_in(const SpinRange& range, std::string_view unit);
+std::optional<SpinSetup> spin_setup_in(const SpinRange& range, std::string_view unit);
 
 // The set-up of `quantity` in `unit` from the panel's `ranges`; `fallback` for a quantity the
 // panel does not list or a label the unit table does not know. Never throws.
-SpinSpec find_spin_spec(std::span<const SpinRange> ranges, std::string_view quantity,
-                        std::string_view unit, const SpinSpec& fallback = WIDE_SPIN_SPEC);
+SpinSetup find_spin_setup(std::span<const SpinRange> ranges, std::string_view quantity,
+                          std::string_view unit, const SpinSetup& fallback = WIDE_SPIN_SETUP);
 
 // Applies a set-up with the box's signals blocked: decimals first, since the box rounds its
 // limits to the decimals in force.
-void apply_spin_spec(NumberSpinBox* spin, const SpinSpec& spin_setup);
+void apply_spin_setup(NumberSpinBox* spin, const SpinSetup& field_setup);
 
 // Puts the exact `value` (in the display unit) in the box with its signals blocked. None or a
 // value that is not finite leaves the box as it is: the box would turn NaN into a number of its

@@ -25,7 +25,7 @@ TEST(SpinSetup, DecimalsComeBeforeTheLimitsAndNoSignalFires) {
     spin.setValue(50.0);
     QSignalSpy changed(&spin, &QDoubleSpinBox::valueChanged);
     // Applied in the other order, a box with no decimals would round 0.0117 to 0.
-    gui::apply_spin_spec(&spin, {0.0117, 2.5, 4, 0.01});
+    gui::apply_spin_setup(&spin, {0.0117, 2.5, 4, 0.01});
     EXPECT_EQ(spin.decimals(), 4);
     EXPECT_DOUBLE_EQ(spin.minimum(), 0.0117);
     EXPECT_DOUBLE_EQ(spin.maximum(), 2.5);
@@ -34,7 +34,7 @@ TEST(SpinSetup, DecimalsComeBeforeTheLimitsAndNoSignalFires) {
     EXPECT_EQ(changed.count(), 0);
 
     spin.setSingleStep(10.0);
-    gui::apply_spin_spec(&spin, {-273.15, 1500.0, 2});
+    gui::apply_spin_setup(&spin, {-273.15, 1500.0, 2});
     EXPECT_DOUBLE_EQ(spin.singleStep(), 10.0);
     EXPECT_DOUBLE_EQ(spin.minimum(), -273.15);
 }
@@ -71,7 +71,7 @@ TEST(SpinSetup, TheSiRangeShownInAUnit) {
     struct Case {
         const gui::SpinRange& range;
         const char* unit;
-        gui::SpinSpec expected;
+        gui::SpinSetup expected;
     };
     const Case cases[] = {
         {air, "°C", {-100.0, 200.0, 2, 1.0}},
@@ -85,7 +85,7 @@ TEST(SpinSetup, TheSiRangeShownInAUnit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.range.quantity) + " " + c.unit);
-        const std::optional<gui::SpinSpec> field_setup = gui::spin_spec_in(c.range, c.unit);
+        const std::optional<gui::SpinSetup> field_setup = gui::spin_setup_in(c.range, c.unit);
         ASSERT_TRUE(field_setup);
         EXPECT_EQ(field_setup->minimum, c.expected.minimum);
         EXPECT_EQ(field_setup->maximum, c.expected.maximum);
@@ -96,7 +96,7 @@ TEST(SpinSetup, TheSiRangeShownInAUnit) {
 
 TEST(SpinSetup, LookupNeedsTheQuantityAndAKnownUnitElseTheFallback) {
     constexpr gui::SpinRange ranges[] = {{"pressure", 1e4, 2e6, 1.0, 1000.0}};
-    const gui::SpinSpec fallback{-1.0, 1.0, 9, 0.5};
+    const gui::SpinSetup fallback{-1.0, 1.0, 9, 0.5};
     struct Case {
         const char* quantity;
         const char* unit;
@@ -106,7 +106,7 @@ TEST(SpinSetup, LookupNeedsTheQuantityAndAKnownUnitElseTheFallback) {
                           Case{"pressure", "psi", 9}, Case{"pressure", "K", 9},
                           Case{"temperature", "bar", 9}, Case{"no such quantity", "Pa", 9}}) {
         SCOPED_TRACE(std::string(c.quantity) + " " + c.unit);
-        EXPECT_EQ(gui::find_spin_spec(ranges, c.quantity, c.unit, fallback).decimals, c.decimals);
+        EXPECT_EQ(gui::find_spin_setup(ranges, c.quantity, c.unit, fallback).decimals, c.decimals);
     }
 }
 
@@ -137,8 +137,8 @@ TEST(SpinSetup, EveryDisplayUnitGivesEveryPanelASaneRange) {
         for (const core::QuantityUnits& quantity : core::UNITS())
             for (const core::UnitDef& unit : quantity.units) {
                 SCOPED_TRACE(std::string(panel.name) + ": " + quantity.quantity + " " + unit.label);
-                const gui::SpinSpec field_setup =
-                    gui::find_spin_spec(panel.ranges, quantity.quantity, unit.label);
+                const gui::SpinSetup field_setup =
+                    gui::find_spin_setup(panel.ranges, quantity.quantity, unit.label);
                 ASSERT_TRUE(std::isfinite(field_setup.minimum) &&
                             std::isfinite(field_setup.maximum));
                 ASSERT_LT(field_setup.minimum, field_setup.maximum);
@@ -152,7 +152,7 @@ TEST(SpinSetup, EveryDisplayUnitGivesEveryPanelASaneRange) {
                 if (!range)
                     continue;
                 gui::NumberSpinBox box;
-                gui::apply_spin_spec(&box, field_setup);
+                gui::apply_spin_setup(&box, field_setup);
                 const auto si = [&](double shown) {
                     return core::to_si(shown, quantity.quantity, unit.label);
                 };

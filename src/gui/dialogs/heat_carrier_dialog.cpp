@@ -105,10 +105,10 @@ void HeatCarrierDialog::set_ranges() {
     spin(ui.spinFraction, 0, core::FRACTION_RANGE.second * 100, 1, 5);
     const auto set_up = [this](const char* quantity,
                                std::initializer_list<gui::NumberSpinBox*> boxes) {
-        const gui::SpinSpec field_setup =
-            gui::find_spin_spec(gui::heat_carrier::SPIN_RANGES, quantity, units_[quantity]);
+        const gui::SpinSetup field_setup =
+            gui::find_spin_setup(gui::heat_carrier::SPIN_RANGES, quantity, units_[quantity]);
         for (gui::NumberSpinBox* box : boxes)
-            gui::apply_spin_spec(box, field_setup);
+            gui::apply_spin_setup(box, field_setup);
     };
     set_up("temperature", {ui.spinTs, ui.spinTr, ui.spinTmin});
     set_up("pressure", {ui.spinP});

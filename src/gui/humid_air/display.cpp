@@ -2,8 +2,8 @@
 
 namespace kelvaris::gui::humid_air {
 
-SpinSpec spin_spec(std::string_view quantity, std::string_view unit_label) {
-    return find_spin_spec(SPIN_RANGES, quantity, unit_label, FALLBACK_SPIN_SPEC);
+SpinSetup spin_setup(std::string_view quantity, std::string_view unit_label) {
+    return find_spin_setup(SPIN_RANGES, quantity, unit_label, FALLBACK_SPIN_SETUP);
 }
 
 const std::string& unit(const core::UnitChoice& units, HaKey key) { return units[q(key)]; }

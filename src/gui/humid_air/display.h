@@ -17,7 +17,7 @@ namespace kelvaris::gui::humid_air {
 using core::humid_air::HaKey;
 
 using gui::SpinRange;
-using gui::SpinSpec;
+using gui::SpinSetup;
 
 // What the tab's spin boxes accept, in SI.
 inline constexpr auto SPIN_RANGES = std::to_array<SpinRange>({
@@ -30,9 +30,9 @@ inline constexpr auto SPIN_RANGES = std::to_array<SpinRange>({
 });
 
 // Any other quantity or unit.
-inline constexpr SpinSpec FALLBACK_SPIN_SPEC{-1e9, 1e9, 4, 1.0};
+inline constexpr SpinSetup FALLBACK_SPIN_SETUP{-1e9, 1e9, 4, 1.0};
 
-SpinSpec spin_spec(std::string_view quantity, std::string_view unit);
+SpinSetup spin_setup(std::string_view quantity, std::string_view unit);
 
 // The unit quantity of a humid-air key (std::invalid_argument for VHA).
 inline std::string_view q(HaKey key) { return core::humid_air::quantity_of(key); }

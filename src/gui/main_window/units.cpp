@@ -82,10 +82,10 @@ QString MainWindow::_axis_label(std::string_view key) const {
 
 void MainWindow::_setup_spin(gui::NumberSpinBox* spin, std::string_view key, bool delta) {
     const std::string quantity = core::quantity_of(key);
-    gui::SpinSpec spin_setup = gui::spin_spec(quantity, units[quantity]);
+    gui::SpinSetup field_setup = gui::spin_setup(quantity, units[quantity]);
     if (delta)
-        spin_setup.minimum = std::pow(10.0, -spin_setup.decimals);
-    gui::apply_spin_spec(spin, spin_setup);
+        field_setup.minimum = std::pow(10.0, -field_setup.decimals);
+    gui::apply_spin_setup(spin, field_setup);
 }
 
 void MainWindow::_set_spin_si(gui::NumberSpinBox* spin, std::string_view key,

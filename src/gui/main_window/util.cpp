@@ -8,8 +8,8 @@
 
 namespace kelvaris::gui {
 
-SpinSpec spin_spec(std::string_view quantity, std::string_view unit) {
-    return find_spin_spec(SPIN_RANGES, quantity, unit, SPIN_FALLBACK);
+SpinSetup spin_setup(std::string_view quantity, std::string_view unit) {
+    return find_spin_setup(SPIN_RANGES, quantity, unit, SPIN_FALLBACK);
 }
 
 std::optional<double> default_input(std::string_view key) {

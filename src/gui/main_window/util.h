@@ -29,10 +29,10 @@ inline constexpr auto SPIN_RANGES = std::to_array<SpinRange>({
 });
 
 // Any quantity or unit the table does not list.
-inline constexpr SpinSpec SPIN_FALLBACK = WIDE_SPIN_SPEC;
+inline constexpr SpinSetup SPIN_FALLBACK = WIDE_SPIN_SETUP;
 
 // The set-up for `quantity` shown in `unit`, else SPIN_FALLBACK.
-SpinSpec spin_spec(std::string_view quantity, std::string_view unit);
+SpinSetup spin_setup(std::string_view quantity, std::string_view unit);
 
 // Starting values of the state inputs in SI: P [Pa], T [K], Q [–]; none for any other key.
 std::optional<double> default_input(std::string_view key);

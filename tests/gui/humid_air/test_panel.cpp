@@ -219,7 +219,7 @@ TEST_F(HumidPanel, StartUpInAnotherPressureUnitKeepsThePressure) {
     EXPECT_DOUBLE_EQ(panel->pressure(), 101325.0);
 }
 
-TEST(HumidPanelUnits, ConversionsAndSpinSpecifications) {
+TEST(HumidPanelUnits, ConversionsAndFieldSetUps) {
     namespace hd = gui::humid_air;
     const core::UnitChoice& d = core::DEFAULT_UNITS();
     EXPECT_DOUBLE_EQ(*hd::disp(d, HaKey::T, 293.15), 20.0);
@@ -234,13 +234,13 @@ TEST(HumidPanelUnits, ConversionsAndSpinSpecifications) {
     EXPECT_EQ(hd::unit(fraction, HaKey::RH), "–");
     EXPECT_EQ(hd::unit(d, HaKey::PW), "bar");
 
-    auto same = [](hd::SpinSpec a, hd::SpinSpec b) {
+    auto same = [](hd::SpinSetup a, hd::SpinSetup b) {
         return a.minimum == b.minimum && a.maximum == b.maximum && a.decimals == b.decimals &&
                a.step == b.step;
     };
-    EXPECT_TRUE(same(hd::spin_spec("pressure", "kPa"), {10.0, 2000.0, 3, 1.0}));
-    EXPECT_TRUE(same(hd::spin_spec("pressure", "Pa"), {10000.0, 2000000.0, 0, 1000.0}));
-    EXPECT_TRUE(same(hd::spin_spec("volume_flow", "m³/s"), {0.0, 2777.77777778, 4, 0.01}));
-    EXPECT_TRUE(same(hd::spin_spec("density", "kg/m³"), hd::FALLBACK_SPIN_SPEC));
-    EXPECT_TRUE(same(hd::spin_spec("temperature", "°F"), hd::FALLBACK_SPIN_SPEC));
+    EXPECT_TRUE(same(hd::spin_setup("pressure", "kPa"), {10.0, 2000.0, 3, 1.0}));
+    EXPECT_TRUE(same(hd::spin_setup("pressure", "Pa"), {10000.0, 2000000.0, 0, 1000.0}));
+    EXPECT_TRUE(same(hd::spin_setup("volume_flow", "m³/s"), {0.0, 2777.77777778, 4, 0.01}));
+    EXPECT_TRUE(same(hd::spin_setup("density", "kg/m³"), hd::FALLBACK_SPIN_SETUP));
+    EXPECT_TRUE(same(hd::spin_setup("temperature", "°F"), hd::FALLBACK_SPIN_SETUP));
 }

@@ -14,7 +14,7 @@
 namespace gui = kelvaris::gui;
 namespace core = kelvaris::core;
 
-TEST(SpinSpec, EachQuantityAndUnitHasItsSetUpAndEverythingElseTheFallback) {
+TEST(SpinSetup, EachQuantityAndUnitHasItsSetUpAndEverythingElseTheFallback) {
     struct Case {
         const char* quantity;
         const char* unit;
@@ -39,20 +39,20 @@ TEST(SpinSpec, EachQuantityAndUnitHasItsSetUpAndEverythingElseTheFallback) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.quantity) + " " + c.unit);
-        const gui::SpinSpec spin_setup = gui::spin_spec(c.quantity, c.unit);
-        EXPECT_EQ(spin_setup.minimum, c.minimum);
-        EXPECT_EQ(spin_setup.maximum, c.maximum);
-        EXPECT_EQ(spin_setup.decimals, c.decimals);
-        EXPECT_EQ(spin_setup.step, c.step);
+        const gui::SpinSetup field_setup = gui::spin_setup(c.quantity, c.unit);
+        EXPECT_EQ(field_setup.minimum, c.minimum);
+        EXPECT_EQ(field_setup.maximum, c.maximum);
+        EXPECT_EQ(field_setup.decimals, c.decimals);
+        EXPECT_EQ(field_setup.step, c.step);
     }
 }
 
-TEST(SpinSpec, EveryDisplayUnitOfTheInputQuantitiesHasARow) {
+TEST(SpinSetup, EveryDisplayUnitOfTheInputQuantitiesHasARow) {
     for (const char* quantity : {"temperature", "pressure", "specific_energy", "specific_entropy",
                                  "density", "dimensionless"})
         for (const std::string& unit : core::unit_choices(quantity)) {
-            const gui::SpinSpec spin_setup = gui::spin_spec(quantity, unit);
-            EXPECT_NE(spin_setup.maximum, gui::SPIN_FALLBACK.maximum) << quantity << " " << unit;
+            const gui::SpinSetup field_setup = gui::spin_setup(quantity, unit);
+            EXPECT_NE(field_setup.maximum, gui::SPIN_FALLBACK.maximum) << quantity << " " << unit;
         }
 }
 
