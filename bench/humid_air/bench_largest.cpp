@@ -29,10 +29,11 @@ namespace core = kelvaris::core;
 namespace ha = kelvaris::core::humid_air;
 
 void BM_LargestHumidAirList(benchmark::State& st) {
-    ha::HumidAirDocument tab;
-    tab.items =
+    ha::HumidAirDocument document;
+    document.items =
         kelvaris::testing::largest_humid_air::list_of(static_cast<std::size_t>(st.range(0)));
-    const ha::HumidAirDocument read = ha::parse_humid_air_document(ha::to_dict(tab)); // as written
+    const ha::HumidAirDocument read =
+        ha::parse_humid_air_document(ha::to_dict(document)); // as written
     core::CountingLibrary counting{core::property_library()};
     core::Engine engine{counting};
     double seconds = 0;

@@ -68,7 +68,8 @@ public:
     // fluid that has none (an incompressible one among them, which costs no call).
     std::shared_ptr<const HsEnvelope> hs_envelope(const FluidDescriptor& fluid);
     // The first guesses of an H–S state (core/hs_search.h), computed on first use and kept
-    // beside the envelope; none for a fluid without an envelope or without a critical density.
+    // beside the envelope; none for a fluid without an envelope, or whose basic data lack the
+    // critical density, the molar mass or the lowest or highest temperature.
     std::shared_ptr<const HsStarts> hs_starts(const FluidDescriptor& fluid);
 
     // The saturation solver's result cache: the temperatures stored for exactly this request

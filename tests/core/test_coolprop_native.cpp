@@ -221,7 +221,7 @@ std::vector<Batch> differential_batches() {
 // a few regions (air near its critical point on the (p, h) and (p, s) flash) the library's
 // vectorised call answers a point by the state its previous point left, where the table
 // computes every point as on a state of its own.
-TEST(NativeRoute, EqualsTheScriptsPropsSIBitForBitOnEveryFluidPairAndOutput) {
+TEST(NativeTable, EqualsTheScriptsPropsSIBitForBitOnEveryFluidPairAndOutput) {
     const std::vector<Batch> batches = differential_batches();
     std::vector<Answer> want;
     std::size_t points = 0;
@@ -315,7 +315,7 @@ Batch alternating(const std::vector<std::string>& outputs, double good_t, double
 // library reads a two-phase state's Gibbs and Helmholtz energies from them: on a new state
 // those fail (as PropsSI's do), after other updates they would be what those left. Each call as
 // a script's, which starts on a new state, after calls that leave other phases behind.
-TEST(NativeRoute, AnAnswerDoesNotDependOnWhatTheThreadComputedBefore) {
+TEST(NativeTable, AnAnswerDoesNotDependOnWhatTheThreadComputedBefore) {
     PropertyLibrary& lib = property_library();
     for (const char* fluid :
          {"HEOS::Air", "HEOS::R404A", "HEOS::R407C", "HEOS::R410A", "HEOS::R507A", "HEOS::SES36"}) {
@@ -343,7 +343,7 @@ TEST(NativeRoute, AnAnswerDoesNotDependOnWhatTheThreadComputedBefore) {
 // raises no error: a refused T = -5 K would come back as T = -5 and the good point's density.
 // Every output of such a point is +inf, as the library's vectorised PropsSI gives it, on one
 // thread and spread over the pool.
-TEST(NativeRoute, ARefusedPointIsInfiniteInEveryOutputNotTheStateBeforeIt) {
+TEST(NativeTable, ARefusedPointIsInfiniteInEveryOutputNotTheStateBeforeIt) {
     const Batch b = alternating({"T", "Dmass", "Hmass"}, 300, -5);
     for (std::size_t workers : {std::size_t{1}, library_workers()}) {
         SCOPED_TRACE(workers);
@@ -364,7 +364,7 @@ TEST(NativeRoute, ARefusedPointIsInfiniteInEveryOutputNotTheStateBeforeIt) {
 
 // One output may fail while the others of the same point stand (surface tension exists only
 // on the saturation line); the quality of a one-phase state is the library's -1.
-TEST(NativeRoute, OneOutputFailsAloneAndAOnePhaseQualityIsMinusOne) {
+TEST(NativeTable, OneOutputFailsAloneAndAOnePhaseQualityIsMinusOne) {
     const std::vector<std::string> outputs = {"surface_tension", "Dmass", "Q"};
     const Batch gas = alternating(outputs, 400, 500);    // vapour at 1 bar
     const Batch liquid = alternating(outputs, 300, 320); // liquid at 1 bar
@@ -391,7 +391,7 @@ TEST(NativeRoute, OneOutputFailsAloneAndAOnePhaseQualityIsMinusOne) {
 
 // A call refused as a whole (a name the library does not know, every point failing) is the
 // library's refusal with its own message, whichever route the call began on.
-TEST(NativeRoute, RefusalsOfTheWholeCallCarryTheLibrarysOwnMessage) {
+TEST(NativeTable, RefusalsOfTheWholeCallCarryTheLibrarysOwnMessage) {
     // clang-format off
     const std::vector<Batch> cases = {
         {"HEOS::NoSuchFluid", "P", "T", {1e5}, {300}, {"Dmass"}},
@@ -420,7 +420,7 @@ TEST(NativeRoute, RefusalsOfTheWholeCallCarryTheLibrarysOwnMessage) {
 // the script's answer: aqueous solutions (mass fractions), mixtures, a fluid without its
 // backend, other backends, outputs that need no state or are no plain key, only inputs asked
 // back, and the (T, s) pair. A pure incompressible liquid is the table's.
-TEST(NativeRoute, WhatTheTableDoesNotServeStaysWithTheInterpreter) {
+TEST(NativeTable, WhatTheTableDoesNotServeStaysWithTheInterpreter) {
     struct Case {
         Batch batch;
         bool native;
@@ -449,7 +449,7 @@ TEST(NativeRoute, WhatTheTableDoesNotServeStaysWithTheInterpreter) {
 
 // The reason (T, s) stays: on the table, MD3M at 235.6 K and s = -1 J/(kg·K) ends on a state
 // whose entropy is -530 J/(kg·K), with no error; the library's PropsSI refuses the point.
-TEST(NativeRoute, TsStaysWithTheInterpreter) {
+TEST(NativeTable, TsStaysWithTheInterpreter) {
     PropertyLibrary& lib = property_library();
     const std::vector<std::string> outputs = {"T", "Smass", "Dmass"};
     const double liquid_s = lib.props_si_scalar("Smass", "T", 300, "P", 1e5, "HEOS::MD3M");
@@ -464,7 +464,7 @@ TEST(NativeRoute, TsStaysWithTheInterpreter) {
 // Many threads at once on the same fluids and on different ones, some of them met for the
 // first time by every thread at once, with the pool shared between them and calls through the
 // interpreter in between: no crash, and every answer the same as one thread's.
-TEST(NativeRoute, ManyThreadsAtOnceAnswerAsOneThread) {
+TEST(NativeTable, ManyThreadsAtOnceAnswerAsOneThread) {
     const std::vector<std::string> fluids = {"HEOS::Water", "HEOS::R134a",      "HEOS::Krypton",
                                              "HEOS::Neon",  "HEOS::R1233zd(E)", "HEOS::Propylene",
                                              "INCOMP::DowJ"};
@@ -508,7 +508,7 @@ TEST(NativeRoute, ManyThreadsAtOnceAnswerAsOneThread) {
 }
 
 // Run alone in a fresh process by the test below, which sets KELVARIS_WORKERS.
-TEST(NativeRoute, DISABLED_WorkersAsTheEnvironmentSays) {
+TEST(NativeTable, DISABLED_WorkersAsTheEnvironmentSays) {
     const char* text = std::getenv("KELVARIS_WORKERS");
     ASSERT_NE(text, nullptr);
     const std::size_t expected = std::string(text) == "2" ? 2 : 0;
@@ -555,7 +555,7 @@ std::string bits_text(const std::vector<Batch>& batches) {
 
 // Run alone in a fresh process by the test below: the library's module is asked for a table it
 // does not have, as a library without one would answer.
-TEST(NativeRoute, DISABLED_WithoutTheTable) {
+TEST(NativeTable, DISABLED_WithoutTheTable) {
     detail::native_table_attribute() = "_no_such_table";
     const std::string notice = native_table_notice();
     EXPECT_NE(notice.find("_no_such_table"), std::string::npos) << notice;
@@ -566,7 +566,7 @@ TEST(NativeRoute, DISABLED_WithoutTheTable) {
 
 // A library without its C table still loads: every call takes the interpreter, with the same
 // values bit for bit, and the log hears of it once.
-TEST(NativeRoute, WithoutTheTableEveryCallTakesTheInterpreterWithTheSameValues) {
+TEST(NativeTable, WithoutTheTableEveryCallTakesTheInterpreterWithTheSameValues) {
     for (const Batch& b : table_batches())
         ASSERT_TRUE(serves_natively(b.outputs, b.in1, b.in2, b.fluid)) << b.fluid;
     EXPECT_EQ(native_table_notice(), "");
@@ -575,7 +575,7 @@ TEST(NativeRoute, WithoutTheTableEveryCallTakesTheInterpreterWithTheSameValues) 
     const std::string command =
         "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX KELVARIS_TABLE_TEST_OUT='" + out + "' '" +
         self +
-        "' --gtest_also_run_disabled_tests --gtest_filter=NativeRoute.DISABLED_WithoutTheTable "
+        "' --gtest_also_run_disabled_tests --gtest_filter=NativeTable.DISABLED_WithoutTheTable "
         "> /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(out);
@@ -584,7 +584,7 @@ TEST(NativeRoute, WithoutTheTableEveryCallTakesTheInterpreterWithTheSameValues) 
     std::filesystem::remove(out);
 }
 
-TEST(NativeRoute, WorkerCountIsReadFromKelvarisWorkersOnce) {
+TEST(NativeTable, WorkerCountIsReadFromKelvarisWorkersOnce) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     for (const char* value : {"2", "0", "many"}) {
         SCOPED_TRACE(value);
@@ -592,7 +592,7 @@ TEST(NativeRoute, WorkerCountIsReadFromKelvarisWorkersOnce) {
             std::string("env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX KELVARIS_WORKERS=") +
             value + " '" + self +
             "' --gtest_also_run_disabled_tests "
-            "--gtest_filter=NativeRoute.DISABLED_WorkersAsTheEnvironmentSays > /dev/null 2>&1";
+            "--gtest_filter=NativeTable.DISABLED_WorkersAsTheEnvironmentSays > /dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0);
     }
 }

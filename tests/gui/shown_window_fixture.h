@@ -3,13 +3,13 @@
 // run with ("bs" or "en"), with typing into its fields key by key as a person types.
 
 #include "main_window/fixture.h"
-
-#include "gui/paths.h"
+#include "translation_scope.h"
 
 #include <QLabel>
 #include <QLocale>
 #include <QStatusBar>
-#include <QTranslator>
+
+#include <optional>
 
 namespace main_window_test {
 
@@ -21,10 +21,7 @@ protected:
         // group separator.
         QLocale::setDefault(QLocale(QLocale::Bosnian, QLocale::BosniaAndHerzegowina));
         english_ = QString::fromLatin1(GetParam()) == u"en";
-        if (english_) {
-            ASSERT_TRUE(translator_.load(QStringLiteral("kelvaris_en"), gui::paths::i18n_dir()));
-            QCoreApplication::installTranslator(&translator_);
-        }
+        translation_.emplace(QString::fromLatin1(GetParam()));
         MainWindow& w = window();
         w.resize(1400, 860);
         w.show();
@@ -32,7 +29,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     }
     void TearDown() override {
-        QCoreApplication::removeTranslator(&translator_);
+        translation_.reset();
         QLocale::setDefault(QLocale::c());
         MainWindowTest::TearDown();
     }
@@ -53,7 +50,7 @@ protected:
     }
 
     bool english_ = false;
-    QTranslator translator_;
+    std::optional<kelvaris::test::TranslationScope> translation_;
 };
 
 } // namespace main_window_test

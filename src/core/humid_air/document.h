@@ -57,7 +57,8 @@ struct HumidAirDocument {
 // MAX_HUMID_AIR_ITEMS items is refused before anything is read.
 HumidAirDocument parse_humid_air_document(const nlohmann::ordered_json& section);
 
-// The items are recomputed one by one when a section is read.
+// The items are recomputed when a section is read (the entered points in batches, the
+// processes one by one).
 inline constexpr std::size_t MAX_HUMID_AIR_ITEMS = 10000;
 
 // The section as written: known members in their order, then the kept unknown ones.
