@@ -161,11 +161,7 @@ using detail::RawResult;
 // The grid's states that lie in one phase within the envelope's pressures: two calls.
 std::vector<HsStart> one_phase_starts(PropertyLibrary& library, const FluidDescriptor& fluid,
                                       const HsEnvelope& envelope, const FluidInfo& info) {
-    double p_lowest = std::numeric_limits<double>::infinity(), p_highest = 0;
-    for (const HsBorderPoint& b : envelope.border()) {
-        p_lowest = std::min(p_lowest, b.P);
-        p_highest = std::max(p_highest, b.P);
-    }
+    const auto [p_lowest, p_highest] = envelope.pressure_range();
     const double R_s = GAS_CONSTANT / *info.heos()->M;
     const auto [T, D] =
         hs_start_grid(*info.Tmin, *info.Tmax, p_lowest / (R_s * *info.Tmax), *info.heos()->rhocrit);

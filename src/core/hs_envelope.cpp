@@ -76,6 +76,15 @@ bool HsEnvelope::within_allowance(double H, double S) const {
     return false;
 }
 
+std::pair<double, double> HsEnvelope::pressure_range() const {
+    if (border_.empty())
+        return {std::nan(""), std::nan("")};
+    const auto [lowest, highest] = std::minmax_element(
+        border_.begin(), border_.end(),
+        [](const HsBorderPoint& a, const HsBorderPoint& b) { return a.P < b.P; });
+    return {lowest->P, highest->P};
+}
+
 std::optional<std::pair<double, double>> HsEnvelope::pressures_at(double H) const {
     double lowest = arrays::NaN, highest = arrays::NaN;
     for (std::size_t i = 0, j = border_.size() - 1; i < border_.size(); j = i++) {

@@ -71,6 +71,9 @@ public:
     // (interpolated in ln p along each crossing segment); none when it does not reach H. The
     // states of that enthalpy lie between them, so they bound a search for a state's pressure.
     std::optional<std::pair<double, double>> pressures_at(double H) const;
+    // The lowest and the highest pressure [Pa] of the border, which bound those of every state
+    // it encloses; NaN for an empty border.
+    std::pair<double, double> pressure_range() const;
     const std::vector<HsBorderPoint>& border() const { return border_; }
 
 private:

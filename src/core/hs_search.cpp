@@ -195,16 +195,6 @@ private:
     double missing_ = NaN; // and its end where no state was computed
 };
 
-// The lowest and the highest pressure of the border.
-std::pair<double, double> border_pressures(const HsEnvelope& envelope) {
-    double lowest = NaN, highest = NaN;
-    for (const HsBorderPoint& p : envelope.border()) {
-        lowest = std::isnan(lowest) ? p.P : std::min(lowest, p.P);
-        highest = std::isnan(highest) ? p.P : std::max(highest, p.P);
-    }
-    return {lowest, highest};
-}
-
 PointSearch start(const HsEnvelope& envelope, std::pair<double, double> range, double H, double S) {
     if (!std::isfinite(H) || !std::isfinite(S))
         return {};
@@ -223,7 +213,7 @@ PointSearch start(const HsEnvelope& envelope, std::pair<double, double> range, d
 std::vector<double> hs_pressures(const HsEnvelope& envelope, const std::vector<double>& H,
                                  const std::vector<double>& S, const PhEntropyOf& entropy) {
     const std::size_t n = H.size();
-    const std::pair<double, double> range = border_pressures(envelope);
+    const std::pair<double, double> range = envelope.pressure_range();
     std::vector<PointSearch> points(n);
     for (std::size_t i = 0; i < n; ++i)
         points[i] = start(envelope, range, H[i], S[i]);

@@ -404,13 +404,9 @@ RawResult spread(const RawResult& some, const std::vector<std::size_t>& asked, s
     return all;
 }
 
-namespace {
-
 // Below this multiple of the critical temperature a state found by Newton's steps is checked
 // against the saturation densities; a pseudo-pure fluid's dew line reaches a little above it.
 constexpr double HS_DOME_CHECK = 1.01;
-
-} // namespace
 
 // One batch through the library, routed around its unreliable flash routines. Helmholtz-energy
 // fluids take (p, Q) through the program's own saturation solver and a (T, Q) evaluation; pure

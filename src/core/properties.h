@@ -122,8 +122,9 @@ public:
 // "T", "P", "H", "S", "D", "Q", "U") with SI values `val1`/`val2`; a single value is repeated to
 // the other input's length. `keys`: property keys, optionally with "PHASE"; empty means every
 // key of PROPERTIES. NaN where a point cannot be computed; an H–S point outside the fluid's
-// envelope (core/hs_envelope.h) is NaN without reaching the library, and one inside it is found by
-// a search for its pressure on the (p, h) route (core/hs_search.h), whose outputs it takes. Raises
+// envelope (core/hs_envelope.h) is NaN without reaching the library, and one inside it is found
+// by Newton's steps on (T, ρ) from the fluid's start grid where it lies in one phase, else by a
+// search for its pressure on the (p, h) route (core/hs_search.h), whose outputs it takes. Raises
 // no FluidError: an unknown key throws std::out_of_range, unequal lengths std::invalid_argument,
 // both before any library call.
 PropertyArrays evaluate(const FluidDescriptor& fluid, std::string_view in1,
@@ -218,8 +219,9 @@ inline constexpr double DENSITY_BOUND = 100;        // D up to this · rhocrit
 // empty, also for every H–S pair of a fluid with an envelope, whose flash is never asked). A
 // missing input value throws std::out_of_range. The basic data and the envelope come from the
 // engine's memo, so a state of a fluid seen before costs two library calls (the point, the two
-// saturated points) plus those of a saturation temperature the engine has not solved yet; the first
-// H–S state of a fluid also samples its envelope.
+// saturated points) plus those of a saturation temperature the engine has not solved yet; an
+// H–S state costs the steps that find it instead of the point's one call, and the first H–S
+// state of a fluid also samples its envelope and its start grid.
 StateResult state(const StateRequest& request, Engine& engine = default_engine());
 
 // Validity warnings of a state at T [K] and P [Pa].

@@ -284,6 +284,11 @@ void append(std::vector<Isoline>& lines, std::vector<Isoline> more) {
                  std::make_move_iterator(more.end()));
 }
 
+// The families a chart draws: those asked for, else the isotherms, humidity and enthalpy lines.
+std::vector<std::string> families_of(const ChartParams& params) {
+    return params.families.value_or(std::vector<std::string>{"T", "RH", "H"});
+}
+
 } // namespace
 
 double mollier_shear(double p, Engine& engine) {
@@ -303,8 +308,7 @@ ChartData chart(const ChartParams& params, Engine& engine) {
     const double count = (params.Tmax - params.Tmin) / params.temp_step;
     if (!finite(count) || count > NICE_MAX_COUNT)
         throw FluidError("bad_range");
-    const std::vector<std::string> families =
-        params.families.value_or(std::vector<std::string>{"T", "RH", "H"});
+    const std::vector<std::string> families = families_of(params);
     const bool mollier = params.type == "mollier";
     const bool psychro = params.type == "psychro";
 
@@ -343,10 +347,6 @@ ChartData chart(const ChartParams& params, Engine& engine) {
 namespace {
 
 constexpr std::size_t KEPT_CHARTS = 8;
-
-std::vector<std::string> families_of(const ChartParams& params) {
-    return params.families.value_or(std::vector<std::string>{"T", "RH", "H"});
-}
 
 bool same_window(const ChartParams& a, const ChartParams& b) {
     return a.type == b.type && a.P == b.P && a.Tmin == b.Tmin && a.Tmax == b.Tmax &&

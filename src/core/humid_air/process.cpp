@@ -269,7 +269,7 @@ struct FalsiBracket {
     double middle() const { return 0.5 * (a + b); }
     double width() const { return std::abs(b - a); }
 
-    // A value on a's side of zero replaces a; zero and the other side replace b.
+    // A value of a's sign replaces a (zero counts as a's where g_a > 0), any other b.
     void take(double x, double g) {
         if ((g < 0.0) == (g_a < 0.0)) {
             a = x;
