@@ -2,7 +2,6 @@
 
 #include "core/coolprop.h"
 #include "core/fluids.h"
-#include "core/grids.h"
 #include "core/hs_envelope.h"
 #include "core/hs_search.h"
 #include "core/properties.h"
@@ -163,13 +162,18 @@ std::vector<HsStart> one_phase_starts(PropertyLibrary& library, const FluidDescr
                                       const HsEnvelope& envelope, const FluidInfo& info) {
     const auto [p_lowest, p_highest] = envelope.pressure_range();
     const double R_s = GAS_CONSTANT / *info.heos()->M;
-    const auto [T, D] =
+    const HsStartGrid grid =
         hs_start_grid(*info.Tmin, *info.Tmax, p_lowest / (R_s * *info.Tmax), *info.heos()->rhocrit);
+    std::vector<double> T, D; // every combination, temperature slowest
+    for (double t : grid.temperatures)
+        for (double d : grid.densities) {
+            T.push_back(t);
+            D.push_back(d);
+        }
     const RawResult r = raw(library, fluid, "T", T, "D", D, {"Hmass", "P", "Smass"});
     // The saturation densities of each temperature of the grid, liquid and vapour.
-    const std::vector<double> Ts = geomspace(*info.Tmin, *info.Tmax, HS_START_TEMPERATURES);
     std::vector<double> Tq, q;
-    for (double t : Ts)
+    for (double t : grid.temperatures)
         for (double x : {0.0, 1.0}) {
             Tq.push_back(t);
             q.push_back(x);
@@ -177,7 +181,7 @@ std::vector<HsStart> one_phase_starts(PropertyLibrary& library, const FluidDescr
     const std::vector<double> D_sat = raw(library, fluid, "T", Tq, "Q", q, {"Dmass"}).columns[0];
     std::vector<HsStart> starts;
     for (std::size_t i = 0; i < T.size(); ++i) {
-        const std::size_t t = i / (T.size() / Ts.size());
+        const std::size_t t = i / grid.densities.size();
         const bool wet = D[i] < D_sat[2 * t] && D[i] > D_sat[2 * t + 1];
         const double p = r["P"][i];
         if (!wet && p >= p_lowest && p <= p_highest && std::isfinite(r["Hmass"][i]) &&

@@ -266,19 +266,12 @@ std::optional<HsStart> HsStarts::nearest(double H, double S) const {
     return best;
 }
 
-std::pair<std::vector<double>, std::vector<double>> hs_start_grid(double Tmin, double Tmax,
-                                                                  double D_lowest, double D_crit) {
+HsStartGrid hs_start_grid(double Tmin, double Tmax, double D_lowest, double D_crit) {
     std::vector<double> densities = geomspace(D_lowest, D_crit / 3, HS_START_GAS_DENSITIES);
     for (double D : linspace(D_crit / 3, HS_START_DENSEST * D_crit, HS_START_DENSE_DENSITIES + 1))
         if (D > densities.back())
             densities.push_back(D);
-    std::pair<std::vector<double>, std::vector<double>> grid;
-    for (double T : geomspace(Tmin, Tmax, HS_START_TEMPERATURES))
-        for (double D : densities) {
-            grid.first.push_back(T);
-            grid.second.push_back(D);
-        }
-    return grid;
+    return {geomspace(Tmin, Tmax, HS_START_TEMPERATURES), std::move(densities)};
 }
 
 } // namespace kelvaris::core

@@ -66,9 +66,13 @@ inline constexpr double HS_START_DENSEST = 4;        // times the critical densi
 inline constexpr int HS_NEWTON_STEPS = 16;           // at the most, from the nearest start
 inline constexpr double HS_NEWTON_TOLERANCE = 1e-12; // the last step, relative in T and ρ
 
-// The temperatures and densities of the grid, each combination once, temperature slowest:
-// from Tmin to Tmax [K], and from `D_lowest` through the critical density `D_crit` [kg/m³].
-std::pair<std::vector<double>, std::vector<double>> hs_start_grid(double Tmin, double Tmax,
-                                                                  double D_lowest, double D_crit);
+// The axes of the grid of starts, whose states are every combination of a temperature and a
+// density: from Tmin to Tmax [K], and from `D_lowest` through the critical density `D_crit`
+// [kg/m³].
+struct HsStartGrid {
+    std::vector<double> temperatures;
+    std::vector<double> densities;
+};
+HsStartGrid hs_start_grid(double Tmin, double Tmax, double D_lowest, double D_crit);
 
 } // namespace kelvaris::core
