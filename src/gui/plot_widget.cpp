@@ -889,7 +889,7 @@ void PlotWidget::plot_generic(const ChartSpec& chart) {
     for (const ChartSpec::Curve& c : chart.curves) {
         const QColor color = c.color.value_or(QColor(QStringLiteral("#888888")));
         drawn.push_back(
-            add_line(c.x, c.y, kelvaris::gui::with_alpha(color, c.alpha), c.lw, c.zorder));
+            add_line(c.x, c.y, kelvaris::gui::over_white(color, c.alpha), c.lw, c.zorder));
     }
     if (chart.xlim)
         apply_limits(plot_->xAxis, *chart.xlim);

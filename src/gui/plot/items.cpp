@@ -21,6 +21,13 @@ QColor with_alpha(const QColor& color, double alpha) {
     return c;
 }
 
+QColor over_white(const QColor& color, double alpha) {
+    const auto blend = [alpha](float part) {
+        return static_cast<float>(alpha * part + (1.0 - alpha));
+    };
+    return QColor::fromRgbF(blend(color.redF()), blend(color.greenF()), blend(color.blueF()));
+}
+
 // --- RoundedTextItem ----------------------------------------------------------------------
 
 namespace {

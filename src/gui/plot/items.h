@@ -21,6 +21,10 @@ QFont plot_font(double pt, bool bold = false);
 
 // "#rrggbb" with an opacity from 0 to 1.
 QColor with_alpha(const QColor& color, double alpha);
+// The opaque colour that `color` at `alpha` gives over white, the plot's background: a pen of it
+// draws a line as the see-through one does where it crosses nothing, at a fraction of the
+// painter's cost for the many lines of a chart.
+QColor over_white(const QColor& color, double alpha);
 
 // A text whose box (text bounds aligned by positionAlignment) sits at an offset in points from
 // its data anchor, optionally drawn in a rounded box. Serves labels, names and read-outs.

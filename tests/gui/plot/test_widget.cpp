@@ -2,6 +2,7 @@
 // generic charts, the reset between drawings and the exports.
 #include "core/errors.h"
 #include "core/units.h"
+#include "gui/plot/items.h"
 #include "gui/ui_loader.h"
 #include "text_layout.h"
 #include "widget_fixture.h"
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -89,6 +91,24 @@ ChartSpec generic_chart() {
 }
 
 } // namespace
+
+// The opaque pen of a chart's lines paints what the see-through one paints on the white plot.
+TEST(ChartPens, OpaquePenPaintsWhatTheSeeThroughOneDoesOnWhite) {
+    for (const char* name : {"#2989ff", "#d64545", "#8e5cc8", "#1a2a6c", "#888888"})
+        for (const double alpha : {1.0, 0.9, 0.75, 0.5}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(alpha));
+            const QColor colour(QString::fromLatin1(name));
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter(&image).fillRect(image.rect(), kelvaris::gui::with_alpha(colour, alpha));
+            const QColor painted = image.pixelColor(4, 4);
+            const QColor opaque = kelvaris::gui::over_white(colour, alpha);
+            EXPECT_EQ(opaque.alpha(), 255);
+            EXPECT_LE(std::abs(painted.red() - opaque.red()), 1);
+            EXPECT_LE(std::abs(painted.green() - opaque.green()), 1);
+            EXPECT_LE(std::abs(painted.blue() - opaque.blue()), 1);
+        }
+}
 
 using Drawing = ShownPlot;
 
