@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace gui = kelvaris::gui;
@@ -50,9 +51,11 @@ TEST(SpinSetup, ExactValuePutInKeepsItsDigitsAndNothingElseChangesIt) {
         double given, held;
         const char* shown;
     };
-    for (const Case& c : {Case{12.3456789, 12.3456789, "12,35"}, Case{NAN, 12.3456789, "12,35"},
-                          Case{INFINITY, 12.3456789, "12,35"}, Case{-1e9, -10.0, "-10,00"},
-                          Case{-INFINITY, -10.0, "-10,00"}, Case{99.999, 99.999, "100,00"}}) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Case& c : {Case{12.3456789, 12.3456789, "12,35"}, Case{nan, 12.3456789, "12,35"},
+                          Case{inf, 12.3456789, "12,35"}, Case{-1e9, -10.0, "-10,00"},
+                          Case{-inf, -10.0, "-10,00"}, Case{99.999, 99.999, "100,00"}}) {
         SCOPED_TRACE(c.given);
         spin.set_exact_value(c.given);
         EXPECT_EQ(spin.value(), c.held);
