@@ -172,13 +172,9 @@ std::vector<HsStart> one_phase_starts(PropertyLibrary& library, const FluidDescr
         }
     const RawResult r = raw(library, fluid, "T", T, "D", D, {"Hmass", "P", "Smass"});
     // The saturation densities of each temperature of the grid, liquid and vapour.
-    std::vector<double> Tq, q;
-    for (double t : grid.temperatures)
-        for (double x : {0.0, 1.0}) {
-            Tq.push_back(t);
-            q.push_back(x);
-        }
-    const std::vector<double> D_sat = raw(library, fluid, "T", Tq, "Q", q, {"Dmass"}).columns[0];
+    const SaturatedEnds ends = saturated_ends(grid.temperatures);
+    const std::vector<double> D_sat =
+        raw(library, fluid, "T", ends.T, "Q", ends.Q, {"Dmass"}).columns[0];
     std::vector<HsStart> starts;
     for (std::size_t i = 0; i < T.size(); ++i) {
         const std::size_t t = i / grid.densities.size();

@@ -266,6 +266,16 @@ std::optional<HsStart> HsStarts::nearest(double H, double S) const {
     return best;
 }
 
+SaturatedEnds saturated_ends(const std::vector<double>& T) {
+    SaturatedEnds ends;
+    for (double t : T)
+        for (double q : {0.0, 1.0}) {
+            ends.T.push_back(t);
+            ends.Q.push_back(q);
+        }
+    return ends;
+}
+
 HsStartGrid hs_start_grid(double Tmin, double Tmax, double D_lowest, double D_crit) {
     std::vector<double> densities = geomspace(D_lowest, D_crit / 3, HS_START_GAS_DENSITIES);
     for (double D : linspace(D_crit / 3, HS_START_DENSEST * D_crit, HS_START_DENSE_DENSITIES + 1))

@@ -66,6 +66,13 @@ inline constexpr double HS_START_DENSEST = 4;        // times the critical densi
 inline constexpr int HS_NEWTON_STEPS = 16;           // at the most, from the nearest start
 inline constexpr double HS_NEWTON_TOLERANCE = 1e-12; // the last step, relative in T and ρ
 
+// The inputs of one (T, Q) call for the saturated liquid and vapour at each of `T`: every
+// temperature twice, with Q = 0 and then Q = 1.
+struct SaturatedEnds {
+    std::vector<double> T, Q;
+};
+SaturatedEnds saturated_ends(const std::vector<double>& T);
+
 // The axes of the grid of starts, whose states are every combination of a temperature and a
 // density: from Tmin to Tmax [K], and from `D_lowest` through the critical density `D_crit`
 // [kg/m³].

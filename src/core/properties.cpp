@@ -568,14 +568,9 @@ private:
         const std::vector<std::size_t> near_dome = arrays::where(T.size(), [&](std::size_t i) {
             return std::isfinite(T[i]) && T[i] < HS_DOME_CHECK * T_c;
         });
-        std::vector<double> Tq, q;
-        for (std::size_t i : near_dome)
-            for (double x : {0.0, 1.0}) {
-                Tq.push_back(T[i]);
-                q.push_back(x);
-            }
+        const SaturatedEnds ends = saturated_ends(take(T, near_dome));
         static const std::vector<std::string> density{"Dmass"};
-        const std::vector<double> D_sat = call("T", Tq, "Q", q, &density).columns[0];
+        const std::vector<double> D_sat = call("T", ends.T, "Q", ends.Q, &density).columns[0];
         for (std::size_t k = 0; k < near_dome.size(); ++k) {
             const std::size_t i = near_dome[k];
             if (!(D[i] > D_sat[2 * k] || D[i] < D_sat[2 * k + 1]))

@@ -178,6 +178,9 @@ public:
     QString _label(std::string_view key) const;
     QString _axis_label(std::string_view key) const;
     void _setup_spin(kelvaris::gui::NumberSpinBox* spin, std::string_view key, bool delta = false);
+    // Puts an SI value into a field in the display unit, with all its digits (the two state
+    // inputs describe one state, however many digits it takes); none or a value that is not
+    // finite leaves the field as it is.
     void _set_spin_si(kelvaris::gui::NumberSpinBox* spin, std::string_view key,
                       std::optional<double> value_si);
     // A round default: rounded to the field's decimals, so the field holds what it shows.
@@ -205,11 +208,6 @@ public:
     std::optional<double> _guess_input(std::string_view key);
     // Callers check first that comboPair has a current pair.
     kelvaris::gui::InputValues _input_values() const;
-    // Puts an SI value into a state input as it is, not rounded to the shown decimals (the two
-    // inputs describe one state, however many digits it takes); none or a value that is not
-    // finite leaves the field as it is.
-    void _set_input_si(kelvaris::gui::NumberSpinBox* spin, std::string_view key,
-                       std::optional<double> value_si);
     // Whether the fields the current state comes from (inputs, fraction) show no refused text;
     // otherwise the refused one is pointed out.
     bool _state_fields_accepted();

@@ -303,10 +303,10 @@ void MainWindow::open_project(const std::optional<QString>& given) {
                 state_result.reset(); // the boxes take stored or default values, not the old state
                 _on_pair_changed(true);
                 const core::InputPair& keys = core::input_pair(project.state->pair);
-                _set_input_si(ui.spinIn1, keys.first,
-                              core::input_value(project.state->values, keys.first));
-                _set_input_si(ui.spinIn2, keys.second,
-                              core::input_value(project.state->values, keys.second));
+                _set_spin_si(ui.spinIn1, keys.first,
+                             core::input_value(project.state->values, keys.first));
+                _set_spin_si(ui.spinIn2, keys.second,
+                             core::input_value(project.state->values, keys.second));
                 calculate_state(true);
             }
         }

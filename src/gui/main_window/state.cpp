@@ -91,7 +91,7 @@ void MainWindow::_on_pair_changed(bool keep_values) {
         label->setText(_label(key));
         unit_label->setText(unit(key));
         _setup_spin(spin, key);
-        _set_input_si(spin, key, start_value(key));
+        _set_spin_si(spin, key, start_value(key));
     }
     if (!keep_values)
         calculate_state(true);
@@ -105,14 +105,6 @@ std::optional<double> MainWindow::_guess_input(std::string_view key) {
     } catch (const core::FluidError&) {
         return std::nullopt;
     }
-}
-
-void MainWindow::_set_input_si(gui::NumberSpinBox* spin, std::string_view key,
-                               std::optional<double> value_si) {
-    if (!value_si || !std::isfinite(*value_si))
-        return;
-    const QSignalBlocker blocker(spin);
-    spin->set_exact_value(disp(key, *value_si));
 }
 
 bool MainWindow::_state_fields_accepted() {

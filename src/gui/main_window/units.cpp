@@ -119,8 +119,8 @@ void MainWindow::edit_units() {
     _show_info();
     if (kept) { // the dialog leaves the pair as it was
         _on_pair_changed(true);
-        _set_input_si(ui.spinIn1, (*kept)[0].first, (*kept)[0].second);
-        _set_input_si(ui.spinIn2, (*kept)[1].first, (*kept)[1].second);
+        _set_spin_si(ui.spinIn1, (*kept)[0].first, (*kept)[0].second);
+        _set_spin_si(ui.spinIn2, (*kept)[1].first, (*kept)[1].second);
     }
     if (state_result)
         _show_state();
