@@ -21,6 +21,16 @@ using kelvaris::core::ProjectFormatError;
 
 namespace {
 
+// The member the reader names in refusing `section`; empty when it reads the section.
+std::string refused_member(const json& section) {
+    try {
+        ha::parse_humid_air_document(section);
+    } catch (const ProjectFormatError& e) {
+        return e.member;
+    }
+    return {};
+}
+
 // A section as this program writes it, with members of a newer program at every level.
 const char* const NEWER_FILE = R"({
   "by_altitude": true,
@@ -238,12 +248,7 @@ TEST(HumidAirDocument, UnreadableSectionNamesTheMember) {
     };
     for (const auto& [section, member] : cases) {
         SCOPED_TRACE(section);
-        try {
-            ha::parse_humid_air_document(parse(section.c_str()));
-            ADD_FAILURE() << "read without error";
-        } catch (const ProjectFormatError& e) {
-            EXPECT_EQ(e.member, member);
-        }
+        EXPECT_EQ(refused_member(parse(section.c_str())), member);
     }
 }
 
@@ -278,12 +283,7 @@ TEST(HumidAirDocument, EachProcessTypeIsReadWithWhatItsCalculationNeeds) {
             SCOPED_TRACE(key);
             json without = params;
             without.erase(key);
-            try {
-                ha::parse_humid_air_document(section(without));
-                ADD_FAILURE() << "read without error";
-            } catch (const ProjectFormatError& e) {
-                EXPECT_EQ(e.member, "humid_air.items[2].params." + key);
-            }
+            EXPECT_EQ(refused_member(section(without)), "humid_air.items[2].params." + key);
         }
     }
 }

@@ -13,8 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>

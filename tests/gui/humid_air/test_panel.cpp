@@ -111,7 +111,7 @@ TEST_F(HumidPanel, AltitudeModeInformationLine) {
     // The disabled pressure input holds the altitude's pressure after a unit change, with the
     // digits it does not show.
     panel->set_units(choice({{"pressure", "bar"}}));
-    EXPECT_DOUBLE_EQ(spin(u"spinHaP")->value(), panel->pressure() / 1e5);
+    EXPECT_NEAR(spin(u"spinHaP")->value(), 0.898745604, 1e-9); // 1000 m, ICAO
     EXPECT_EQ(spin(u"spinHaP")->text(), "0,89875");
     QTest::mouseClick(child<QRadioButton>(u"radioPressure"), Qt::LeftButton);
     EXPECT_EQ(child<QLabel>(u"labelHaPInfo")->text(),
@@ -174,14 +174,14 @@ TEST_F(HumidPanel, RestoresTheSettingsOfThePreviousRun) {
         QVariant altitude;
         QVariant chart;
         bool altitude_mode;
-        double shown_p;   // [bar]; NaN: the pressure of the altitude
+        double shown_p;   // [bar]
         double shown_alt; // [m]
         const char* chart_key;
     };
     const Case cases[] = {
         // In altitude mode the first unit choice shows the altitude's pressure.
-        {"True", 90000.0, 1000.0, "psychro", true, NAN, 1000, "psychro"},
-        {true, 90000.0, 1000.0, "mollier", true, NAN, 1000, "mollier"},
+        {"True", 90000.0, 1000.0, "psychro", true, 0.898745604, 1000, "psychro"},
+        {true, 90000.0, 1000.0, "mollier", true, 0.898745604, 1000, "mollier"},
         {"1", "95000", "250", "sketch", false, 0.95, 250, "mollier"},
         {"yes", 5e6, 20000.0, {}, false, 20.0, 11000, "mollier"},
         {"false", "abc", "nan", {}, false, 1.01325, 0, "mollier"},
@@ -200,8 +200,7 @@ TEST_F(HumidPanel, RestoresTheSettingsOfThePreviousRun) {
         make_panel(std::nullopt);
         EXPECT_EQ(child<QRadioButton>(u"radioAltitude")->isChecked(), c.altitude_mode);
         EXPECT_EQ(spin(u"spinHaP")->isEnabled(), !c.altitude_mode);
-        EXPECT_DOUBLE_EQ(spin(u"spinHaP")->value(),
-                         std::isnan(c.shown_p) ? panel->pressure() / 1e5 : c.shown_p);
+        EXPECT_NEAR(spin(u"spinHaP")->value(), c.shown_p, 1e-9);
         EXPECT_DOUBLE_EQ(spin(u"spinHaAlt")->value(), c.shown_alt);
         EXPECT_EQ(combo(u"comboChart")->currentData().toString(), c.chart_key);
         // The chart type's default range.

@@ -3,9 +3,8 @@
 // $KELVARIS_RENDER_DIR when set, else a temporary folder) and checked for a drawn chart.
 #include "../plot/text_layout.h"
 #include "../plot/widget_probe.h"
+#include "../translation_scope.h"
 #include "panel_fixture.h"
-
-#include "gui/paths.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -17,9 +16,9 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTranslator>
 
 #include <algorithm>
+#include <optional>
 
 using namespace humid_panel_test;
 
@@ -47,16 +46,13 @@ int lowest_ink_row(const QImage& image) {
 class HumidPanelRender : public HumidPanel, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
-        if (std::string(GetParam()) == "en") {
-            ASSERT_TRUE(translator_.load(QDir(gui::paths::i18n_dir()).filePath("kelvaris_en.qm")));
-            QCoreApplication::installTranslator(&translator_);
-        }
+        translation_.emplace(QString::fromLatin1(GetParam()));
         HumidPanel::SetUp();
         const QByteArray dir = qgetenv("KELVARIS_RENDER_DIR");
         folder_ = dir.isEmpty() ? temporary_.path() : QString::fromLocal8Bit(dir);
         QDir().mkpath(folder_);
     }
-    void TearDown() override { QCoreApplication::removeTranslator(&translator_); }
+    void TearDown() override { translation_.reset(); }
 
     // The tab with three points, heating, a coil and a mix drawn on `chart`.
     void build(const QString& chart) {
@@ -88,7 +84,7 @@ protected:
         EXPECT_GT(ink(image, chart), 0.01) << "no chart drawn in " << path.toStdString();
     }
 
-    QTranslator translator_;
+    std::optional<kelvaris::test::TranslationScope> translation_;
     QTemporaryDir temporary_;
     QString folder_;
 };

@@ -329,7 +329,8 @@ TEST_P(SaveCommandsTest, AFullDiskGetsTheOrdinaryMessageFromEveryCommand) {
         EXPECT_TRUE(warnings[0].text.startsWith(not_saved)) << warnings[0].text.toStdString();
         EXPECT_TRUE(warnings[0].text.contains(QStringLiteral("No space left on device")))
             << warnings[0].text.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("r.pdf"))));
+        EXPECT_FALSE(QFileInfo::exists(c.file ? QString::fromStdString(disk.file(c.file))
+                                              : elsewhere.filePath(QStringLiteral("r.pdf"))));
     }
 }
 
